@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the program and runs it on the bundled example in a scratch copy of examples/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNEL_TESTS=OFF -DVARNEL_BENCH=OFF >/dev/null
+cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target varnel
+run=$(mktemp -d /tmp/varnel-example-XXXXXX)
+cp examples/configSample.txt examples/*.dat "$run"/ 2>/dev/null || cp examples/* "$run"/
+(cd "$run" && "$OLDPWD/build/varnel" > stdout.txt)
+echo "The example ran in $run:"
+ls -l "$run"
+echo "Standard output is in $run/stdout.txt; its last lines:"
+tail -n 12 "$run/stdout.txt"

@@ -1,0 +1,106 @@
+// The run parameters and the configuration reader.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "varnel.h"
+
+namespace varnel {
+
+int N = 0;
+int expectedK = 0;
+int numItem = 0;
+int numTrans = 0;
+float decreaseRate = 0;
+std::string dataFile;
+std::string treeFile;
+std::string outFile;
+int noOfBucket = kBuiltinNoOfBucket;
+int bucketSize = kBuiltinBucketSize;
+int curBucketNo = kBuiltinCurBucketNo;
+double epsilon = 0;
+int topK = kBuiltinTopK;
+int noOfTrans = kBuiltinNoOfTrans;
+int noOfItem = 0;
+int oldThreshold = 0;
+int noOfSlot = kBuiltinNoOfSlot;
+int m = kBuiltinM;
+int noOfSkip = 0;
+
+void resetRunParameters() {
+  N = 0;
+  expectedK = 0;
+  numItem = 0;
+  numTrans = 0;
+  decreaseRate = 0;
+  dataFile.clear();
+  treeFile.clear();
+  outFile.clear();
+  noOfBucket = kBuiltinNoOfBucket;
+  bucketSize = kBuiltinBucketSize;
+  curBucketNo = kBuiltinCurBucketNo;
+  epsilon = 0;
+  topK = kBuiltinTopK;
+  noOfTrans = kBuiltinNoOfTrans;
+  noOfItem = 0;
+  oldThreshold = 0;
+  noOfSlot = kBuiltinNoOfSlot;
+  m = kBuiltinM;
+  noOfSkip = 0;
+}
+
+namespace {
+
+// Takes a name read with "%ms": a field the read did not reach leaves the global as it was.
+void takeName(char* read, std::string& name) {
+  if (read != nullptr) {
+    name = read;
+    std::free(read);
+  }
+}
+
+// a * b compared with the largest int, computed without overflow (a, b non-negative).
+bool productExceedsIntMax(std::int64_t a, std::int64_t b) { return a * b > INT32_MAX; }
+
+}  // namespace
+
+void varnel_input(const std::string& path) {
+  FILE* fp = std::fopen(path.c_str(), "r");
+  if (fp == nullptr) failCantOpenConfig(path);
+
+  // The fields are read with the C library's formatted reads: a missing or malformed field stops
+  // the read of its line, the globals it would have set keep their values and the next read goes
+  // on from where this one stopped. Line ends count as any other white space.
+  float supportFraction = 0;
+  (void)std::fscanf(fp, "%d %d %f %d %d %f", &N, &expectedK, &supportFraction, &numItem,
+                    &numTrans, &decreaseRate);
+  // "%ms" is "%s" with a buffer of the name's own length, so names of any length are kept whole.
+  char* names[3] = {nullptr, nullptr, nullptr};
+  (void)std::fscanf(fp, "%ms %ms %ms", &names[0], &names[1], &names[2]);
+  takeName(names[0], dataFile);
+  takeName(names[1], treeFile);
+  takeName(names[2], outFile);
+  noOfItem = numItem;
+  noOfTrans = numTrans;
+  topK = N;
+  (void)std::fscanf(fp, "%d %d %d", &noOfBucket, &bucketSize, &curBucketNo);
+  float epsilonRead = 0;  // a missing or malformed epsilon counts as 0
+  (void)std::fscanf(fp, "%f", &epsilonRead);
+  epsilon = epsilonRead;
+  std::fclose(fp);
+  oldThreshold = numTrans;
+
+  if (N > numItem) failInvalidConfig("N > numItem\n");
+  if (N < 1) failInvalidConfig("N must be at least 1\n");
+  if (expectedK < 1) failInvalidConfig("expectedK must be at least 1\n");
+  if (noOfBucket < 1) failInvalidConfig("noOfBucket must be at least 1\n");
+  if (bucketSize < 1) failInvalidConfig("bucketSize must be at least 1\n");
+  if (curBucketNo < 0) failInvalidConfig("curBucketNo must be at least 0\n");
+  if (!(epsilon > 0)) failInvalidConfig("epsilon must be positive\n");
+  if (productExceedsIntMax(noOfBucket, bucketSize) ||
+      productExceedsIntMax(std::int64_t{curBucketNo} + 1, bucketSize)) {
+    failInvalidConfig("bucketSize times noOfBucket or curBucketNo + 1 exceeds 2147483647\n");
+  }
+}
+
+}  // namespace varnel

@@ -1,0 +1,56 @@
+// The program's run: report files, configuration, the stream pipeline, the answer and its CPU
+// times.
+#include <cstdio>
+#include <vector>
+
+#include "trans.h"
+#include "varnel.h"
+
+namespace varnel {
+
+FILE* debugFilePtr = nullptr;
+FILE* countFilePtr = nullptr;
+
+namespace {
+
+FILE* createReportFile(const char* name) {
+  FILE* fp = std::fopen(name, "w");
+  if (fp == nullptr) failCantOpenOutputFile(name);
+  return fp;
+}
+
+}  // namespace
+
+int varnelMain() {
+  debugFilePtr = createReportFile("debug.txt");
+  countFilePtr = createReportFile("count.txt");
+  varnel_input("configSample.txt");
+
+  std::vector<double> weights(expectedK, 1.0);
+  std::vector<int> counts(expectedK, 0);
+
+  const CpuSample start = takeCpuSample();
+  std::printf("Processing data...\n");
+  const Answer answer = processData("configSample.txt", noOfTrans, noOfItem, noOfBucket,
+                                    bucketSize, curBucketNo, topK, expectedK, weights, counts);
+  const CpuSample end = takeCpuSample();
+
+  printTopOutput(debugFilePtr, answer, counts, expectedK);
+
+  const float user = userSeconds(start, end);
+  const float system = systemSeconds(start, end);
+  std::printf("build tree time:\n");
+  std::fprintf(debugFilePtr, "build tree time:\n");
+  std::printf("User time : %f seconds\n", user);
+  std::printf("System time : %f seconds\n\n", system);
+  std::fprintf(debugFilePtr, "User time : %f seconds\n", user);
+  std::fprintf(debugFilePtr, "System time : %f seconds\n\n", system);
+
+  std::fclose(debugFilePtr);
+  debugFilePtr = nullptr;
+  const int status = std::fclose(countFilePtr);
+  countFilePtr = nullptr;
+  return status;
+}
+
+}  // namespace varnel

@@ -1,0 +1,53 @@
+// Every failure line of the program, and the one place that turns a failure into its line on
+// standard output and its exit status.
+#include <cstdio>
+#include <new>
+
+#include "varnel.h"
+
+namespace varnel {
+
+namespace {
+
+[[noreturn]] void fail(const std::string& line) { throw Failure(line, 1); }
+
+}  // namespace
+
+void failOutOfMemory() { fail("out of memory\n"); }
+
+void failCantOpenDataFile(const std::string& path) {
+  fail("Can't open data file, " + path + ".\n");
+}
+
+void failCantOpenConfig(const std::string& path) {
+  fail("Can't open config. file, " + path + ".\n");
+}
+
+void failCantOpenOutputFile(const std::string& name) {
+  fail("Can't open output file, " + name + ".\n");
+}
+
+void failFileCannotBeOpened(const std::string& path) {
+  fail("File " + path + " cannot be opened!\n");
+}
+
+void failInvalidConfig(const std::string& line) { fail(line); }
+
+void failInvalidDataFile(const std::string& path, int transaction, const std::string& reason) {
+  fail("Invalid data file, " + path + ", transaction " + std::to_string(transaction) + ": " +
+       reason + ".\n");
+}
+
+int runGuarded(const std::function<int()>& body) {
+  try {
+    return body();
+  } catch (const Failure& failure) {
+    std::fputs(failure.line(), stdout);
+    return failure.status();
+  } catch (const std::bad_alloc&) {
+    std::fputs("out of memory\n", stdout);
+    return 1;
+  }
+}
+
+}  // namespace varnel

@@ -1,0 +1,124 @@
+#include "test_support.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "trans.h"
+#include "varnel.h"
+
+namespace varnel::testing {
+
+void TempDirTest::SetUp() {
+  char buf[4096];
+  ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
+  previous_ = buf;
+  char templ[] = "/tmp/varnel-test-XXXXXX";
+  ASSERT_NE(mkdtemp(templ), nullptr);
+  dir_ = templ;
+  ASSERT_EQ(chdir(dir_.c_str()), 0);
+  resetRunParameters();
+  resetStreamState();
+}
+
+void TempDirTest::TearDown() {
+  ASSERT_EQ(chdir(previous_.c_str()), 0);
+  std::string cmd = "chmod -R u+rwx '" + dir_ + "' 2>/dev/null; rm -rf '" + dir_ + "'";
+  (void)std::system(cmd.c_str());
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  ASSERT_TRUE(out.good()) << path;
+  out << text;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in.good()) << "cannot read " << path;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool fileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::istringstream in(text);
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+CapturedStdout::CapturedStdout() {
+  std::fflush(stdout);
+  char templ[] = "/tmp/varnel-stdout-XXXXXX";
+  int fd = mkstemp(templ);
+  path_ = templ;
+  saved_ = dup(1);
+  dup2(fd, 1);
+  ::close(fd);
+}
+
+CapturedStdout::~CapturedStdout() {
+  if (!taken_) take();
+}
+
+std::string CapturedStdout::take() {
+  std::fflush(stdout);
+  dup2(saved_, 1);
+  ::close(saved_);
+  taken_ = true;
+  std::string text = readFile(path_);
+  std::remove(path_.c_str());
+  return text;
+}
+
+GuardedRun runCaptured(const std::function<int()>& body) {
+  CapturedStdout capture;
+  GuardedRun run;
+  run.status = runGuarded(body);
+  run.out = capture.take();
+  return run;
+}
+
+ProgramRun runProgram(const std::string& dir, const std::string& exe) {
+  ProgramRun run;
+  char templ[] = "/tmp/varnel-run-XXXXXX";
+  int fd = mkstemp(templ);
+  if (fd >= 0) ::close(fd);
+  std::string outPath = templ;
+  std::string cmd = "cd '" + dir + "' && '" + exe + "' > '" + outPath + "' 2>/dev/null";
+  int raw = std::system(cmd.c_str());
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.out = readFile(outPath);
+  std::remove(outPath.c_str());
+  return run;
+}
+
+std::string maskCpuTimes(const std::string& text, bool timeColumn) {
+  static const std::regex timeLine("(User|System) time : [-0-9.]+ seconds");
+  std::string masked = std::regex_replace(text, timeLine, "$1 time : 0.000000 seconds");
+  if (!timeColumn) return masked;
+  static const std::regex column("(-?[0-9]+)\t[-0-9.]+");
+  std::string result;
+  std::istringstream in(masked);
+  std::string line;
+  while (std::getline(in, line)) {
+    result += std::regex_replace(line, column, "$1\t0.000000") + "\n";
+  }
+  return result;
+}
+
+std::string dataPath(const std::string& relative) {
+  return std::string(VARNEL_TEST_DATA_DIR) + "/" + relative;
+}
+
+}  // namespace varnel::testing

@@ -1,0 +1,68 @@
+// Test seams: the working directory (every file the program touches has a relative name),
+// captured standard output, and runs of the built program.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace varnel::testing {
+
+// A fresh temporary directory that becomes the working directory for the fixture's lifetime;
+// the run parameters and the stream miner's globals are reset on entry.
+class TempDirTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  const std::string& dir() const { return dir_; }
+
+ private:
+  std::string dir_;
+  std::string previous_;
+};
+
+// Writes text to path (relative to the working directory).
+void writeFile(const std::string& path, const std::string& text);
+// Whole contents of path; fails the test when it cannot be read.
+std::string readFile(const std::string& path);
+bool fileExists(const std::string& path);
+std::vector<std::string> splitLines(const std::string& text);
+
+// Captures everything written to standard output (the C streams and file descriptor 1) between
+// construction and take().
+class CapturedStdout {
+ public:
+  CapturedStdout();
+  ~CapturedStdout();
+  std::string take();
+
+ private:
+  int saved_ = -1;
+  std::string path_;
+  bool taken_ = false;
+};
+
+// Runs body through runGuarded with standard output captured; returns the status and the text.
+struct GuardedRun {
+  int status = 0;
+  std::string out;
+};
+GuardedRun runCaptured(const std::function<int()>& body);
+
+// Runs the built program (or another executable) in dir with no arguments; standard output goes
+// to out.
+struct ProgramRun {
+  int status = -1;
+  std::string out;
+};
+ProgramRun runProgram(const std::string& dir, const std::string& exe = VARNEL_EXE);
+
+// Replaces the figure of every "User time : X seconds" and "System time : X seconds" line by
+// 0.000000; with timeColumn, also the second column of every "q\tX" line (time2.txt).
+std::string maskCpuTimes(const std::string& text, bool timeColumn = false);
+
+// Path of a file under tests/data.
+std::string dataPath(const std::string& relative);
+
+}  // namespace varnel::testing
