@@ -9,7 +9,6 @@ int memoryUsage = 0;
 int f1 = 0;
 
 void resetStreamState() {}
-void addEntry(ItemsetArray&, int, const int*, int, int) {}
 void switchBucket(Window&, int, int, SizeResults&, const std::vector<int>&, int, EntryCounts&) {}
 void freeBucket(SizeResults&, const std::vector<int>&, int) {}
 int evaluateNoOfEntryBucket(const Window&, int, int, const EntryCounts&) { return 0; }
