@@ -1,14 +1,148 @@
-// The stream pipeline.
+// The stream pipeline: every bucket through bucket mining and the window, the final answer, and
+// the exact comparison run over the window with its reports.
+#include <cstdio>
+#include <memory>
+
 #include "trans.h"
 
 namespace varnel {
 
-Answer processData(const std::string&, int, int, int, int, int, int, int expectedK,
-                   const std::vector<double>&, std::vector<int>& counts) {
-  counts.assign(expectedK, 0);
-  return Answer(expectedK);
+namespace {
+
+struct FileCloser {
+  void operator()(FILE* fp) const { std::fclose(fp); }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+File createOutputFile(const char* name) {
+  FILE* fp = std::fopen(name, "w");
+  if (fp == nullptr) failCantOpenOutputFile(name);
+  return File(fp);
 }
 
-void printTopOutput(FILE*, const Answer&, const std::vector<int>&, int) {}
+// "build tree time:" and the two CPU-time lines for start .. end, to standard output.
+void printTimes(const CpuSample& start, const CpuSample& end) {
+  std::printf("build tree time:\n");
+  std::printf("User time : %f seconds\n", userSeconds(start, end));
+  std::printf("System time : %f seconds\n\n", systemSeconds(start, end));
+}
+
+void writeTimeBlock(FILE* fp, const char* title, const CpuSample& start, const CpuSample& end) {
+  std::fprintf(fp, "%s\n", title);
+  std::fprintf(fp, "-----------\n");
+  std::fprintf(fp, "User time : %f seconds\n", userSeconds(start, end));
+  std::fprintf(fp, "System time : %f seconds\n\n", systemSeconds(start, end));
+}
+
+// The window rows in use, as the dumps before and after a switch list them.
+void dumpRows(const char* title, int filled, int sizes) {
+  std::printf("%s", title);
+  std::fprintf(debugFilePtr, "%s", title);
+  for (int r = 0; r < filled; ++r) {
+    std::printf("   ### Bucket %d\n", r);
+    std::fprintf(debugFilePtr, "   ### Bucket %d\n", r);
+    printBucket(debugFilePtr, windowResults[r], noOfEntry[r], sizes);
+  }
+}
+
+// The exact result over the window: all of it to debug.txt, each size's smallest support to
+// count.txt.
+void writeExactResult(const SizeResults& exact, const std::vector<int>& exactCounts, int sizes) {
+  std::fprintf(debugFilePtr, "~~~~ ZEPO Result ~~~~~~~\n");
+  std::fprintf(countFilePtr, "Top %d\n", sizes);
+  for (int s = 0; s < sizes; ++s) {
+    std::fprintf(debugFilePtr, "   Size %d: %d\n", s, exactCounts[s]);
+    for (int j = 0; j < exactCounts[s]; ++j) {
+      const Itemset& itemset = exact[s][j];
+      std::fprintf(debugFilePtr, "      ");
+      for (int t = 0; t < s + 1; ++t) std::fprintf(debugFilePtr, "%d ", itemset.items[t]);
+      std::fprintf(debugFilePtr, "\t%d\n", itemset.support);
+      if (j == exactCounts[s] - 1) {
+        std::fprintf(countFilePtr, "Size %d\n", s);
+        std::fprintf(countFilePtr, "%d\n", itemset.support);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+Answer processData(const std::string& path, int /*noOfTrans*/, int /*noOfItem*/, int noOfBucket,
+                   int bucketSize, int curBucketNo, int topK, int expectedK,
+                   const std::vector<double>& weights, std::vector<int>& counts) {
+  noOfEntry.assign(noOfBucket, std::vector<int>(expectedK, 0));
+  windowResults.assign(noOfBucket, SizeResults(expectedK));
+  int filled = 0;
+
+  CpuSample runMark = takeCpuSample();
+  CpuSample bucketMark = takeCpuSample();
+  File time2 = createOutputFile("time2.txt");
+
+  std::printf("*************************** Bucket 0 ***************************\n");
+  std::fprintf(debugFilePtr, "****** Bucket 0...\n");
+  windowResults[0] = createNewBucket(path, 0, bucketSize - 1, topK, expectedK, weights,
+                                     windowResults, noOfEntry, 0, noOfBucket, counts, bucketSize);
+  noOfEntry[0].assign(counts.begin(), counts.begin() + expectedK);
+  CpuSample end = takeCpuSample();
+  std::fprintf(time2.get(), "0\t%f\n", userSeconds(bucketMark, end));
+  bucketMark = takeCpuSample();
+  filled = 1;
+  std::fprintf(debugFilePtr, "  Bucket 0\n");
+  printBucket(debugFilePtr, windowResults[0], counts, expectedK);
+
+  std::printf("Finding the second buckets or later buckets...\n");
+  for (int q = 1; q <= curBucketNo; ++q) {
+    std::printf("*************************** Bucket %d ***************************\n", q);
+    std::fprintf(debugFilePtr, "****** Bucket %d...\n", q);
+    // The configuration bounds (curBucketNo + 1) * bucketSize by the largest int.
+    const int first = bucketSize * q;
+    const int last = first + bucketSize - 1;
+    SizeResults summary =
+        createNewBucket(path, first, last, topK, expectedK, weights, windowResults, noOfEntry,
+                        filled, noOfBucket, counts, bucketSize);
+    std::printf("----- Bucket No. %d (count from the start)\n", q);
+    std::fprintf(debugFilePtr, "  Bucket %d\n", q);
+    printBucket(debugFilePtr, summary, counts, expectedK);
+
+    dumpRows("#### Before Switching...\n", filled, expectedK);
+    switchBucket(windowResults, filled, noOfBucket, summary, counts, expectedK, noOfEntry);
+    if (filled < noOfBucket) ++filled;
+    dumpRows("#### After Switching...\n", filled, expectedK);
+
+    end = takeCpuSample();
+    std::fprintf(time2.get(), "%d\t%f\n", q, userSeconds(bucketMark, end));
+    bucketMark = takeCpuSample();
+  }
+
+  std::printf("Finding itemsets...\n");
+  Answer answer = findItemset(windowResults, filled, noOfEntry, topK, expectedK, counts);
+  end = takeCpuSample();
+  printTimes(runMark, end);
+  File time = createOutputFile("time.txt");
+  writeTimeBlock(time.get(), "Data Stream", runMark, end);
+
+  runMark = takeCpuSample();
+  std::printf("Finding ZEPO...\n");
+  const int firstInWindow = bucketSize * (curBucketNo + 1 - filled);
+  std::vector<int> exactCounts(expectedK, 0);
+  const SizeResults exact =
+      processZEPO(path, firstInWindow, filled * bucketSize, topK, expectedK, exactCounts);
+  writeExactResult(exact, exactCounts, expectedK);
+  end = takeCpuSample();
+  printTimes(runMark, end);
+  writeTimeBlock(time.get(), "ZEPO", runMark, end);
+  time.reset();
+
+  std::fprintf(debugFilePtr, "============FALSE POSITIVE(BEGIN)==============\n");
+  for (int s = 0; s < expectedK; ++s) {
+    std::fprintf(debugFilePtr, "   Size %d - %d\n", s, counts[s] - exactCounts[s]);
+  }
+  std::fprintf(debugFilePtr, "============FALSE POSITIVE(END)==============\n");
+
+  memoryUsage = evaluateNoOfEntryBucket(windowResults, noOfBucket, expectedK, noOfEntry);
+  std::printf("Memory Usage : %d\n", memoryUsage);
+  std::fprintf(debugFilePtr, "Memory Usage : %d\n", memoryUsage);
+  return answer;
+}
 
 }  // namespace varnel
