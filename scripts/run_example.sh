@@ -6,8 +6,9 @@ bash scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNEL_TESTS=OFF -DVARNEL_BENCH=OFF >/dev/null
 cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target varnel
 run=$(mktemp -d /tmp/varnel-example-XXXXXX)
-cp examples/configSample.txt examples/*.dat "$run"/ 2>/dev/null || cp examples/* "$run"/
-(cd "$run" && "$OLDPWD/build/varnel" > stdout.txt)
+cp examples/configSample.txt examples/baskets.txt "$run"/
+exe="$PWD/build/varnel"
+(cd "$run" && "$exe" > stdout.txt)
 echo "The example ran in $run:"
 ls -l "$run"
 echo "Standard output is in $run/stdout.txt; its last lines:"
