@@ -95,10 +95,10 @@ def parse_sweep(text):
     Returns (name, values) with the values as normalised strings in the given order. Ranges are
     computed in decimal arithmetic, so epsilon=0.1:1.0:0.1 gives exactly 0.1, 0.2, ..., 1.0.
     """
-    name, spec = parse_assignment(text, SWEEPABLE, "sweep")
+    name, given = parse_assignment(text, SWEEPABLE, "sweep")
     source = "sweep " + text
-    if ":" in spec:
-        parts = spec.split(":")
+    if ":" in given:
+        parts = given.split(":")
         if len(parts) not in (2, 3):
             raise ConfigError("%s: a range is START:STOP or START:STOP:STEP" % source)
         try:
@@ -115,7 +115,7 @@ def parse_sweep(text):
             raise ConfigError("%s: %d values, more than %d" % (source, count, MAX_SWEEP_VALUES))
         raw = [str(start + i * step) for i in range(count)]
     else:
-        raw = [v for v in spec.split(",")]
+        raw = [v for v in given.split(",")]
     if not raw or any(v == "" for v in raw):
         raise ConfigError("%s: empty value" % source)
     values = []
