@@ -50,7 +50,8 @@ def parse_config(text, source="configuration"):
 def check_value(name, text, source="setting"):
     """Returns text normalised for field name; raises ConfigError if it is no valid value."""
     if name not in FIELD_NAMES:
-        raise ConfigError("%s: unknown field %s (fields: %s)" % (source, name, ", ".join(FIELD_NAMES)))
+        raise ConfigError("%s: unknown field %s (fields: %s)"
+                          % (source, name, ", ".join(FIELD_NAMES)))
     if not text or any(c.isspace() for c in text):
         raise ConfigError("%s: %s must be one word, not %r" % (source, name, text))
     if name in INT_FIELDS:

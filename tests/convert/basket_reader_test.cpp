@@ -102,7 +102,7 @@ TEST_F(BasketReaderTest, BadTokensNameTheirLine) {
       {"2147483648\n", "1: '2147483648' is above 2147483647.\n"},
       {"1\n99999999999999999999999999", "2: '99999999999999999999999999' is above 2147483647.\n"},
       {longWord + "\n", "1: '" + std::string(32, 'a') + "...' is not a number.\n"},
-      {"7 x\x01\xff\n", "1: 'x?" "?' is not a number.\n"},
+      {"7 x\x01\xff\n", "1: 'x\?\?' is not a number.\n"},
       {"1 2\n3 4 z", "2: 'z' is not a number.\n"},
   };
   for (const Case& c : cases) {

@@ -70,7 +70,8 @@ def main():
                 d.write(" *** Output %d\n  " % i + "".join("%d " % (i + j) for j in range(s + 1))
                         + "\tmax: 9 and min: 8\n")
                 c.write("".join("%d " % (i + j) for j in range(s + 1)) + "\n")
-        d.write("build tree time:\nUser time : 0.000000 seconds\nSystem time : 0.000000 seconds\n\n")
+        d.write("build tree time:\nUser time : 0.000000 seconds\n"
+                "System time : 0.000000 seconds\n\n")
     print("Memory Usage : %d" % (n * buckets))
     return 0
 

@@ -48,7 +48,8 @@ class TimeFilesTest(unittest.TestCase):
             "exact_system": 0.000001})
 
     def test_incomplete_time_file(self):
-        text = "Data Stream\n-----------\nUser time : 1.500000 seconds\nSystem time : 0.25 seconds\n"
+        text = ("Data Stream\n-----------\nUser time : 1.500000 seconds\n"
+                "System time : 0.25 seconds\n")
         with self.assertRaisesRegex(OutputError, "no exact user time"):
             run_outputs.parse_time(text)
 
