@@ -24,10 +24,9 @@ NodeCell* newChild(int item, int rank, int add, FPNode* parent, HeaderTable& hea
   if (header.heads[rank] == nullptr) {
     header.heads[rank] = &node;
   } else {
-    FPNode* last = header.heads[rank];
-    while (last->nodeLink != nullptr) last = last->nodeLink;
-    last->nodeLink = &node;
+    header.tails[rank]->nodeLink = &node;
   }
+  header.tails[rank] = &node;
   return cell;
 }
 
@@ -80,6 +79,10 @@ void buildTree(int a, int b) {
   headerTableLink.reset(headerTableSize);
   root = newRoot();
 
+  // Rank of each item among the header ranks (-1 for the items outside the header).
+  std::vector<int> rankOf(numItem, -1);
+  for (int r = 0; r < headerTableSize; ++r) rankOf[largeItem1[r]] = r;
+
   TransactionReader reader;
   if (!reader.open(dataFile, numItem)) failCantOpenDataFile(dataFile);
   for (int t = 0; t < a; ++t) reader.skip();
@@ -89,18 +92,13 @@ void buildTree(int a, int b) {
   for (int t = 0; t < b; ++t) {
     reader.next(transaction);
     ranks.clear();
-    items.clear();
     for (int item : transaction) {
-      for (int r = 0; r < headerTableSize; ++r) {
-        if (largeItem1[r] == item) {
-          items.push_back(item);
-          ranks.push_back(r);
-          break;
-        }
-      }
+      if (rankOf[item] >= 0) ranks.push_back(rankOf[item]);
     }
-    const int k = static_cast<int>(ranks.size());
-    q_sortA(ranks.data(), items.data(), 0, k - 1, k);
+    // Equal ranks carry equal items, so every correct sort gives the same path.
+    std::sort(ranks.begin(), ranks.end());
+    items.resize(ranks.size());
+    for (std::size_t k = 0; k < ranks.size(); ++k) items[k] = largeItem1[ranks[k]];
     int newBranches = 0;
     insert_tree(items.data(), ranks.data(), 1, 0, static_cast<int>(ranks.size()), root,
                 headerTableLink, newBranches);
