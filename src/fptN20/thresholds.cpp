@@ -13,9 +13,12 @@ void initThresholdK() {
   // With realK below 2 nothing is ever admitted, so the walk would decide nothing.
   if (realK < 2) return;
 
-  arrThresholdK.assign(N + 1, kInitialThreshold);
+  // The N largest of the offered counts and of the N + 1 initial ones, as a min-heap: its top is
+  // the N-th largest, the value that re-sorting N + 1 entries after every offer leaves at
+  // position N - 1.
+  arrThresholdK.assign(N, kInitialThreshold);
   visitTree(root, 0);
-  const int start = arrThresholdK[N - 1];
+  const int start = arrThresholdK.front();
   std::vector<int>().swap(arrThresholdK);
 
   for (int i = 1; i < realK; ++i) thresholdK[i] = start;
@@ -31,8 +34,12 @@ void visitTree(FPNode* node, int depth) {
     stack.pop_back();
     if (level == realK - 1) {
       for (ChildLink* link = current->children; link != nullptr; link = link->next) {
-        arrThresholdK[N] = link->node->count;
-        q_sort2(arrThresholdK.data(), 0, N, N + 1);
+        const int count = link->node->count;
+        if (count > arrThresholdK.front()) {
+          std::pop_heap(arrThresholdK.begin(), arrThresholdK.end(), std::greater<int>());
+          arrThresholdK.back() = count;
+          std::push_heap(arrThresholdK.begin(), arrThresholdK.end(), std::greater<int>());
+        }
       }
       continue;
     }
