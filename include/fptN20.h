@@ -106,9 +106,13 @@ struct FPNode {
 struct HeaderTable {
   std::vector<FPNode*> heads;
   std::vector<FPNode*> tails;
+  // Whether a path inserted with this header held a rank twice (an item listed twice in a
+  // transaction). Without that, no conditional count of a position exceeds its support.
+  bool repeats = false;
   void reset(int size) {
     heads.assign(size, nullptr);
     tails.assign(size, nullptr);
+    repeats = false;
   }
   int size() const { return static_cast<int>(heads.size()); }
 };

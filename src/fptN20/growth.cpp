@@ -1,5 +1,16 @@
 // Pattern growth: FP-growth over the main tree and its conditional trees, filling the per-size
 // lists while the thresholds rise.
+//
+// Where the work is cut short, it is work whose outcome cannot reach a list:
+// - A tree at depth realK is never mined, so at depth realK - 1 no conditional counts are formed
+//   and no conditional tree is built.
+// - A position whose support is below threshold cannot give a conditional count that reaches it,
+//   unless a path of the tree holds an item twice.
+// - Only the first k positions of the sorted conditional counts are read, so the sort leaves the
+//   sub-ranges beyond them unsorted (q_sortDPrefix).
+// - On a single path, counts never increase away from the root, so a combination whose deepest
+//   count is below every threshold it could still meet ends its branch of the enumeration.
+#include <algorithm>
 #include <vector>
 
 #include "fptN20.h"
@@ -8,130 +19,181 @@ namespace varnel {
 
 namespace {
 
-// The header position whose chain carries item, or -1.
-int headerPosition(const HeaderTable& header, int count, int item) {
-  for (int l = 0; l < count; ++l) {
-    if (header.heads[l] != nullptr && header.heads[l]->item == item) return l;
-  }
-  return -1;
-}
-
-struct Examination {
-  FPNode* tree;
-  const HeaderTable& header;
-  int count;
-  int depth;
-  std::vector<int>& candidate;
-  std::vector<int>& condCounts;
-  std::vector<int>& condItems;
+// Scratch arrays of one recursion depth, reused by every tree mined at that depth.
+struct Level {
+  std::vector<int> condCounts;  // per header position of the tree being mined
+  std::vector<int> condPos;     // the sort's companion: the position each count belongs to
+  std::vector<int> condRankOf;  // per header position: its conditional rank, or -1
+  std::vector<int> condItems;   // per conditional rank: its item
+  std::vector<int> pathItems;
+  std::vector<int> pathRanks;
+  std::vector<int> values;  // single path: items and counts from the root down
+  std::vector<int> counts;
 };
 
-// Examines header position i. In loop B (cutOff) a support below threshold ends the examination
-// before admission and the loop with it: returns false then.
-bool examine(const Examination& e, int i, bool cutOff) {
-  FPNode* first = e.header.heads[i];
-  e.candidate[0] = first->item;
-  int support = 0;
-  for (FPNode* r = first; r != nullptr; r = r->nodeLink) support += r->count;
-  if (cutOff && support < threshold) return false;
-
-  if (e.depth > 0 && support < oldThreshold && support >= thresholdK[e.depth]) {
-    addToLargeList(e.candidate.data(), support, e.depth);
-  }
-
-  for (int l = 0; l < e.count; ++l) e.condCounts[l] = 0;
-  int k = 0;
-  for (FPNode* r = first; r != nullptr; r = r->nodeLink) {
-    for (FPNode* s = r->parent; s != e.tree; s = s->parent) {
-      const int l = headerPosition(e.header, e.count, s->item);
-      if (l < 0) continue;
-      const int before = e.condCounts[l];
-      e.condCounts[l] += r->count;
-      if (e.condCounts[l] >= threshold && before < threshold) {
-        e.condItems[l] = s->item;
-        ++k;
-      }
-    }
-  }
-  if (k > 0) {
-    q_sortD(e.condCounts.data(), e.condItems.data(), 0, e.count - 1, e.count);
-    FPNode* conRoot = nullptr;
-    HeaderTable conHeader;
-    buildConTree(conRoot, conHeader, k, e.condItems.data(), nullptr, e.tree, e.header, i);
-    FPgrowth(conRoot, conHeader, k, e.candidate.data(), e.depth + 1);
-    destroyTree(conRoot, 1);
-  }
-  return true;
+// The smallest threshold that an admission at depth or deeper must reach.
+int lowestThresholdFrom(int depth) {
+  int lowest = thresholdK[realK - 1];
+  for (int d = std::max(depth, 1); d < realK - 1; ++d) lowest = std::min(lowest, thresholdK[d]);
+  return lowest;
 }
 
-}  // namespace
+// The itemset under construction. The candidate at depth d is the examined item followed by the
+// d prefix items, and the prefix of depth d + 1 is exactly the candidate of depth d: so all of
+// them share one buffer, the depth-d candidate starting at position realK - 1 - d.
+class Growth {
+ public:
+  Growth(const int* prefix, int depth) : buffer_(realK + 1), levels_(realK + 1) {
+    std::copy(prefix, prefix + depth, buffer_.begin() + (realK - depth));
+  }
 
-void FPgrowth(FPNode* tree, const HeaderTable& header, int count, const int* prefix, int depth) {
+  void grow(FPNode* tree, const HeaderTable& header, int count, int depth);
+  void enumerate(const int* values, const int* counts, int start, int n, int depth);
+  void conditionalTree(FPNode*& conRoot, HeaderTable& conHeader, int k, const int* items,
+                       FPNode* tree, const HeaderTable& header, int index, Level& level);
+
+ private:
+  int* candidate(int depth) { return buffer_.data() + (realK - 1 - depth); }
+  bool examine(FPNode* tree, const HeaderTable& header, int count, int depth, int i, bool cutOff);
+
+  std::vector<int> buffer_;
+  std::vector<Level> levels_;
+};
+
+void Growth::grow(FPNode* tree, const HeaderTable& header, int count, int depth) {
   int split = startHeader;
   if (depth >= realK || tree == nullptr) return;
 
   if (tree->numBranch == 1) {
     // A single path is enumerated, not recursed into. An item listed twice in a transaction
     // makes the path longer than the header.
-    std::vector<int> values;
-    std::vector<int> counts;
+    Level& level = levels_[depth];
+    level.values.clear();
+    level.counts.clear();
     for (ChildLink* link = tree->children; link != nullptr; link = link->node->children) {
-      values.push_back(link->node->item);
-      counts.push_back(link->node->count);
+      level.values.push_back(link->node->item);
+      level.counts.push_back(link->node->count);
     }
-    combine(values.data(), counts.data(), 0, static_cast<int>(values.size()), prefix, depth);
+    enumerate(level.values.data(), level.counts.data(), 0, static_cast<int>(level.values.size()),
+              depth);
     return;
   }
 
-  std::vector<int> candidate(depth + 1);
-  for (int d = 0; d < depth; ++d) candidate[d + 1] = prefix[d];
-  std::vector<int> condCounts(count);
-  std::vector<int> condItems(count);
-  const Examination e{tree, header, count, depth, candidate, condCounts, condItems};
   if (split > count) split = count;
-  for (int i = split - 1; i >= 0; --i) examine(e, i, false);
+  for (int i = split - 1; i >= 0; --i) examine(tree, header, count, depth, i, false);
   for (int i = split; i < count; ++i) {
-    if (!examine(e, i, true)) break;
+    if (!examine(tree, header, count, depth, i, true)) break;
   }
 }
 
-void buildConTree(FPNode*& conRoot, HeaderTable& conHeader, int k, const int* items,
-                  const int* /*positions*/, FPNode* tree, const HeaderTable& header, int index) {
+// Examines header position i. In loop B (cutOff) a support below threshold ends the examination
+// before admission, and the loop with it: returns false then.
+bool Growth::examine(FPNode* tree, const HeaderTable& header, int count, int depth, int i,
+                     bool cutOff) {
+  FPNode* first = header.heads[i];
+  int* cand = candidate(depth);
+  cand[0] = first->item;
+  int support = 0;
+  for (FPNode* r = first; r != nullptr; r = r->nodeLink) support += r->count;
+  if (cutOff && support < threshold) return false;
+
+  if (depth > 0 && support < oldThreshold && support >= thresholdK[depth]) {
+    addToLargeList(cand, support, depth);
+  }
+  if (depth + 1 >= realK || (support < threshold && !header.repeats)) return true;
+
+  // Conditional counts per header position. An ancestor's position is its own rank: the items of
+  // a header are distinct, so the first chain carrying its item is its own.
+  Level& level = levels_[depth];
+  level.condCounts.assign(count, 0);
+  level.condPos.resize(count);
+  for (int l = 0; l < count; ++l) level.condPos[l] = l;
+  int* condCounts = level.condCounts.data();
+  const int bar = threshold;
+  int k = 0;
+  for (FPNode* r = first; r != nullptr; r = r->nodeLink) {
+    const int add = r->count;
+    for (FPNode* s = r->parent; s != tree; s = s->parent) {
+      const int before = condCounts[s->rank];
+      condCounts[s->rank] = before + add;
+      if (before < bar && before + add >= bar) ++k;
+    }
+  }
+  if (k == 0) return true;
+
+  // The first k positions then hold exactly the counts that reached threshold, in the order the
+  // whole sort gives them; their companions name the positions, hence the items.
+  q_sortDPrefix(condCounts, level.condPos.data(), 0, count - 1, count, k);
+  level.condItems.resize(k);
+  for (int j = 0; j < k; ++j) level.condItems[j] = header.heads[level.condPos[j]]->item;
+
+  FPNode* conRoot = nullptr;
+  HeaderTable conHeader;
+  conditionalTree(conRoot, conHeader, k, level.condItems.data(), tree, header, i, level);
+  grow(conRoot, conHeader, k, depth + 1);
+  destroyTree(conRoot, 1);
+  return true;
+}
+
+// buildConTree with level's scratch; level.condPos[0 .. k - 1] are the positions of items.
+void Growth::conditionalTree(FPNode*& conRoot, HeaderTable& conHeader, int k, const int* items,
+                             FPNode* tree, const HeaderTable& header, int index, Level& level) {
   conHeader.reset(k);
   conRoot = newRoot();
-  std::vector<int> pathItems;
-  std::vector<int> pathRanks;
+  level.condRankOf.assign(header.size(), -1);
+  for (int j = 0; j < k; ++j) level.condRankOf[level.condPos[j]] = j;
+  const int* condRankOf = level.condRankOf.data();
+  std::vector<int>& pathItems = level.pathItems;
+  std::vector<int>& pathRanks = level.pathRanks;
   for (FPNode* s = header.heads[index]; s != nullptr; s = s->nodeLink) {
-    pathItems.clear();
     pathRanks.clear();
     for (FPNode* p = s->parent; p != tree; p = p->parent) {
-      for (int j = 0; j < k; ++j) {
-        if (items[j] == p->item) {
-          pathItems.push_back(p->item);
-          pathRanks.push_back(j);
-          break;
-        }
-      }
+      const int j = condRankOf[p->rank];
+      if (j >= 0) pathRanks.push_back(j);
     }
-    const int length = static_cast<int>(pathItems.size());
-    q_sortA(pathRanks.data(), pathItems.data(), 0, length - 1, length);
+    // Equal conditional ranks carry equal items, so every correct sort gives the same path.
+    std::sort(pathRanks.begin(), pathRanks.end());
+    const int length = static_cast<int>(pathRanks.size());
+    pathItems.resize(length);
+    for (int q = 0; q < length; ++q) pathItems[q] = items[pathRanks[q]];
     int newBranches = 0;
     insert_tree(pathItems.data(), pathRanks.data(), s->count, 0, length, conRoot, conHeader,
                 newBranches);
   }
 }
 
+void Growth::enumerate(const int* values, const int* counts, int start, int n, int depth) {
+  if (depth >= realK || start == n) return;
+  int* cand = candidate(depth);
+  for (int p = start; p < n; ++p) {
+    // Neither this admission nor any below it can pass: counts only fall further down the path,
+    // and thresholds only rise.
+    if (counts[p] < lowestThresholdFrom(depth)) break;
+    cand[0] = values[p];
+    if (depth > 0 && counts[p] < oldThreshold && counts[p] >= thresholdK[depth]) {
+      addToLargeList(cand, counts[p], depth);
+    }
+    enumerate(values, counts, p + 1, n, depth + 1);
+  }
+}
+
+}  // namespace
+
+void FPgrowth(FPNode* tree, const HeaderTable& header, int count, const int* prefix, int depth) {
+  if (depth >= realK || tree == nullptr) return;
+  Growth(prefix, depth).grow(tree, header, count, depth);
+}
+
+void buildConTree(FPNode*& conRoot, HeaderTable& conHeader, int k, const int* items,
+                  const int* positions, FPNode* tree, const HeaderTable& header, int index) {
+  Level level;
+  level.condPos.assign(positions, positions + k);
+  Growth(nullptr, 0).conditionalTree(conRoot, conHeader, k, items, tree, header, index, level);
+}
+
 void combine(const int* values, const int* counts, int start, int n, const int* prefix, int depth) {
   if (depth >= realK || start == n) return;
-  std::vector<int> candidate(depth + 1);
-  for (int d = 0; d < depth; ++d) candidate[d + 1] = prefix[d];
-  for (int p = start; p < n; ++p) {
-    candidate[0] = values[p];
-    if (depth > 0 && counts[p] < oldThreshold && counts[p] >= thresholdK[depth]) {
-      addToLargeList(candidate.data(), counts[p], depth);
-    }
-    combine(values, counts, p + 1, n, candidate.data(), depth + 1);
-  }
+  Growth(prefix, depth).enumerate(values, counts, start, n, depth);
 }
 
 }  // namespace varnel

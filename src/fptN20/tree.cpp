@@ -41,6 +41,9 @@ void insert_tree(const int* items, const int* ranks, int add, int depth, int len
   // that node and each of its ancestors up to the starting node.
   FPNode* const start = node;
   FPNode* branchPoint = nullptr;
+  for (int d = depth + 1; d < len; ++d) {
+    if (ranks[d] == ranks[d - 1]) header.repeats = true;
+  }
   for (int d = depth; d < len; ++d) {
     const int item = items[d];
     ChildLink* last = nullptr;
