@@ -96,9 +96,32 @@ struct FPNode {
   int count = 0;      // weight of the paths through the node; not set in a root
   int numBranch = 1;  // leaves in the subtree
   int rank = 0;       // header position of item in this node's own tree; not set in a root
+  int numChildren = 0;
   FPNode* parent = nullptr;
   ChildLink* children = nullptr;
-  FPNode* nodeLink = nullptr;  // next node of the same item, in creation order
+  ChildLink* lastChild = nullptr;  // the child list's last cell, where a new child is appended
+  FPNode* nodeLink = nullptr;      // next node of the same item, in creation order
+};
+
+// Finds a child by its item below the nodes of a tree that have many children (their child lists
+// stay as they are; this only finds the same child sooner). Open addressing over the children
+// themselves: a child's parent and item are its key.
+class ChildIndex {
+ public:
+  // Nodes with at least this many children are indexed.
+  static constexpr int kIndexedChildren = 8;
+  // The child of parent that carries item, or null.
+  FPNode* find(const FPNode* parent, int item) const;
+  // REQUIRES: child->parent and child->item are set, and the parent has no other child with item.
+  void add(FPNode* child);
+  void clear();
+
+ private:
+  std::size_t slotOf(const FPNode* parent, int item) const;
+  void grow();
+
+  std::vector<FPNode*> slots_;
+  std::size_t used_ = 0;
 };
 
 // Per rank, the node-link chain of that rank's item: its first node (heads) and, so that a new
@@ -106,12 +129,18 @@ struct FPNode {
 struct HeaderTable {
   std::vector<FPNode*> heads;
   std::vector<FPNode*> tails;
+  // Per rank, the child of the tree's root that carries it: the root may have a child for every
+  // rank, and this finds it without walking the root's child list.
+  std::vector<FPNode*> rootChildren;
+  ChildIndex childIndex;
   // Whether a path inserted with this header held a rank twice (an item listed twice in a
   // transaction). Without that, no conditional count of a position exceeds its support.
   bool repeats = false;
   void reset(int size) {
     heads.assign(size, nullptr);
     tails.assign(size, nullptr);
+    rootChildren.assign(size, nullptr);
+    childIndex.clear();
     repeats = false;
   }
   int size() const { return static_cast<int>(heads.size()); }

@@ -46,14 +46,19 @@ void insert_tree(const int* items, const int* ranks, int add, int depth, int len
   }
   for (int d = depth; d < len; ++d) {
     const int item = items[d];
-    ChildLink* last = nullptr;
+    const bool atRoot = node->parent == nullptr;
     FPNode* child = nullptr;
-    for (ChildLink* link = node->children; link != nullptr; link = link->next) {
-      if (link->node->item == item) {
-        child = link->node;
-        break;
+    if (atRoot) {
+      child = header.rootChildren[ranks[d]];
+    } else if (node->numChildren >= ChildIndex::kIndexedChildren) {
+      child = header.childIndex.find(node, item);
+    } else {
+      for (ChildLink* link = node->children; link != nullptr; link = link->next) {
+        if (link->node->item == item) {
+          child = link->node;
+          break;
+        }
       }
-      last = link;
     }
     if (child != nullptr) {
       child->count += add;
@@ -61,11 +66,22 @@ void insert_tree(const int* items, const int* ranks, int add, int depth, int len
       continue;
     }
     NodeCell* cell = newChild(item, ranks[d], add, node, header);
-    if (last == nullptr) {
+    if (node->children == nullptr) {
       node->children = &cell->link;
     } else {
-      last->next = &cell->link;
+      node->lastChild->next = &cell->link;
       if (branchPoint == nullptr) branchPoint = node;
+    }
+    node->lastChild = &cell->link;
+    ++node->numChildren;
+    if (atRoot) {
+      header.rootChildren[ranks[d]] = &cell->node;
+    } else if (node->numChildren == ChildIndex::kIndexedChildren) {
+      for (ChildLink* link = node->children; link != nullptr; link = link->next) {
+        header.childIndex.add(link->node);
+      }
+    } else if (node->numChildren > ChildIndex::kIndexedChildren) {
+      header.childIndex.add(&cell->node);
     }
     node = &cell->node;
   }
