@@ -133,6 +133,9 @@ struct HeaderTable {
   // rank, and this finds it without walking the root's child list.
   std::vector<FPNode*> rootChildren;
   ChildIndex childIndex;
+  // Per rank, the sum of the counts in its chain when the tree's builder knows it beforehand (the
+  // main tree: support1; a conditional tree: the conditional counts); empty otherwise.
+  std::vector<int> supports;
   // Whether a path inserted with this header held a rank twice (an item listed twice in a
   // transaction). Without that, no conditional count of a position exceeds its support.
   bool repeats = false;
@@ -141,6 +144,7 @@ struct HeaderTable {
     tails.assign(size, nullptr);
     rootChildren.assign(size, nullptr);
     childIndex.clear();
+    supports.clear();
     repeats = false;
   }
   int size() const { return static_cast<int>(heads.size()); }

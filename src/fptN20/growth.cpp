@@ -19,12 +19,22 @@ namespace varnel {
 
 namespace {
 
+struct PrefixPath {
+  std::size_t begin;  // of its ranks in Level::prefixRanks
+  std::size_t end;
+  int count;
+};
+
 // Scratch arrays of one recursion depth, reused by every tree mined at that depth.
 struct Level {
   std::vector<int> condCounts;  // per header position of the tree being mined
   std::vector<int> condPos;     // the sort's companion: the position each count belongs to
   std::vector<int> condRankOf;  // per header position: its conditional rank, or -1
   std::vector<int> condItems;   // per conditional rank: its item
+  // The prefix paths of the examined chain, recorded while counting: the header positions of
+  // each node's ancestors from its parent upward, with the node's count.
+  std::vector<int> prefixRanks;
+  std::vector<PrefixPath> prefixPaths;
   std::vector<int> pathItems;
   std::vector<int> pathRanks;
   std::vector<int> values;  // single path: items and counts from the root down
@@ -50,7 +60,7 @@ class Growth {
   void grow(FPNode* tree, const HeaderTable& header, int count, int depth);
   void enumerate(const int* values, const int* counts, int start, int n, int depth);
   void conditionalTree(FPNode*& conRoot, HeaderTable& conHeader, int k, const int* items,
-                       FPNode* tree, const HeaderTable& header, int index, Level& level);
+                       const HeaderTable& header, Level& level);
 
  private:
   int* candidate(int depth) { return buffer_.data() + (realK - 1 - depth); }
@@ -94,7 +104,11 @@ bool Growth::examine(FPNode* tree, const HeaderTable& header, int count, int dep
   int* cand = candidate(depth);
   cand[0] = first->item;
   int support = 0;
-  for (FPNode* r = first; r != nullptr; r = r->nodeLink) support += r->count;
+  if (header.supports.empty()) {
+    for (FPNode* r = first; r != nullptr; r = r->nodeLink) support += r->count;
+  } else {
+    support = header.supports[i];
+  }
   if (cutOff && support < threshold) return false;
 
   if (depth > 0 && support < oldThreshold && support >= thresholdK[depth]) {
@@ -107,48 +121,63 @@ bool Growth::examine(FPNode* tree, const HeaderTable& header, int count, int dep
   Level& level = levels_[depth];
   level.condCounts.assign(count, 0);
   level.condPos.resize(count);
-  for (int l = 0; l < count; ++l) level.condPos[l] = l;
+  level.prefixRanks.clear();
+  level.prefixPaths.clear();
   int* condCounts = level.condCounts.data();
+  int* condPos = level.condPos.data();
   const int bar = threshold;
   int k = 0;
   for (FPNode* r = first; r != nullptr; r = r->nodeLink) {
     const int add = r->count;
+    const std::size_t begin = level.prefixRanks.size();
     for (FPNode* s = r->parent; s != tree; s = s->parent) {
-      const int before = condCounts[s->rank];
-      condCounts[s->rank] = before + add;
-      if (before < bar && before + add >= bar) ++k;
+      const int l = s->rank;
+      level.prefixRanks.push_back(l);
+      const int before = condCounts[l];
+      condCounts[l] = before + add;
+      if (before < bar && before + add >= bar) {
+        condPos[l] = l;
+        ++k;
+      }
     }
+    level.prefixPaths.push_back({begin, level.prefixRanks.size(), add});
   }
   if (k == 0) return true;
 
   // The first k positions then hold exactly the counts that reached threshold, in the order the
-  // whole sort gives them; their companions name the positions, hence the items.
-  q_sortDPrefix(condCounts, level.condPos.data(), 0, count - 1, count, k);
+  // whole sort gives them. Only those positions' companions are read, and each was set above to
+  // name its position (hence its item); the others keep whatever an earlier sort left there.
+  q_sortDPrefix(condCounts, condPos, 0, count - 1, count, k);
   level.condItems.resize(k);
-  for (int j = 0; j < k; ++j) level.condItems[j] = header.heads[level.condPos[j]]->item;
+  for (int j = 0; j < k; ++j) level.condItems[j] = header.heads[condPos[j]]->item;
 
   FPNode* conRoot = nullptr;
   HeaderTable conHeader;
-  conditionalTree(conRoot, conHeader, k, level.condItems.data(), tree, header, i, level);
+  conditionalTree(conRoot, conHeader, k, level.condItems.data(), header, level);
+  // A conditional rank's chain gathers exactly the additions that formed its conditional count.
+  conHeader.supports.assign(condCounts, condCounts + k);
   grow(conRoot, conHeader, k, depth + 1);
   destroyTree(conRoot, 1);
   return true;
 }
 
-// buildConTree with level's scratch; level.condPos[0 .. k - 1] are the positions of items.
+// buildConTree from the prefix paths recorded in level; level.condPos[0 .. k - 1] are the
+// positions of items in header.
 void Growth::conditionalTree(FPNode*& conRoot, HeaderTable& conHeader, int k, const int* items,
-                             FPNode* tree, const HeaderTable& header, int index, Level& level) {
+                             const HeaderTable& header, Level& level) {
   conHeader.reset(k);
   conRoot = newRoot();
-  level.condRankOf.assign(header.size(), -1);
-  for (int j = 0; j < k; ++j) level.condRankOf[level.condPos[j]] = j;
-  const int* condRankOf = level.condRankOf.data();
+  if (level.condRankOf.size() < static_cast<std::size_t>(header.size())) {
+    level.condRankOf.resize(header.size(), -1);
+  }
+  int* condRankOf = level.condRankOf.data();
+  for (int j = 0; j < k; ++j) condRankOf[level.condPos[j]] = j;
   std::vector<int>& pathItems = level.pathItems;
   std::vector<int>& pathRanks = level.pathRanks;
-  for (FPNode* s = header.heads[index]; s != nullptr; s = s->nodeLink) {
+  for (const PrefixPath& path : level.prefixPaths) {
     pathRanks.clear();
-    for (FPNode* p = s->parent; p != tree; p = p->parent) {
-      const int j = condRankOf[p->rank];
+    for (std::size_t q = path.begin; q < path.end; ++q) {
+      const int j = condRankOf[level.prefixRanks[q]];
       if (j >= 0) pathRanks.push_back(j);
     }
     // Equal conditional ranks carry equal items, so every correct sort gives the same path.
@@ -157,9 +186,11 @@ void Growth::conditionalTree(FPNode*& conRoot, HeaderTable& conHeader, int k, co
     pathItems.resize(length);
     for (int q = 0; q < length; ++q) pathItems[q] = items[pathRanks[q]];
     int newBranches = 0;
-    insert_tree(pathItems.data(), pathRanks.data(), s->count, 0, length, conRoot, conHeader,
+    insert_tree(pathItems.data(), pathRanks.data(), path.count, 0, length, conRoot, conHeader,
                 newBranches);
   }
+  // Back to all -1 for the next tree at this depth.
+  for (int j = 0; j < k; ++j) condRankOf[level.condPos[j]] = -1;
 }
 
 void Growth::enumerate(const int* values, const int* counts, int start, int n, int depth) {
@@ -188,7 +219,12 @@ void buildConTree(FPNode*& conRoot, HeaderTable& conHeader, int k, const int* it
                   const int* positions, FPNode* tree, const HeaderTable& header, int index) {
   Level level;
   level.condPos.assign(positions, positions + k);
-  Growth(nullptr, 0).conditionalTree(conRoot, conHeader, k, items, tree, header, index, level);
+  for (FPNode* s = header.heads[index]; s != nullptr; s = s->nodeLink) {
+    const std::size_t begin = level.prefixRanks.size();
+    for (FPNode* p = s->parent; p != tree; p = p->parent) level.prefixRanks.push_back(p->rank);
+    level.prefixPaths.push_back({begin, level.prefixRanks.size(), s->count});
+  }
+  Growth(nullptr, 0).conditionalTree(conRoot, conHeader, k, items, header, level);
 }
 
 void combine(const int* values, const int* counts, int start, int n, const int* prefix, int depth) {

@@ -96,6 +96,8 @@ void insert_tree(const int* items, const int* ranks, int add, int depth, int len
 
 void buildTree(int a, int b) {
   headerTableLink.reset(headerTableSize);
+  // Each listing of a header item in the range becomes one node occurrence of count 1.
+  headerTableLink.supports.assign(support1.begin(), support1.begin() + headerTableSize);
   root = newRoot();
 
   // Rank of each item among the header ranks (-1 for the items outside the header).
