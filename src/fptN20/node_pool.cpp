@@ -19,7 +19,7 @@ void NodePool::nextChunk() {
   } else {
     const std::size_t size =
         chunks_.empty() ? kFirstChunk : std::min(sizes_.back() * 2, kLargestChunk);
-    chunks_.emplace_back(new NodeCell[size]);
+    chunks_.emplace_back(static_cast<NodeCell*>(::operator new(size * sizeof(NodeCell))));
     sizes_.push_back(size);
     chunk_ = chunks_.size() - 1;
   }

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 #include "fptN20.h"
@@ -17,13 +19,14 @@ struct NodeCell {
   ChildLink link;
 };
 
+static_assert(std::is_trivially_destructible_v<NodeCell>, "cells are released without destructors");
+
 class NodePool {
  public:
   // A fresh cell; its link already refers to its node. Cells never move.
   NodeCell* allocate() {
     if (used_ == capacity_) nextChunk();
-    NodeCell* cell = &chunks_[chunk_][used_++];
-    *cell = NodeCell{};
+    NodeCell* cell = new (chunks_[chunk_].get() + used_++) NodeCell{};
     cell->link.node = &cell->node;
     return cell;
   }
@@ -36,7 +39,11 @@ class NodePool {
  private:
   void nextChunk();
 
-  std::vector<std::unique_ptr<NodeCell[]>> chunks_;
+  // Raw storage: a cell is constructed when it is handed out (cells are trivially destructible).
+  struct FreeStorage {
+    void operator()(NodeCell* cells) const { ::operator delete(cells); }
+  };
+  std::vector<std::unique_ptr<NodeCell, FreeStorage>> chunks_;
   std::vector<std::size_t> sizes_;
   std::size_t chunk_ = 0;     // chunk in use
   std::size_t used_ = 0;      // cells used in it

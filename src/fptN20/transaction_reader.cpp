@@ -25,7 +25,8 @@ struct TransactionReader::Impl {
   std::string path;
   int numItems = 0;
   int index = 0;
-  std::unique_ptr<unsigned char[]> buffer{new unsigned char[kBufferSize]};
+  // One byte more than is read: a 0 after the data stops every scan without a bounds test.
+  std::unique_ptr<unsigned char[]> buffer{new unsigned char[kBufferSize + 1]};
   std::size_t pos = 0;
   std::size_t end = 0;
   bool eof = false;
@@ -39,6 +40,7 @@ struct TransactionReader::Impl {
     if (eof) return false;
     pos = 0;
     end = std::fread(buffer.get(), 1, kBufferSize, file);
+    buffer[end] = 0;
     if (end == 0) eof = true;
     return end != 0;
   }
@@ -70,12 +72,19 @@ struct TransactionReader::Impl {
     bool digits = false;
     bool tooLarge = false;
     while (c >= '0' && c <= '9') {
-      digits = true;
-      if (!tooLarge) {
-        magnitude = magnitude * 10 + (c - '0');
-        if (magnitude > std::int64_t{INT32_MAX} + 1) tooLarge = true;
+      // Digits up to the end of the buffered data (the 0 behind it stops the loop), then on into
+      // the next buffer if the token goes on.
+      const unsigned char* p = buffer.get() + pos;
+      while (*p >= '0' && *p <= '9') {
+        digits = true;
+        magnitude = magnitude * 10 + (*p - '0');
+        if (magnitude > std::int64_t{INT32_MAX} + 1) {
+          tooLarge = true;
+          magnitude = 0;  // keeps the arithmetic in range; the token is rejected anyway
+        }
+        ++p;
       }
-      ++pos;
+      pos = static_cast<std::size_t>(p - buffer.get());
       c = peek();
     }
     if (!digits || (c >= 0 && !isBlank(static_cast<unsigned char>(c)))) return Token::kNotANumber;
