@@ -180,11 +180,12 @@ struct LargeNode {
 };
 
 struct LargeList {
-  std::vector<LargeNode> entries;
-  std::vector<int> items;      // size items per entry, entry e at e * size
-  std::vector<int> limitHeap;  // min-heap of the limit largest supports (threshold raise)
-  int maxSupport = 0;          // largest support inserted (the head)
+  std::vector<LargeNode> entries;  // in insertion order, less those dropped
+  std::vector<int> items;          // size items per entry, entry e at e * size
+  std::vector<int> limitHeap;      // min-heap of the limit largest supports (threshold raise)
+  int maxSupport = 0;              // largest support inserted (the head)
   std::int64_t nextSequence = 0;
+  std::size_t pruneAt = 4096;  // entry count at which hopeless entries are dropped next
 };
 
 // Positions of the entries of list index in list order.
