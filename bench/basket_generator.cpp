@@ -52,8 +52,8 @@ std::vector<Pattern> makePatterns(const BasketParameters& p, Random& random,
     if (i > 0) {
       const std::vector<int>& previous = patterns[i - 1].items;
       const double fraction = std::min(1.0, random.exponential(p.correlation));
-      int shared = std::min(static_cast<int>(fraction * size + 0.5),
-                            static_cast<int>(previous.size()));
+      int shared =
+          std::min(static_cast<int>(fraction * size + 0.5), static_cast<int>(previous.size()));
       std::vector<int> pool = previous;
       while (shared-- > 0) {
         const int at = random.below(static_cast<int>(pool.size()));
@@ -67,8 +67,7 @@ std::vector<Pattern> makePatterns(const BasketParameters& p, Random& random,
         pattern.items.push_back(item);
       }
     }
-    pattern.corruption =
-        std::clamp(random.normal(p.corruptionMean, p.corruptionSpread), 0.0, 1.0);
+    pattern.corruption = std::clamp(random.normal(p.corruptionMean, p.corruptionSpread), 0.0, 1.0);
     weights[i] = random.exponential(1.0);
     total += weights[i];
   }

@@ -12,13 +12,13 @@
 namespace varnel::bench {
 
 struct BasketParameters {
-  int transactions = 100000;     // D
-  double averageLength = 10;     // T
-  double averagePattern = 4;     // I
-  int patterns = 2000;           // L
-  int items = 1000;              // N
-  double correlation = 0.5;      // mean fraction of a pattern taken from the previous one
-  double corruptionMean = 0.5;   // mean corruption level of a pattern
+  int transactions = 100000;    // D
+  double averageLength = 10;    // T
+  double averagePattern = 4;    // I
+  int patterns = 2000;          // L
+  int items = 1000;             // N
+  double correlation = 0.5;     // mean fraction of a pattern taken from the previous one
+  double corruptionMean = 0.5;  // mean corruption level of a pattern
   double corruptionSpread = 0.1;
   std::uint64_t seed = 1;
 };

@@ -16,13 +16,26 @@ int main(int argc, char** argv) {
     if (flag[0] == '-' && flag[1] != '\0' && flag[2] == '\0' && i + 1 < argc) {
       const char* value = argv[++i];
       switch (flag[1]) {
-        case 'D': p.transactions = std::atoi(value); continue;
-        case 'T': p.averageLength = std::atof(value); continue;
-        case 'I': p.averagePattern = std::atof(value); continue;
-        case 'L': p.patterns = std::atoi(value); continue;
-        case 'N': p.items = std::atoi(value); continue;
-        case 'S': p.seed = std::strtoull(value, nullptr, 10); continue;
-        default: break;
+        case 'D':
+          p.transactions = std::atoi(value);
+          continue;
+        case 'T':
+          p.averageLength = std::atof(value);
+          continue;
+        case 'I':
+          p.averagePattern = std::atof(value);
+          continue;
+        case 'L':
+          p.patterns = std::atoi(value);
+          continue;
+        case 'N':
+          p.items = std::atoi(value);
+          continue;
+        case 'S':
+          p.seed = std::strtoull(value, nullptr, 10);
+          continue;
+        default:
+          break;
       }
     } else if (output.empty() && flag[0] != '-') {
       output = flag;

@@ -1,5 +1,8 @@
 // varnel_mine_file: one exact-miner run over a range of a transaction file, timed.
 //   varnel_mine_file FILE NUM_ITEMS TOP_N SIZES [FIRST COUNT] [--dump RESULT_FILE]
+//                    [--num-trans N]
+// --num-trans sets the configured transaction count, the exclusive upper bound on a listed
+// itemset's support (by default one more than the range, which keeps the bound out of the way).
 // Prints the per-size counts, the result's fingerprint and the CPU seconds of the run. The run
 // takes place in a scratch directory (the miner writes its configuration and output file there).
 #include <unistd.h>
@@ -28,17 +31,21 @@ int countTransactions(const std::string& path) {
 
 int main(int argc, char** argv) {
   std::string dump;
+  int numTrans = -1;
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--dump") == 0 && i + 1 < argc) {
       dump = argv[++i];
+    } else if (std::strcmp(argv[i], "--num-trans") == 0 && i + 1 < argc) {
+      numTrans = std::atoi(argv[++i]);
     } else {
       args.push_back(argv[i]);
     }
   }
   if (args.size() != 4 && args.size() != 6) {
-    std::fprintf(stderr, "usage: %s FILE NUM_ITEMS TOP_N SIZES [FIRST COUNT] [--dump OUT]\n",
-                 argv[0]);
+    std::fprintf(
+        stderr, "usage: %s FILE NUM_ITEMS TOP_N SIZES [FIRST COUNT] [--dump OUT] [--num-trans N]\n",
+        argv[0]);
     return 2;
   }
   char* absolute = realpath(args[0].c_str(), nullptr);
@@ -62,8 +69,8 @@ int main(int argc, char** argv) {
   if (mkdtemp(scratch) == nullptr || chdir(scratch) != 0) return 1;
   varnel::bench::MinerRun run;
   const int status = varnel::runGuarded([&] {
-    // numTrans above the range keeps oldThreshold out of the way.
-    run = varnel::bench::runMiner(file, numItem, count + 1, topN, sizes, first, count);
+    run = varnel::bench::runMiner(file, numItem, numTrans >= 0 ? numTrans : count + 1, topN, sizes,
+                                  first, count);
     return 0;
   });
   std::remove("configSample.txt");

@@ -37,8 +37,8 @@ void BM_processZEPO(benchmark::State& state) {
   for (auto _ : state) {
     varnel::bench::MinerRun run;
     const int status = varnel::runGuarded([&] {
-      run = varnel::bench::runMiner(file, kItems, kTransactions + 1, topN, kSizes, 0,
-                                    kTransactions);
+      run =
+          varnel::bench::runMiner(file, kItems, kTransactions + 1, topN, kSizes, 0, kTransactions);
       return 0;
     });
     if (status != 0) {
@@ -46,8 +46,8 @@ void BM_processZEPO(benchmark::State& state) {
       break;
     }
     benchmark::DoNotOptimize(run.counts.data());
-    state.counters["itemsets"] = static_cast<double>(
-        run.counts[0] + run.counts[1] + run.counts[2] + run.counts[3]);
+    state.counters["itemsets"] =
+        static_cast<double>(run.counts[0] + run.counts[1] + run.counts[2] + run.counts[3]);
   }
 }
 BENCHMARK(BM_processZEPO)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
