@@ -112,9 +112,12 @@ TEST_P(MinerGoldenTest, EveryBucketRunPrintsTheRecordedStatistics) {
   }
 }
 
-TEST_P(MinerGoldenTest, ComparisonRunGivesTheRecordedResult) {
+// The recorded runs that got as far as the comparison run over the window.
+class MinerComparisonTest : public MinerGoldenTest {};
+
+TEST_P(MinerComparisonTest, ComparisonRunGivesTheRecordedResult) {
   const std::string expected = recordedResult(expectedDebug_);
-  if (expected.empty()) GTEST_SKIP() << "the recorded run ended before its comparison run";
+  ASSERT_FALSE(expected.empty());
   const int filled = curBucketNo + 1 < noOfBucket ? curBucketNo + 1 : noOfBucket;
   const int first = bucketSize * (curBucketNo + 1 - filled);
   const int count = filled * bucketSize;
@@ -135,10 +138,14 @@ TEST_P(MinerGoldenTest, ComparisonRunGivesTheRecordedResult) {
   EXPECT_EQ(testing::maskCpuTimes(run.out), after.substr(0, run.out.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Recorded, MinerGoldenTest,
-                         ::testing::Values("basic", "config_joined_one_line", "empty_transactions",
-                                           "evict_many", "k4_groups", "n5_k5_ties", "only_bucket0",
-                                           "window_of_one", "err_data_ends_early"));
+const char* const kCompletedRuns[] = {
+    "basic",      "config_joined_one_line", "empty_transactions", "evict_many", "k4_groups",
+    "n5_k5_ties", "only_bucket0",           "window_of_one"};
+const char* const kFailedRuns[] = {"err_data_ends_early"};
+
+INSTANTIATE_TEST_SUITE_P(Completed, MinerGoldenTest, ::testing::ValuesIn(kCompletedRuns));
+INSTANTIATE_TEST_SUITE_P(Failed, MinerGoldenTest, ::testing::ValuesIn(kFailedRuns));
+INSTANTIATE_TEST_SUITE_P(Completed, MinerComparisonTest, ::testing::ValuesIn(kCompletedRuns));
 
 }  // namespace
 }  // namespace varnel
