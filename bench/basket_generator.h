@@ -1,0 +1,34 @@
+// A deterministic synthetic market-basket generator in the classic model: a pool of potentially
+// large itemsets ("patterns") with exponentially distributed weights, each sharing an
+// exponentially distributed fraction of its items with the previous one and carrying a
+// corruption level; every transaction has a Poisson-distributed size and is filled with
+// corrupted patterns drawn by weight.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace varnel::bench {
+
+struct BasketParameters {
+  int transactions = 100000;    // D
+  double averageLength = 10;    // T
+  double averagePattern = 4;    // I
+  int patterns = 2000;          // L
+  int items = 1000;             // N
+  double correlation = 0.5;     // mean fraction of a pattern taken from the previous one
+  double corruptionMean = 0.5;  // mean corruption level of a pattern
+  double corruptionSpread = 0.1;
+  std::uint64_t seed = 1;
+};
+
+// The transactions, each with distinct items in ascending order. The same parameters give the
+// same transactions on every platform with IEEE doubles.
+std::vector<std::vector<int>> generateBaskets(const BasketParameters& p);
+
+// Writes transactions in the transaction file format (length, then the items; one per line).
+// Returns false when the file cannot be written.
+bool writeBaskets(const std::string& path, const std::vector<std::vector<int>>& baskets);
+
+}  // namespace varnel::bench

@@ -1,0 +1,83 @@
+// Benchmark runs of the exact miner.
+#include "miner_run.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace varnel::bench {
+
+namespace {
+
+// Sends standard output to /dev/null for its lifetime.
+class Silence {
+ public:
+  Silence() {
+    std::fflush(stdout);
+    saved_ = dup(1);
+    std::FILE* null = std::fopen("/dev/null", "w");
+    if (null != nullptr) {
+      dup2(fileno(null), 1);
+      std::fclose(null);
+    }
+  }
+  ~Silence() {
+    std::fflush(stdout);
+    if (saved_ >= 0) {
+      dup2(saved_, 1);
+      ::close(saved_);
+    }
+  }
+
+ private:
+  int saved_ = -1;
+};
+
+}  // namespace
+
+MinerRun runMiner(const std::string& dataPath, int numItem, int numTrans, int topN, int sizes,
+                  int first, int count) {
+  std::FILE* config = std::fopen("configSample.txt", "w");
+  if (config == nullptr) failCantOpenConfig("configSample.txt");
+  std::fprintf(config, "%d %d 0.01 %d %d 0.5\n%s tree.txt out.txt\n1 %d 0\n0.5\n", topN, sizes,
+               numItem, numTrans, dataPath.c_str(), count > 0 ? count : 1);
+  std::fclose(config);
+
+  MinerRun run;
+  Silence silence;
+  const CpuSample start = takeCpuSample();
+  run.result = processZEPO("configSample.txt", first, count, topN, sizes, run.counts);
+  const CpuSample end = takeCpuSample();
+  run.cpuSeconds = static_cast<double>(userSeconds(start, end)) + systemSeconds(start, end);
+  return run;
+}
+
+std::uint64_t fingerprint(const MinerRun& run) {
+  std::uint64_t hash = 1469598103934665603ull;
+  auto mix = [&hash](std::uint64_t value) {
+    hash ^= value;
+    hash *= 1099511628211ull;
+  };
+  for (std::size_t s = 0; s < run.counts.size(); ++s) {
+    mix(static_cast<std::uint64_t>(run.counts[s]));
+    for (int e = 0; e < run.counts[s]; ++e) {
+      for (int item : run.result[s][e].items) mix(static_cast<std::uint32_t>(item));
+      mix(static_cast<std::uint64_t>(run.result[s][e].support) << 32);
+    }
+  }
+  return hash;
+}
+
+std::string describe(const MinerRun& run) {
+  std::string text;
+  for (std::size_t s = 0; s < run.counts.size(); ++s) {
+    text += "size " + std::to_string(s + 1) + ": " + std::to_string(run.counts[s]) + "\n";
+    for (int e = 0; e < run.counts[s]; ++e) {
+      for (int item : run.result[s][e].items) text += std::to_string(item) + " ";
+      text += "\t" + std::to_string(run.result[s][e].support) + "\n";
+    }
+  }
+  return text;
+}
+
+}  // namespace varnel::bench

@@ -1,0 +1,88 @@
+// First pass over a range of the transaction file: item supports, ranks, the length histogram
+// and the per-size list limits.
+#include <cstdint>
+#include <cstdio>
+
+#include "fptN20.h"
+
+namespace varnel {
+
+namespace {
+
+// 32-bit two's-complement wrapping, computed without signed overflow.
+int wrap(std::uint32_t value) { return static_cast<int>(value); }
+std::uint32_t bits(int value) { return static_cast<std::uint32_t>(value); }
+
+}  // namespace
+
+void pass1(int a, int b) {
+  support1.assign(numItem, 0);
+  largeItem1.resize(numItem);
+  for (int i = 0; i < numItem; ++i) largeItem1[i] = i;
+  limit.assign(numItem, 0);
+
+  TransactionReader reader;
+  if (!reader.open(dataFile, numItem)) failCantOpenDataFile(dataFile);
+  int maxSize = 0;
+  for (int t = 0; t < a; ++t) {
+    const int length = reader.skip();
+    if (length > maxSize) maxSize = length;
+  }
+  std::vector<int> items;
+  for (int t = 0; t < b; ++t) {
+    const int length = reader.next(items);
+    if (length > maxSize) maxSize = length;
+    if (length == 0) continue;  // an empty transaction adds nothing
+    ++limit[length - 1];
+    for (int item : items) ++support1[item];
+  }
+  reader.close();
+
+  realK = (maxSize < expectedK || expectedK <= 0) ? maxSize : expectedK;
+  std::printf("maxSize = %d\nrealK = %d\n", maxSize, realK);
+
+  // Entry 0 of numLarge exists even when nothing is mined (realK 0).
+  largeItemset.assign(realK > 0 ? realK : 1, LargeList{});
+  numLarge.assign(realK > 0 ? realK : 1, 0);
+
+  // The tie order of q_sortD fixes the ranks, the tree's shape and the results' order.
+  if (numItem > 0) q_sortD(support1.data(), largeItem1.data(), 0, numItem - 1, numItem);
+
+  int h = 0;
+  if (N >= 1 && N <= numItem) {
+    h = N;
+    while (h < numItem && support1[h] == support1[N - 1]) ++h;
+  }
+  numLarge[0] = h;
+
+  h = numItem;
+  while (h > 0 && support1[h - 1] <= 0) --h;
+  headerTableSize = h;
+
+  std::printf("\nheaderTableSize=%d\n", headerTableSize);
+  std::printf("numLarge[0]=%d\n", numLarge[0]);
+  findLimit();
+}
+
+void findLimit() {
+  for (int i = 1; i < realK; ++i) {
+    for (int j = i + 1; j < realK; ++j)
+      limit[i] = wrap(bits(limit[i]) + bits(findCombination(j, i)));
+    if (limit[i] > N) limit[i] = N;
+  }
+}
+
+int findCombination(int n, int r) {
+  std::uint32_t numerator = 1;
+  for (int f = 0; f < r; ++f) numerator *= bits(n) - static_cast<std::uint32_t>(f);
+  std::uint32_t denominator = 1;
+  for (int f = r; f >= 2; --f) denominator *= static_cast<std::uint32_t>(f);
+  const int top = wrap(numerator);
+  const int bottom = wrap(denominator);
+  if (bottom == 0) return 0;
+  // The only quotient that overflows, INT_MIN / -1, wraps back to INT_MIN.
+  if (bottom == -1) return wrap(0u - numerator);
+  return top / bottom;
+}
+
+}  // namespace varnel

@@ -1,0 +1,235 @@
+// Pattern growth: FP-growth over the main tree and its conditional trees, filling the per-size
+// lists while the thresholds rise.
+//
+// Where the work is cut short, it is work whose outcome cannot reach a list:
+// - A tree at depth realK is never mined, so at depth realK - 1 no conditional counts are formed
+//   and no conditional tree is built.
+// - A position whose support is below threshold cannot give a conditional count that reaches it,
+//   unless a path of the tree holds an item twice.
+// - Only the first k positions of the sorted conditional counts are read, so the sort leaves the
+//   sub-ranges beyond them unsorted (q_sortDPrefix).
+// - On a single path, counts never increase away from the root, so a combination whose deepest
+//   count is below every threshold it could still meet ends its branch of the enumeration.
+#include <algorithm>
+#include <vector>
+
+#include "fptN20.h"
+
+namespace varnel {
+
+namespace {
+
+struct PrefixPath {
+  std::size_t begin;  // of its ranks in Level::prefixRanks
+  std::size_t end;
+  int count;
+};
+
+// Scratch arrays of one recursion depth, reused by every tree mined at that depth.
+struct Level {
+  std::vector<int> condCounts;  // per header position of the tree being mined
+  std::vector<int> condPos;     // the sort's companion: the position each count belongs to
+  std::vector<int> condRankOf;  // per header position: its conditional rank, or -1
+  std::vector<int> condItems;   // per conditional rank: its item
+  // The prefix paths of the examined chain, recorded while counting: the header positions of
+  // each node's ancestors from its parent upward, with the node's count.
+  std::vector<int> prefixRanks;
+  std::vector<PrefixPath> prefixPaths;
+  std::vector<int> pathItems;
+  std::vector<int> pathRanks;
+  std::vector<int> values;  // single path: items and counts from the root down
+  std::vector<int> counts;
+};
+
+// The smallest threshold that an admission at depth or deeper must reach.
+int lowestThresholdFrom(int depth) {
+  int lowest = thresholdK[realK - 1];
+  for (int d = std::max(depth, 1); d < realK - 1; ++d) lowest = std::min(lowest, thresholdK[d]);
+  return lowest;
+}
+
+// The itemset under construction. The candidate at depth d is the examined item followed by the
+// d prefix items, and the prefix of depth d + 1 is exactly the candidate of depth d: so all of
+// them share one buffer, the depth-d candidate starting at position realK - 1 - d.
+class Growth {
+ public:
+  Growth(const int* prefix, int depth) : buffer_(realK + 1), levels_(realK + 1) {
+    std::copy(prefix, prefix + depth, buffer_.begin() + (realK - depth));
+  }
+
+  void grow(FPNode* tree, const HeaderTable& header, int count, int depth);
+  void enumerate(const int* values, const int* counts, int start, int n, int depth);
+  void conditionalTree(FPNode*& conRoot, HeaderTable& conHeader, int k, const int* items,
+                       const HeaderTable& header, Level& level);
+
+ private:
+  int* candidate(int depth) { return buffer_.data() + (realK - 1 - depth); }
+  bool examine(FPNode* tree, const HeaderTable& header, int count, int depth, int i, bool cutOff);
+
+  std::vector<int> buffer_;
+  std::vector<Level> levels_;
+};
+
+void Growth::grow(FPNode* tree, const HeaderTable& header, int count, int depth) {
+  int split = startHeader;
+  if (depth >= realK || tree == nullptr) return;
+
+  if (tree->numBranch == 1) {
+    // A single path is enumerated, not recursed into. An item listed twice in a transaction
+    // makes the path longer than the header.
+    Level& level = levels_[depth];
+    level.values.clear();
+    level.counts.clear();
+    for (ChildLink* link = tree->children; link != nullptr; link = link->node->children) {
+      level.values.push_back(link->node->item);
+      level.counts.push_back(link->node->count);
+    }
+    enumerate(level.values.data(), level.counts.data(), 0, static_cast<int>(level.values.size()),
+              depth);
+    return;
+  }
+
+  if (split > count) split = count;
+  for (int i = split - 1; i >= 0; --i) examine(tree, header, count, depth, i, false);
+  for (int i = split; i < count; ++i) {
+    if (!examine(tree, header, count, depth, i, true)) break;
+  }
+}
+
+// Examines header position i. In loop B (cutOff) a support below threshold ends the examination
+// before admission, and the loop with it: returns false then.
+bool Growth::examine(FPNode* tree, const HeaderTable& header, int count, int depth, int i,
+                     bool cutOff) {
+  FPNode* first = header.heads[i];
+  int* cand = candidate(depth);
+  cand[0] = first->item;
+  int support = 0;
+  if (header.supports.empty()) {
+    for (FPNode* r = first; r != nullptr; r = r->nodeLink) support += r->count;
+  } else {
+    support = header.supports[i];
+  }
+  if (cutOff && support < threshold) return false;
+
+  if (depth > 0 && support < oldThreshold && support >= thresholdK[depth]) {
+    addToLargeList(cand, support, depth);
+  }
+  if (depth + 1 >= realK || (support < threshold && !header.repeats)) return true;
+
+  // Conditional counts per header position. An ancestor's position is its own rank: the items of
+  // a header are distinct, so the first chain carrying its item is its own.
+  Level& level = levels_[depth];
+  level.condCounts.assign(count, 0);
+  level.condPos.resize(count);
+  level.prefixRanks.clear();
+  level.prefixPaths.clear();
+  int* condCounts = level.condCounts.data();
+  int* condPos = level.condPos.data();
+  const int bar = threshold;
+  int k = 0;
+  for (FPNode* r = first; r != nullptr; r = r->nodeLink) {
+    const int add = r->count;
+    const std::size_t begin = level.prefixRanks.size();
+    for (FPNode* s = r->parent; s != tree; s = s->parent) {
+      const int l = s->rank;
+      level.prefixRanks.push_back(l);
+      const int before = condCounts[l];
+      condCounts[l] = before + add;
+      if (before < bar && before + add >= bar) {
+        condPos[l] = l;
+        ++k;
+      }
+    }
+    level.prefixPaths.push_back({begin, level.prefixRanks.size(), add});
+  }
+  if (k == 0) return true;
+
+  // The first k positions then hold exactly the counts that reached threshold, in the order the
+  // whole sort gives them. Only those positions' companions are read, and each was set above to
+  // name its position (hence its item); the others keep whatever an earlier sort left there.
+  q_sortDPrefix(condCounts, condPos, 0, count - 1, count, k);
+  level.condItems.resize(k);
+  for (int j = 0; j < k; ++j) level.condItems[j] = header.heads[condPos[j]]->item;
+
+  FPNode* conRoot = nullptr;
+  HeaderTable conHeader;
+  conditionalTree(conRoot, conHeader, k, level.condItems.data(), header, level);
+  // A conditional rank's chain gathers exactly the additions that formed its conditional count.
+  conHeader.supports.assign(condCounts, condCounts + k);
+  grow(conRoot, conHeader, k, depth + 1);
+  destroyTree(conRoot, 1);
+  return true;
+}
+
+// buildConTree from the prefix paths recorded in level; level.condPos[0 .. k - 1] are the
+// positions of items in header.
+void Growth::conditionalTree(FPNode*& conRoot, HeaderTable& conHeader, int k, const int* items,
+                             const HeaderTable& header, Level& level) {
+  conHeader.reset(k);
+  conRoot = newRoot();
+  if (level.condRankOf.size() < static_cast<std::size_t>(header.size())) {
+    level.condRankOf.resize(header.size(), -1);
+  }
+  int* condRankOf = level.condRankOf.data();
+  for (int j = 0; j < k; ++j) condRankOf[level.condPos[j]] = j;
+  std::vector<int>& pathItems = level.pathItems;
+  std::vector<int>& pathRanks = level.pathRanks;
+  for (const PrefixPath& path : level.prefixPaths) {
+    pathRanks.clear();
+    for (std::size_t q = path.begin; q < path.end; ++q) {
+      const int j = condRankOf[level.prefixRanks[q]];
+      if (j >= 0) pathRanks.push_back(j);
+    }
+    // Equal conditional ranks carry equal items, so every correct sort gives the same path.
+    std::sort(pathRanks.begin(), pathRanks.end());
+    const int length = static_cast<int>(pathRanks.size());
+    pathItems.resize(length);
+    for (int q = 0; q < length; ++q) pathItems[q] = items[pathRanks[q]];
+    int newBranches = 0;
+    insert_tree(pathItems.data(), pathRanks.data(), path.count, 0, length, conRoot, conHeader,
+                newBranches);
+  }
+  // Back to all -1 for the next tree at this depth.
+  for (int j = 0; j < k; ++j) condRankOf[level.condPos[j]] = -1;
+}
+
+void Growth::enumerate(const int* values, const int* counts, int start, int n, int depth) {
+  if (depth >= realK || start == n) return;
+  int* cand = candidate(depth);
+  for (int p = start; p < n; ++p) {
+    // Neither this admission nor any below it can pass: counts only fall further down the path,
+    // and thresholds only rise.
+    if (counts[p] < lowestThresholdFrom(depth)) break;
+    cand[0] = values[p];
+    if (depth > 0 && counts[p] < oldThreshold && counts[p] >= thresholdK[depth]) {
+      addToLargeList(cand, counts[p], depth);
+    }
+    enumerate(values, counts, p + 1, n, depth + 1);
+  }
+}
+
+}  // namespace
+
+void FPgrowth(FPNode* tree, const HeaderTable& header, int count, const int* prefix, int depth) {
+  if (depth >= realK || tree == nullptr) return;
+  Growth(prefix, depth).grow(tree, header, count, depth);
+}
+
+void buildConTree(FPNode*& conRoot, HeaderTable& conHeader, int k, const int* items,
+                  const int* positions, FPNode* tree, const HeaderTable& header, int index) {
+  Level level;
+  level.condPos.assign(positions, positions + k);
+  for (FPNode* s = header.heads[index]; s != nullptr; s = s->nodeLink) {
+    const std::size_t begin = level.prefixRanks.size();
+    for (FPNode* p = s->parent; p != tree; p = p->parent) level.prefixRanks.push_back(p->rank);
+    level.prefixPaths.push_back({begin, level.prefixRanks.size(), s->count});
+  }
+  Growth(nullptr, 0).conditionalTree(conRoot, conHeader, k, items, header, level);
+}
+
+void combine(const int* values, const int* counts, int start, int n, const int* prefix, int depth) {
+  if (depth >= realK || start == n) return;
+  Growth(prefix, depth).enumerate(values, counts, start, n, depth);
+}
+
+}  // namespace varnel

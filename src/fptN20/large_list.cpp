@@ -1,0 +1,94 @@
+// The per-size lists of admitted itemsets and the threshold raise.
+//
+// A list is kept as appended entries with their insertion numbers; sorting them by support
+// (descending) and then by insertion number (descending) gives the list order. The raise needs
+// the support at position limit of that order, which is the limit-th largest support inserted: a
+// min-heap of the limit largest supports keeps it at its top.
+#include <algorithm>
+#include <functional>
+#include <numeric>
+
+#include "fptN20.h"
+
+namespace varnel {
+
+namespace {
+
+// Entries are dropped only once a list holds at least this many.
+constexpr std::size_t kSmallestPrune = 4096;
+
+// Drops every entry whose support is below the N-th largest: the result keeps the first N entries
+// and those tied with the N-th, and the N-th largest support only rises as entries are added.
+void dropHopeless(LargeList& list, int size) {
+  std::vector<int> supports(list.entries.size());
+  for (std::size_t e = 0; e < supports.size(); ++e) supports[e] = list.entries[e].support;
+  std::nth_element(supports.begin(), supports.begin() + (N - 1), supports.end(),
+                   std::greater<int>());
+  const int cut = supports[N - 1];
+  std::size_t kept = 0;
+  for (std::size_t e = 0; e < list.entries.size(); ++e) {
+    if (list.entries[e].support < cut) continue;
+    if (kept != e) {
+      list.entries[kept] = list.entries[e];
+      std::copy_n(list.items.begin() + static_cast<std::ptrdiff_t>(e * size), size,
+                  list.items.begin() + static_cast<std::ptrdiff_t>(kept * size));
+    }
+    ++kept;
+  }
+  list.entries.resize(kept);
+  list.items.resize(kept * size);
+  list.pruneAt = std::max(2 * kept, kSmallestPrune);
+}
+
+}  // namespace
+
+void addToLargeList(const int* items, int support, int index) {
+  LargeList& list = largeItemset[index];
+  const int size = index + 1;
+  list.entries.push_back({support, list.nextSequence++});
+  list.items.insert(list.items.end(), items, items + size);
+  ++numLarge[index];
+  if (numLarge[index] == 1 || support > list.maxSupport) list.maxSupport = support;
+
+  const int wanted = limit[index];
+  std::vector<int>& heap = list.limitHeap;
+  if (wanted > 1) {
+    if (heap.size() < static_cast<std::size_t>(wanted)) {
+      heap.push_back(support);
+      std::push_heap(heap.begin(), heap.end(), std::greater<int>());
+    } else if (support > heap.front()) {
+      std::pop_heap(heap.begin(), heap.end(), std::greater<int>());
+      heap.back() = support;
+      std::push_heap(heap.begin(), heap.end(), std::greater<int>());
+    }
+  }
+
+  if (numLarge[index] >= wanted) {
+    // With a limit of 1 or less the head decides.
+    const int v = wanted <= 1 ? list.maxSupport : heap.front();
+    if (v > thresholdK[index]) {
+      thresholdK[index] = v;
+      threshold = thresholdK[realK - 1];
+      for (int i = realK - 2; i >= 1; --i) {
+        if (thresholdK[i] < threshold) threshold = thresholdK[i];
+      }
+    }
+  }
+
+  if (N >= 1 && list.entries.size() >= list.pruneAt) dropHopeless(list, size);
+}
+
+std::vector<int> largeListOrder(int index) {
+  const std::vector<LargeNode>& entries = largeItemset[index].entries;
+  std::vector<int> order(entries.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [&entries](int x, int y) {
+    if (entries[x].support != entries[y].support) {
+      return entries[x].support > entries[y].support;
+    }
+    return entries[x].sequence > entries[y].sequence;
+  });
+  return order;
+}
+
+}  // namespace varnel

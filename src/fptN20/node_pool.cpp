@@ -1,0 +1,52 @@
+// The tree node pool.
+#include "node_pool.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace varnel {
+
+namespace {
+
+constexpr std::size_t kFirstChunk = 1024;
+constexpr std::size_t kLargestChunk = std::size_t{1} << 20;
+
+}  // namespace
+
+void NodePool::nextChunk() {
+  if (capacity_ != 0 && chunk_ + 1 < chunks_.size()) {
+    ++chunk_;
+  } else {
+    const std::size_t size =
+        chunks_.empty() ? kFirstChunk : std::min(sizes_.back() * 2, kLargestChunk);
+    chunks_.emplace_back(static_cast<NodeCell*>(::operator new(size * sizeof(NodeCell))));
+    sizes_.push_back(size);
+    chunk_ = chunks_.size() - 1;
+  }
+  capacity_ = sizes_[chunk_];
+  used_ = 0;
+}
+
+void NodePool::releaseFrom(const NodeCell* cell) {
+  // The cell lies in the chunk in use or an earlier one; later chunks stay for reuse.
+  std::less<const NodeCell*> less;
+  for (std::size_t c = chunk_ + 1; c-- > 0;) {
+    const NodeCell* first = chunks_[c].get();
+    if (!less(cell, first) && less(cell, first + sizes_[c])) {
+      chunk_ = c;
+      capacity_ = sizes_[c];
+      used_ = static_cast<std::size_t>(cell - first);
+      return;
+    }
+  }
+}
+
+void NodePool::clear() {
+  chunks_.clear();
+  sizes_.clear();
+  chunk_ = 0;
+  used_ = 0;
+  capacity_ = 0;
+}
+
+}  // namespace varnel

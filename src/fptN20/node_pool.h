@@ -1,0 +1,56 @@
+// Storage of the miner's tree nodes. Trees are built and released in strict nesting (the main
+// tree, then one conditional tree per level of pattern growth), so nodes come from one pool that
+// hands out cells in order and is rewound to a tree's root when that tree is released.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <vector>
+
+#include "fptN20.h"
+
+namespace varnel {
+
+// A node together with the child-list cell that links it into its parent's list.
+struct NodeCell {
+  FPNode node;
+  ChildLink link;
+};
+
+static_assert(std::is_trivially_destructible_v<NodeCell>, "cells are released without destructors");
+
+class NodePool {
+ public:
+  // A fresh cell; its link already refers to its node. Cells never move.
+  NodeCell* allocate() {
+    if (used_ == capacity_) nextChunk();
+    NodeCell* cell = new (chunks_[chunk_].get() + used_++) NodeCell{};
+    cell->link.node = &cell->node;
+    return cell;
+  }
+  // Releases cell and every cell handed out after it.
+  // REQUIRES: cell came from this pool and has not been released.
+  void releaseFrom(const NodeCell* cell);
+  // Releases every cell and the memory behind them.
+  void clear();
+
+ private:
+  void nextChunk();
+
+  // Raw storage: a cell is constructed when it is handed out (cells are trivially destructible).
+  struct FreeStorage {
+    void operator()(NodeCell* cells) const { ::operator delete(cells); }
+  };
+  std::vector<std::unique_ptr<NodeCell, FreeStorage>> chunks_;
+  std::vector<std::size_t> sizes_;
+  std::size_t chunk_ = 0;     // chunk in use
+  std::size_t used_ = 0;      // cells used in it
+  std::size_t capacity_ = 0;  // its size (0 before the first chunk)
+};
+
+// The pool of the current run's trees.
+extern NodePool nodePool;
+
+}  // namespace varnel

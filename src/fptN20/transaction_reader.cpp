@@ -1,0 +1,153 @@
+// The one reader of the transaction file. Numbers are parsed by hand from a large buffer; every
+// token is checked, so a bad file ends the run with one clear line instead of filling the
+// per-item arrays with whatever the file holds.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "fptN20.h"
+
+namespace varnel {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 1 << 20;
+
+// The white space of "%d": blank, tab, line feed, vertical tab, form feed, carriage return.
+inline bool isBlank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+enum class Token { kNumber, kEnd, kNotANumber };
+
+}  // namespace
+
+struct TransactionReader::Impl {
+  std::FILE* file = nullptr;
+  std::string path;
+  int numItems = 0;
+  int index = 0;
+  // One byte more than is read: a 0 after the data stops every scan without a bounds test.
+  std::unique_ptr<unsigned char[]> buffer{new unsigned char[kBufferSize + 1]};
+  std::size_t pos = 0;
+  std::size_t end = 0;
+  bool eof = false;
+
+  ~Impl() {
+    if (file != nullptr) std::fclose(file);
+  }
+
+  // Refills the buffer; false at the end of the file.
+  bool refill() {
+    if (eof) return false;
+    pos = 0;
+    end = std::fread(buffer.get(), 1, kBufferSize, file);
+    buffer[end] = 0;
+    if (end == 0) eof = true;
+    return end != 0;
+  }
+
+  // The next character, or -1 at the end of the file; peek leaves it in place.
+  int peek() {
+    if (pos == end && !refill()) return -1;
+    return buffer[pos];
+  }
+
+  // Reads the next token: a maximal run of non-white-space characters. A number is an optional
+  // sign followed by decimal digits whose value fits in 32 bits.
+  Token readToken(int& value) {
+    int c;
+    for (;;) {
+      // Skipping blanks a buffer at a time is the pass's hottest loop.
+      while (pos < end && isBlank(buffer[pos])) ++pos;
+      if (pos < end) break;
+      if (!refill()) return Token::kEnd;
+    }
+    c = buffer[pos];
+    bool negative = false;
+    if (c == '+' || c == '-') {
+      negative = c == '-';
+      ++pos;
+      c = peek();
+    }
+    std::int64_t magnitude = 0;
+    bool digits = false;
+    bool tooLarge = false;
+    while (c >= '0' && c <= '9') {
+      // Digits up to the end of the buffered data (the 0 behind it stops the loop), then on into
+      // the next buffer if the token goes on.
+      const unsigned char* p = buffer.get() + pos;
+      while (*p >= '0' && *p <= '9') {
+        digits = true;
+        magnitude = magnitude * 10 + (*p - '0');
+        if (magnitude > std::int64_t{INT32_MAX} + 1) {
+          tooLarge = true;
+          magnitude = 0;  // keeps the arithmetic in range; the token is rejected anyway
+        }
+        ++p;
+      }
+      pos = static_cast<std::size_t>(p - buffer.get());
+      c = peek();
+    }
+    if (!digits || (c >= 0 && !isBlank(static_cast<unsigned char>(c)))) return Token::kNotANumber;
+    const std::int64_t signedValue = negative ? -magnitude : magnitude;
+    if (tooLarge || signedValue > INT32_MAX || signedValue < INT32_MIN) return Token::kNotANumber;
+    value = static_cast<int>(signedValue);
+    return Token::kNumber;
+  }
+
+  [[noreturn]] void fail(const std::string& reason) const {
+    failInvalidDataFile(path, index, reason);
+  }
+
+  int readNumber() {
+    int value = 0;
+    switch (readToken(value)) {
+      case Token::kNumber:
+        return value;
+      case Token::kEnd:
+        fail("ends early");
+      case Token::kNotANumber:
+        break;
+    }
+    fail("not a number");
+  }
+
+  // Reads one transaction; keep receives its items unless it is null.
+  int read(std::vector<int>* keep) {
+    const int length = readNumber();
+    if (length < 0 || length > numItems) {
+      fail("length " + std::to_string(length) + " is out of range");
+    }
+    if (keep != nullptr) keep->resize(length);
+    for (int k = 0; k < length; ++k) {
+      const int item = readNumber();
+      if (item < 0 || item >= numItems) fail("item " + std::to_string(item) + " is out of range");
+      if (keep != nullptr) (*keep)[k] = item;
+    }
+    ++index;
+    return length;
+  }
+};
+
+TransactionReader::TransactionReader() = default;
+TransactionReader::~TransactionReader() = default;
+
+bool TransactionReader::open(const std::string& path, int numItems) {
+  close();
+  std::FILE* file = std::fopen(path.c_str(), "r");
+  if (file == nullptr) return false;
+  impl_ = std::make_unique<Impl>();
+  impl_->file = file;
+  impl_->path = path;
+  impl_->numItems = numItems;
+  return true;
+}
+
+int TransactionReader::next(std::vector<int>& items) { return impl_->read(&items); }
+
+int TransactionReader::skip() { return impl_->read(nullptr); }
+
+int TransactionReader::index() const { return impl_ ? impl_->index : 0; }
+
+void TransactionReader::close() { impl_.reset(); }
+
+}  // namespace varnel

@@ -1,0 +1,118 @@
+// The transaction reader: what it accepts, and the one line each kind of bad file ends with.
+#include <string>
+#include <vector>
+
+#include "miner_test_support.h"
+
+namespace varnel {
+namespace {
+
+using testing::readFile;
+using testing::runCaptured;
+using testing::writeFile;
+
+class ReaderTest : public testing::MinerTest {
+ protected:
+  // Reads count transactions of text (numItems items) and returns them, or the failure line.
+  std::string readAll(const std::string& text, int count, int numItems = 10) {
+    writeFile("data.txt", text);
+    std::string read;
+    auto run = runCaptured([&] {
+      TransactionReader reader;
+      if (!reader.open("data.txt", numItems)) failCantOpenDataFile("data.txt");
+      std::vector<int> items;
+      for (int t = 0; t < count; ++t) {
+        EXPECT_EQ(reader.index(), t);
+        const int length = reader.next(items);
+        EXPECT_EQ(length, static_cast<int>(items.size()));
+        read += "[";
+        for (int item : items) read += " " + std::to_string(item);
+        read += " ]";
+      }
+      return 0;
+    });
+    return run.status == 0 ? read : run.out;
+  }
+};
+
+TEST_F(ReaderTest, AcceptsAnyWhiteSpaceSignsAndLeadingZeros) {
+  EXPECT_EQ(readAll("2 3 4\n1\t\t9\r\n0\n\n  3 +5 007\v1\f", 4), "[ 3 4 ][ 9 ][ ][ 5 7 1 ]");
+}
+
+TEST_F(ReaderTest, ReadsTheLastNumberWithoutALineEnd) { EXPECT_EQ(readAll("1 9", 1), "[ 9 ]"); }
+
+TEST_F(ReaderTest, LeavesEverythingAfterTheRangeUnread) {
+  EXPECT_EQ(readAll("1 2\n1 3\nnonsense 77 -5", 2), "[ 2 ][ 3 ]");
+}
+
+TEST_F(ReaderTest, SkipChecksLikeNext) {
+  writeFile("data.txt", "2 1 2\n1 x\n");
+  auto run = runCaptured([] {
+    TransactionReader reader;
+    reader.open("data.txt", 5);
+    EXPECT_EQ(reader.skip(), 2);
+    reader.skip();
+    return 0;
+  });
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "Invalid data file, data.txt, transaction 1: not a number.\n");
+}
+
+TEST_F(ReaderTest, NumbersAcrossBufferBoundaries) {
+  // Long enough to need several buffers; the numbers fall on every possible boundary offset.
+  std::string text;
+  std::string expected;
+  int count = 0;
+  while (text.size() < (3u << 20)) {
+    const int item = count % 10;
+    text += "1 " + std::string(count % 7, '0') + std::to_string(item) + "\n";
+    expected += "[ " + std::to_string(item) + " ]";
+    ++count;
+  }
+  EXPECT_EQ(readAll(text, count), expected);
+}
+
+TEST_F(ReaderTest, BadFilesEndWithOneLine) {
+  struct Case {
+    const char* text;
+    int count;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"", 1, "Invalid data file, data.txt, transaction 0: ends early.\n"},
+      {"1 2\n", 2, "Invalid data file, data.txt, transaction 1: ends early.\n"},
+      {"1 2\n3 1 2", 2, "Invalid data file, data.txt, transaction 1: ends early.\n"},
+      {"1 2\n2 12abc 3\n", 2, "Invalid data file, data.txt, transaction 1: not a number.\n"},
+      {"x\n", 1, "Invalid data file, data.txt, transaction 0: not a number.\n"},
+      {"1 -\n", 1, "Invalid data file, data.txt, transaction 0: not a number.\n"},
+      {"1 +\n", 1, "Invalid data file, data.txt, transaction 0: not a number.\n"},
+      {"1 +-3\n", 1, "Invalid data file, data.txt, transaction 0: not a number.\n"},
+      {"1 3.0\n", 1, "Invalid data file, data.txt, transaction 0: not a number.\n"},
+      {"1 2147483648\n", 1, "Invalid data file, data.txt, transaction 0: not a number.\n"},
+      {"1 99999999999999999999999\n", 1,
+       "Invalid data file, data.txt, transaction 0: not a number.\n"},
+      {"-1\n", 1, "Invalid data file, data.txt, transaction 0: length -1 is out of range.\n"},
+      {"11 0 1 2 3 4 5 6 7 8 9 0\n", 1,
+       "Invalid data file, data.txt, transaction 0: length 11 is out of range.\n"},
+      {"0\n2147483647\n", 2,
+       "Invalid data file, data.txt, transaction 1: length 2147483647 is out of range.\n"},
+      {"2 1 10\n", 1, "Invalid data file, data.txt, transaction 0: item 10 is out of range.\n"},
+      {"1 -1\n", 1, "Invalid data file, data.txt, transaction 0: item -1 is out of range.\n"},
+      {"1 -2147483648\n", 1,
+       "Invalid data file, data.txt, transaction 0: item -2147483648 is out of range.\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(readAll(c.text, c.count), c.line) << c.text;
+}
+
+TEST_F(ReaderTest, LengthMayEqualTheNumberOfItems) {
+  EXPECT_EQ(readAll("3 0 1 2\n", 1, 3), "[ 0 1 2 ]");
+}
+
+TEST_F(ReaderTest, MissingFileIsNotOpened) {
+  TransactionReader reader;
+  EXPECT_FALSE(reader.open("missing.txt", 3));
+  EXPECT_EQ(reader.index(), 0);
+}
+
+}  // namespace
+}  // namespace varnel

@@ -1,0 +1,267 @@
+// A whole miner run: its lines, the result cuts, the output file, the failures, repeated runs and
+// long transactions.
+#include <pthread.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "miner_test_support.h"
+
+namespace varnel {
+namespace {
+
+using testing::describe;
+using testing::fileExists;
+using testing::maskCpuTimes;
+using testing::readFile;
+using testing::runCaptured;
+using testing::runMiner;
+using testing::writeFile;
+
+class RunTest : public testing::MinerTest {};
+
+const char kLines[] =
+    "maxSize = 3\nrealK = 3\n\nheaderTableSize=3\nnumLarge[0]=2\nstartHeader=1\n"
+    "build tree time:\nUser time : 0.000000 seconds\nSystem time : 0.000000 seconds\n\n";
+
+TEST_F(RunTest, PrintsItsLinesAndReturnsEverySize) {
+  writeData({{0, 1}, {0, 1, 2}, {1, 2}, {0}, {1}});
+  writeConfig(7, 3, 4, 100);
+  SizeResults result;
+  std::vector<int> counts;
+  auto run = runMiner(0, 5, 2, 3, result, counts);
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(maskCpuTimes(run.out), kLines);
+  ASSERT_EQ(result.size(), 3u);
+  ASSERT_EQ(counts, (std::vector<int>{2, 2, 1}));
+  EXPECT_EQ(describe(result[0], counts[0]), "1:4 0:3");
+  // The item taken from the main tree's header comes last; of the two pairs of support 2 the one
+  // admitted later comes first.
+  EXPECT_EQ(describe(result[1], counts[1]), "1,2:2 1,0:2");
+  EXPECT_EQ(describe(result[2], counts[2]), "0,1,2:1");
+  EXPECT_EQ(N, 2);  // the caller's request, not the configuration's 7
+}
+
+TEST_F(RunTest, TopNAboveTheItemCountIsCapped) {
+  writeData({{0, 1}, {0, 1, 2}});
+  writeConfig(1, 2, 3, 100);
+  SizeResults result;
+  std::vector<int> counts;
+  ASSERT_EQ(runMiner(0, 2, 50, 2, result, counts).status, 0);
+  EXPECT_EQ(N, 3);
+  EXPECT_EQ(counts[0], 3);
+}
+
+TEST_F(RunTest, SupportAtTheTransactionCountIsLeftOut) {
+  // {0, 1} has support 4: admitted only below the configured transaction count.
+  writeData({{0, 1}, {0, 1}, {0, 1}, {0, 1}, {2}});
+  for (auto [configured, pairs] : {std::pair{4, 0}, {5, 1}}) {
+    writeConfig(2, 2, 3, configured);
+    SizeResults result;
+    std::vector<int> counts;
+    ASSERT_EQ(runMiner(0, 5, 2, 2, result, counts).status, 0);
+    EXPECT_EQ(counts[1], pairs) << "numTrans " << configured;
+    EXPECT_EQ(counts[0], 2);  // single items are not bounded
+  }
+}
+
+TEST_F(RunTest, EmptyRangeGivesEmptyArraysOfEverySize) {
+  writeData({{0, 1}});
+  writeConfig(2, 3, 2, 100);
+  SizeResults result;
+  std::vector<int> counts;
+  auto run = runMiner(1, 0, 2, 3, result, counts);
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(counts, (std::vector<int>{0, 0, 0}));
+  EXPECT_EQ(result.size(), 3u);
+}
+
+TEST_F(RunTest, NBelowOneReadsTheRangeButMinesNothing) {
+  writeData({{0, 1}, {0, 1}});
+  writeConfig(2, 2, 2, 100);
+  writeFile("out.txt", "old contents");
+  SizeResults result;
+  std::vector<int> counts;
+  auto run = runMiner(0, 2, 0, 2, result, counts);
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(maskCpuTimes(run.out),
+            "maxSize = 2\nrealK = 2\n\nheaderTableSize=2\nnumLarge[0]=0\nstartHeader=1\n"
+            "build tree time:\nUser time : 0.000000 seconds\nSystem time : 0.000000 seconds\n\n");
+  EXPECT_EQ(counts, (std::vector<int>{0, 0}));
+  EXPECT_EQ(readFile("out.txt"), "");
+
+  writeData({{0, 1}, {0, 7}});
+  run = runMiner(0, 2, 0, 2, result, counts);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "Invalid data file, data.txt, transaction 1: item 7 is out of range.\n");
+}
+
+TEST_F(RunTest, EveryRunLeavesTheOutputFileEmpty) {
+  writeData({{0, 1}});
+  writeConfig(2, 2, 2, 100);
+  writeFile("out.txt", "old contents");
+  SizeResults result;
+  std::vector<int> counts;
+  ASSERT_EQ(runMiner(0, 1, 2, 2, result, counts).status, 0);
+  EXPECT_TRUE(fileExists("out.txt"));
+  EXPECT_EQ(readFile("out.txt"), "");
+}
+
+TEST_F(RunTest, FailuresEndWithTheirLine) {
+  SizeResults result;
+  std::vector<int> counts;
+  auto run = runMiner(0, 1, 2, 2, result, counts);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "Can't open config. file, configSample.txt.\n");
+
+  writeConfig(2, 2, 2, 100);
+  run = runMiner(0, 1, 2, 2, result, counts);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "Can't open data file, data.txt.\n");
+
+  writeData({{0, 1}});
+  writeConfig(2, 2, 2, 100, "no/such/dir/out.txt");
+  run = runMiner(0, 1, 2, 2, result, counts);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(maskCpuTimes(run.out),
+            "maxSize = 2\nrealK = 2\n\nheaderTableSize=2\nnumLarge[0]=2\nstartHeader=1\n"
+            "Can't open data file, no/such/dir/out.txt.\n");
+  // A failed run releases its working state too.
+  EXPECT_TRUE(support1.empty());
+  EXPECT_EQ(root, nullptr);
+
+  writeConfig(2, 2, 2, 100);
+  run = runMiner(0, 2, 2, 2, result, counts);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "Invalid data file, data.txt, transaction 1: ends early.\n");
+}
+
+TEST_F(RunTest, TwoRunsGiveTheSameResultAndLinesAndReleaseEverything) {
+  writeData({{0, 1, 2}, {1, 2, 3}, {0, 2}, {2, 3, 1}, {0, 1, 2, 3}, {3}, {1, 0}});
+  writeConfig(2, 3, 4, 100);
+  std::string firstResult;
+  std::string firstLines;
+  for (int i = 0; i < 100; ++i) {
+    SizeResults result;
+    std::vector<int> counts;
+    auto run = runMiner(0, 7, 2, 3, result, counts);
+    ASSERT_EQ(run.status, 0) << run.out;
+    std::string text;
+    for (int s = 0; s < 3; ++s) text += describe(result[s], counts[s]) + "|";
+    if (i == 0) {
+      firstResult = text;
+      firstLines = maskCpuTimes(run.out);
+    }
+    EXPECT_EQ(text, firstResult);
+    EXPECT_EQ(maskCpuTimes(run.out), firstLines);
+    EXPECT_EQ(round, i + 1);
+    EXPECT_TRUE(support1.empty() && largeItem1.empty() && limit.empty() && numLarge.empty());
+    EXPECT_TRUE(largeItemset.empty() && thresholdK.empty() && arrThresholdK.empty());
+    EXPECT_EQ(headerTableLink.size(), 0);
+    EXPECT_EQ(root, nullptr);
+  }
+  // Items 1 and 2 (support 5) rank before 0 and 3 (support 4); the pairs tied at 3 all come with
+  // the N-th, and the triples are {1, 2, 3} (3) and {0, 1, 2} (2).
+  EXPECT_EQ(firstResult, "2:5 1:5|2,1:4 1,3:3 2,3:3 2,0:3 1,0:3|1,2,3:3 2,1,0:2|");
+}
+
+// Runs body on a thread whose stack is far too small for one frame per item of a transaction.
+void onSmallStack(const std::function<void()>& body) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 512 * 1024);
+  pthread_t thread;
+  auto run = [](void* arg) -> void* {
+    (*static_cast<const std::function<void()>*>(arg))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attr, run, const_cast<std::function<void()>*>(&body)), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+}
+
+TEST_F(RunTest, LongTransactionsNeedNoDeepStack) {
+  constexpr int kItems = 100000;
+  std::vector<int> all(kItems);
+  for (int i = 0; i < kItems; ++i) all[i] = i;
+  std::vector<int> half(all.begin(), all.begin() + kItems / 2);
+  half.push_back(kItems - 1);
+  writeData({all, half, all});
+  writeConfig(3, 1, kItems, 100);
+  SizeResults result;
+  std::vector<int> counts;
+  testing::GuardedRun run;
+  onSmallStack([&] { run = runMiner(0, 3, 3, 1, result, counts); });
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(counts[0], kItems / 2 + 1);  // the items in all three transactions
+}
+
+// White-box: one size's list given directly, then cut into the result.
+class ResultTest : public testing::MinerTest {
+ protected:
+  void SetUp() override {
+    MinerTest::SetUp();
+    outFile = "out.txt";
+    realK = 3;
+    thresholdK.assign(4, 1);
+    limit.assign(4, 100);
+    numLarge.assign(3, 0);
+    largeItemset.assign(3, LargeList{});
+    support1 = {9, 7, 7, 7, 3, 0};
+    largeItem1 = {5, 3, 1, 0, 4, 2};
+  }
+  void list(int s, const std::vector<int>& supports) {
+    std::vector<int> items(s);
+    for (std::size_t e = 0; e < supports.size(); ++e) {
+      for (int i = 0; i < s; ++i) items[i] = static_cast<int>(10 * e) + i;
+      addToLargeList(items.data(), supports[e], s - 1);
+    }
+  }
+  std::vector<int> counts(int n, int numSize = 3) {
+    N = n;
+    std::vector<int> sizeCount;
+    result_ = returnZEPOResult(n, numSize, sizeCount);
+    return sizeCount;
+  }
+  SizeResults result_;
+};
+
+TEST_F(ResultTest, ASizeIsCutAfterTheNthEntryAndItsTies) {
+  list(2, {9, 7, 7, 7, 5});
+  numLarge[0] = 1;
+  for (auto [n, records] : {std::pair{3, 4}, {5, 5}, {6, 5}, {1, 1}, {2, 4}}) {
+    EXPECT_EQ(counts(n)[1], records) << "N " << n;
+  }
+  counts(3);
+  // List order: the later of equal supports first.
+  EXPECT_EQ(describe(result_[1], 4), "0,1:9 30,31:7 20,21:7 10,11:7");
+}
+
+TEST_F(ResultTest, SizeOneTakesTheCandidatesWithSupport) {
+  numLarge[0] = 4;  // N 2 and the two items tied with the second
+  EXPECT_EQ(counts(2)[0], 4);
+  EXPECT_EQ(describe(result_[0], 4), "5:9 3:7 1:7 0:7");
+  numLarge[0] = 6;  // every item tied at support 0 as well: no record for them
+  EXPECT_EQ(counts(5)[0], 5);
+}
+
+TEST_F(ResultTest, AnEmptySizeTwoListEndsTheResult) {
+  numLarge[0] = 1;
+  list(3, {4, 4});
+  EXPECT_EQ(counts(2), (std::vector<int>{1, 0, 0}));
+  list(2, {6});
+  EXPECT_EQ(counts(2), (std::vector<int>{1, 1, 2}));
+}
+
+TEST_F(ResultTest, SizesBeyondTheCallersArraysAreNotReturned) {
+  numLarge[0] = 1;
+  list(2, {6});
+  list(3, {4});
+  EXPECT_EQ(counts(2, 2), (std::vector<int>{1, 1}));
+  EXPECT_EQ(result_.size(), 2u);
+  EXPECT_TRUE(counts(2, 0).empty());
+}
+
+}  // namespace
+}  // namespace varnel
