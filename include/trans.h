@@ -231,3 +231,39 @@ Answer processData(const std::string& path, int noOfTrans, int noOfItem, int noO
 void printTopOutput(FILE* mirror, const Answer& answer, const std::vector<int>& counts, int sizes);
 
 }  // namespace varnel
+
+namespace varnel {
+
+// ---- Offline analysis (outside the main run) ----
+
+// One transaction of an in-memory stream, items in file order.
+struct Transaction {
+  int length = 0;
+  std::vector<int> items;
+};
+
+// Loads n transactions of the file at path (after skipping noOfSkip), in file order, through the
+// transaction reader (items checked against numItem). An unopenable file ends the run with
+// "File %s cannot be opened!\n"; a bad or short file with the reader's "Invalid data file" line.
+std::vector<Transaction> readData(const std::string& path, int n);
+
+// Cuts the first buckets × (n / buckets) transactions into buckets and returns, per bucket, the
+// items (0 .. numItems - 1) listed at least minCount times there, ascending, each as a size-1
+// Itemset with its count. recordCounts (resized to buckets) receives the number of records per
+// bucket; belowMin is added 1 for every item below the minimum in every bucket. Prints
+// "   Bucket %d: no. of entries : %d\n" per bucket.
+std::vector<ItemsetArray> divideData(const std::vector<Transaction>& transactions, int n,
+                                     int numItems, int buckets, int minCount,
+                                     std::vector<int>& recordCounts, int& belowMin);
+
+// The distribution of items over the number of buckets in which they are frequent. fractions
+// (resized to buckets + 1): entry 0 is extra / total, entry k the share of items frequent in
+// exactly k buckets, total being extra plus the items frequent in at least one bucket (all 0
+// when total is 0). Returns buckets + 1 rows of buckets cells: the first k cells of row k hold
+// the mean per-bucket support of the items frequent in exactly k buckets (their supports summed,
+// divided by their number and by k, truncated; 0 without such items); everything else is 0.
+std::vector<std::vector<int>> analyzeBucket(const std::vector<ItemsetArray>& results, int buckets,
+                                            int numItems, const std::vector<int>& recordCounts,
+                                            int extra, std::vector<double>& fractions);
+
+}  // namespace varnel

@@ -19,9 +19,21 @@ FILE* createReportFile(const char* name) {
   return fp;
 }
 
+// Closes whatever report stream is still open when a run ends by a failure, so the files hold
+// what they would hold had the process ended there.
+struct ReportStreamsGuard {
+  ~ReportStreamsGuard() {
+    for (FILE** stream : {&debugFilePtr, &countFilePtr}) {
+      if (*stream != nullptr) std::fclose(*stream);
+      *stream = nullptr;
+    }
+  }
+};
+
 }  // namespace
 
 int varnelMain() {
+  ReportStreamsGuard guard;
   debugFilePtr = createReportFile("debug.txt");
   countFilePtr = createReportFile("count.txt");
   varnel_input("configSample.txt");

@@ -1,0 +1,3 @@
+#include "varnel.h"
+
+int main() { return varnel::runGuarded(varnel::main2); }

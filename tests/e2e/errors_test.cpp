@@ -1,0 +1,193 @@
+// Every way a run can fail, run as the program: exactly one failure line, as the last thing on
+// standard output, and a non-zero status.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
+#include "test_support.h"
+
+namespace varnel {
+namespace {
+
+using testing::fileExists;
+using testing::readFile;
+using testing::runProgram;
+using testing::writeFile;
+
+const char* const kConfig = "4 3 0.01 10 120 0.5\ndata.txt tree.txt out.txt\n2 10 2\n0.5\n";
+
+// Thirty valid transactions over items 0 .. 9.
+std::string validData() {
+  std::string text;
+  for (int t = 0; t < 30; ++t) {
+    text += "3 " + std::to_string(t % 10) + " " + std::to_string((t + 3) % 10) + " " +
+            std::to_string((t + 7) % 10) + "\n";
+  }
+  return text;
+}
+
+// validData with transaction index replaced by text.
+std::string dataWith(int index, const std::string& text) {
+  std::string data;
+  const std::string lines = validData();
+  std::size_t pos = 0;
+  for (int t = 0; t < 30; ++t) {
+    std::size_t end = lines.find('\n', pos);
+    data += (t == index ? text : lines.substr(pos, end - pos)) + "\n";
+    pos = end + 1;
+  }
+  return data;
+}
+
+struct ErrorCase {
+  const char* name;
+  std::string config;                   // empty: no configSample.txt
+  std::string data;                     // empty: no data.txt
+  std::function<void()> prepare;        // extra set-up in the run directory, may be empty
+  std::string line;                     // the failure line
+  bool alone;                           // the line is all of standard output
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+
+std::string cfg(const std::string& line1, const std::string& line3 = "2 10 2",
+                const std::string& eps = "0.5", const std::string& names = "data.txt t out.txt") {
+  return line1 + "\n" + names + "\n" + line3 + "\n" + eps + "\n";
+}
+
+void makeDir(const char* name) { ASSERT_EQ(mkdir(name, 0755), 0); }
+
+std::vector<ErrorCase> errorCases() {
+  const std::string data = validData();
+  return {
+      {"MissingConfiguration", "", data, {}, "Can't open config. file, configSample.txt.\n", true},
+      {"NAboveNumItem", cfg("11 3 0 10 120 0"), data, {}, "N > numItem\n", true},
+      {"NBelowOne", cfg("0 3 0 10 120 0"), data, {}, "N must be at least 1\n", true},
+      {"ExpectedKBelowOne", cfg("4 0 0 10 120 0"), data, {}, "expectedK must be at least 1\n",
+       true},
+      {"NoOfBucketBelowOne", cfg("4 3 0 10 120 0", "0 10 2"), data, {},
+       "noOfBucket must be at least 1\n", true},
+      {"BucketSizeBelowOne", cfg("4 3 0 10 120 0", "2 0 2"), data, {},
+       "bucketSize must be at least 1\n", true},
+      {"CurBucketNoNegative", cfg("4 3 0 10 120 0", "2 10 -1"), data, {},
+       "curBucketNo must be at least 0\n", true},
+      {"EpsilonZero", cfg("4 3 0 10 120 0", "2 10 2", "0"), data, {}, "epsilon must be positive\n",
+       true},
+      {"EpsilonMissing", cfg("4 3 0 10 120 0", "2 10 2", ""), data, {},
+       "epsilon must be positive\n", true},
+      {"TransactionNumbersOverflow", cfg("4 3 0 10 120 0", "2 1000000 2147"), data, {},
+       "bucketSize times noOfBucket or curBucketNo + 1 exceeds 2147483647\n", true},
+      {"MissingDataFile", kConfig, "", {}, "Can't open data file, data.txt.\n", false},
+      {"DataEndsBetweenTransactions", kConfig, data.substr(0, data.find("3 5 8 2\n")), {},
+       "Invalid data file, data.txt, transaction 25: ends early.\n", false},
+      {"DataEndsInsideATransaction", kConfig, dataWith(29, "3 1 2"), {},
+       "Invalid data file, data.txt, transaction 29: ends early.\n", false},
+      {"NotANumber", kConfig, dataWith(4, "3 1 x 2"), {},
+       "Invalid data file, data.txt, transaction 4: not a number.\n", false},
+      {"DigitsThenLetters", kConfig, dataWith(4, "3 1 12abc 2"), {},
+       "Invalid data file, data.txt, transaction 4: not a number.\n", false},
+      {"NumberBeyond32Bits", kConfig, dataWith(4, "3 1 4294967296 2"), {},
+       "Invalid data file, data.txt, transaction 4: not a number.\n", false},
+      {"NegativeLength", kConfig, dataWith(7, "-1 1 2"), {},
+       "Invalid data file, data.txt, transaction 7: length -1 is out of range.\n", false},
+      {"LengthAboveNumItem", kConfig, dataWith(7, "11 0 1 2 3 4 5 6 7 8 9 0"), {},
+       "Invalid data file, data.txt, transaction 7: length 11 is out of range.\n", false},
+      {"ItemAboveRange", kConfig, dataWith(8, "2 3 10"), {},
+       "Invalid data file, data.txt, transaction 8: item 10 is out of range.\n", false},
+      {"NegativeItem", kConfig, dataWith(8, "2 -1 3"), {},
+       "Invalid data file, data.txt, transaction 8: item -1 is out of range.\n", false},
+      {"BadTransactionInALaterBucket", kConfig, dataWith(15, "2 3 99"), {},
+       "Invalid data file, data.txt, transaction 15: item 99 is out of range.\n", false},
+      {"OutputFileInMissingDirectory", cfg("4 3 0 10 120 0", "2 10 2", "0.5", "data.txt t no/o.txt"),
+       data, {}, "Can't open data file, no/o.txt.\n", false},
+      {"DebugFileIsADirectory", kConfig, data, [] { makeDir("debug.txt"); },
+       "Can't open output file, debug.txt.\n", true},
+      {"CountFileIsADirectory", kConfig, data, [] { makeDir("count.txt"); },
+       "Can't open output file, count.txt.\n", true},
+      {"Time2FileIsADirectory", kConfig, data, [] { makeDir("time2.txt"); },
+       "Can't open output file, time2.txt.\n", false},
+      {"TimeFileIsADirectory", kConfig, data, [] { makeDir("time.txt"); },
+       "Can't open output file, time.txt.\n", false},
+  };
+}
+
+class ErrorPathTest : public testing::TempDirTest,
+                      public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(ErrorPathTest, OneLineAndStatusOne) {
+  const ErrorCase& c = GetParam();
+  if (!c.config.empty()) writeFile("configSample.txt", c.config);
+  if (!c.data.empty()) writeFile("data.txt", c.data);
+  if (c.prepare) c.prepare();
+
+  auto run = runProgram(dir());
+
+  EXPECT_EQ(run.status, 1);
+  if (c.alone) {
+    EXPECT_EQ(run.out, c.line);
+  } else {
+    ASSERT_GE(run.out.size(), c.line.size()) << run.out;
+    EXPECT_EQ(run.out.substr(run.out.size() - c.line.size()), c.line) << run.out;
+    EXPECT_EQ(run.out.find(c.line), run.out.size() - c.line.size()) << "printed twice";
+    EXPECT_EQ(run.out.rfind("Processing data...\n", 0), 0u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, ErrorPathTest, ::testing::ValuesIn(errorCases()),
+                         [](const ::testing::TestParamInfo<ErrorCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+class ReportFileTest : public testing::TempDirTest {};
+
+TEST_F(ReportFileTest, ConfigurationFailureLeavesBothReportFilesEmpty) {
+  writeFile("configSample.txt", cfg("11 3 0 10 120 0"));
+  auto run = runProgram(dir());
+  EXPECT_EQ(run.status, 1);
+  ASSERT_TRUE(fileExists("debug.txt"));
+  ASSERT_TRUE(fileExists("count.txt"));
+  EXPECT_EQ(readFile("debug.txt"), "");
+  EXPECT_EQ(readFile("count.txt"), "");
+}
+
+TEST_F(ReportFileTest, UnwritableDirectory) {
+  if (geteuid() == 0) GTEST_SKIP() << "root can write into a read-only directory";
+  writeFile("configSample.txt", kConfig);
+  writeFile("data.txt", validData());
+  ASSERT_EQ(chmod(dir().c_str(), 0555), 0);
+  auto run = runProgram(dir());
+  chmod(dir().c_str(), 0755);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "Can't open output file, debug.txt.\n");
+}
+
+TEST_F(ReportFileTest, FullDiskGivesANonZeroStatus) {
+  if (!fileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  writeFile("configSample.txt", kConfig);
+  writeFile("data.txt", validData());
+  ASSERT_EQ(symlink("/dev/full", "count.txt"), 0);
+  auto run = runProgram(dir());
+  EXPECT_NE(run.status, 0) << run.out;
+}
+
+TEST_F(ReportFileTest, ASecondRunReplacesEveryFile) {
+  writeFile("configSample.txt", kConfig);
+  writeFile("data.txt", validData());
+  auto first = runProgram(dir());
+  ASSERT_EQ(first.status, 0) << first.out;
+  std::vector<std::string> names = {"debug.txt", "count.txt", "time2.txt", "time.txt", "out.txt"};
+  std::vector<std::string> before;
+  for (const auto& n : names) before.push_back(testing::maskCpuTimes(readFile(n), n == "time2.txt"));
+  auto second = runProgram(dir());
+  ASSERT_EQ(second.status, 0);
+  EXPECT_EQ(testing::maskCpuTimes(second.out), testing::maskCpuTimes(first.out));
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(testing::maskCpuTimes(readFile(names[i]), names[i] == "time2.txt"), before[i])
+        << names[i];
+  }
+}
+
+}  // namespace
+}  // namespace varnel
