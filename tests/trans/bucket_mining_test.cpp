@@ -70,7 +70,7 @@ TEST_F(BucketMiningTest, FirstBucketKeepsTheWholeExactResult) {
   EXPECT_EQ(out.rfind("~~~~~~~~~~~~optimal rank:24\n", 0), 0u) << out;
   ASSERT_EQ(counts, std::vector<int>{3});
   EXPECT_EQ(itemsOf(summary[0]), (std::vector<int>{0, 1, 2}));
-  EXPECT_EQ(supportsOf(summary[0], 3), (std::vector<int>{81, 8, 2}));
+  EXPECT_EQ(supportsOf(summary[0]), (std::vector<int>{81, 8, 2}));
   EXPECT_EQ(debugText(), "");
 }
 
@@ -90,7 +90,7 @@ TEST_F(BucketMiningTest, LaterBucketAgainstAFillingWindowKeepsTheBoundedPrefix) 
   ASSERT_EQ(counts, std::vector<int>{3});
   ASSERT_EQ(summary[0].size(), 3u);
   EXPECT_EQ(itemsOf(summary[0]), (std::vector<int>{1, 3, 5}));
-  EXPECT_EQ(supportsOf(summary[0], 3), (std::vector<int>{50, 30, 6}));
+  EXPECT_EQ(supportsOf(summary[0]), (std::vector<int>{50, 30, 6}));
   EXPECT_EQ(f1, 81);
   EXPECT_EQ(debugText(), "in findNewBucket\n");
   EXPECT_EQ(out.find("hello"), std::string::npos);
@@ -112,7 +112,7 @@ TEST_F(BucketMiningTest, FullWindowLeavesRowZeroOut) {
   // the error term 34 adds rank 2, then 5 stops.
   ASSERT_EQ(counts, std::vector<int>{3});
   EXPECT_EQ(itemsOf(summary[0]), (std::vector<int>{0, 3, 2}));
-  EXPECT_EQ(supportsOf(summary[0], 3), (std::vector<int>{45, 35, 6}));
+  EXPECT_EQ(supportsOf(summary[0]), (std::vector<int>{45, 35, 6}));
   EXPECT_EQ(f1, 65);
 }
 
@@ -150,7 +150,7 @@ TEST_F(BucketMiningTest, HelloOncePerSizeReachingTheSelectionWhenExpectedKIsThre
       ++hellos;
     }
     EXPECT_EQ(hellos, expectedK == 3 ? 2u : 0u) << "expectedK " << expectedK;
-    EXPECT_GT(counts[1], 0);
+    ASSERT_GT(counts[1], 0);
     EXPECT_EQ(summary[1][0].items, (std::vector<int>{0, 1}));
     EXPECT_EQ(summary[1][0].support, 3);
   }
@@ -164,7 +164,7 @@ TEST_F(BucketMiningTest, SupportsBeyondSixteenBitsInABigBucket) {
   CapturedStdout capture;
   windowResults[0] = mine(0, 0, 1, counts, 1, size);
   noOfEntry[0] = counts;
-  ASSERT_EQ(supportsOf(windowResults[0][0], 1), std::vector<int>{40000});
+  ASSERT_EQ(supportsOf(windowResults[0][0]), std::vector<int>{40000});
   SizeResults summary = mine(1, 1, 1, counts, 1, size);
   std::vector<int> answerCounts;
   windowResults[1] = summary;
@@ -172,7 +172,7 @@ TEST_F(BucketMiningTest, SupportsBeyondSixteenBitsInABigBucket) {
   Answer answer = findItemset(windowResults, 2, noOfEntry, 1, 1, answerCounts);
   capture.take();
   ASSERT_EQ(counts, std::vector<int>{2});
-  EXPECT_EQ(supportsOf(summary[0], 2), (std::vector<int>{39000, 1000}));
+  EXPECT_EQ(supportsOf(summary[0]), (std::vector<int>{39000, 1000}));
   ASSERT_EQ(answerCounts, std::vector<int>{1});
   EXPECT_EQ(answer[0][0].min, 79000);
   EXPECT_EQ(answer[0][0].max, 79000);

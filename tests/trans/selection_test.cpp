@@ -130,7 +130,7 @@ TEST(SelectionTest, NothingQualifyingStillGivesTheWholeRankedList) {
   ItemsetArray records =
       getSatisfyResultNewMemoryConstraint(ranked.table, 51, ranked.ranks, 720, 3, count);
   EXPECT_EQ(count, 0);
-  EXPECT_EQ(supportsOf(records, 3), (std::vector<int>{3, 2, 1}));
+  EXPECT_EQ(supportsOf(records), (std::vector<int>{3, 2, 1}));
 }
 
 TEST(SelectionTest, ARepeatedItemsetGivesBothRanksItsFinalNewSupport) {
@@ -149,7 +149,7 @@ TEST(SelectionTest, ARepeatedItemsetGivesBothRanksItsFinalNewSupport) {
   EXPECT_EQ(count, 4);
   EXPECT_EQ(records[0].items, (std::vector<int>{1, 6}));
   EXPECT_EQ(records[3].items, (std::vector<int>{1, 6}));
-  EXPECT_EQ(supportsOf(records, 4), (std::vector<int>{4, 8, 7, 4}));
+  EXPECT_EQ(supportsOf(records), (std::vector<int>{4, 8, 7, 4}));
   EXPECT_EQ(table.entry(ranks[0]).support, 13);
 }
 

@@ -42,10 +42,9 @@ inline Itemset record(std::vector<int> items, int support) {
   return r;
 }
 
-// Supports of the first n records.
-inline std::vector<int> supportsOf(const ItemsetArray& records, int n) {
+inline std::vector<int> supportsOf(const ItemsetArray& records) {
   std::vector<int> supports;
-  for (int i = 0; i < n; ++i) supports.push_back(records[i].support);
+  for (const Itemset& r : records) supports.push_back(r.support);
   return supports;
 }
 
