@@ -1,7 +1,8 @@
 // Times bucket mining on a generated 1,000-item stream with buckets of 10,000 transactions:
 // the first bucket, then the second against the window, for topK 10 and 100, next to the exact
 // miner's own time for the same request. Run from any directory; it works in a temporary one.
-//   varnel_trans_bench [transactions-per-bucket]
+//   varnel_trans_bench                      the generated stream
+//   varnel_trans_bench FILE NUMITEM         an existing transaction file (absolute path)
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,7 +20,9 @@
 namespace varnel {
 namespace {
 
-constexpr int kItems = 1000;
+constexpr int kGeneratedItems = 1000;
+constexpr int kBucket = 10000;
+int items = kGeneratedItems;
 
 // Deterministic baskets of 5 .. 14 distinct items, skewed towards low identifiers.
 void writeStream(const std::string& path, int transactions) {
@@ -35,7 +38,7 @@ void writeStream(const std::string& path, int transactions) {
     basket.clear();
     while (static_cast<int>(basket.size()) < length) {
       const double u = (next() % 1000000) / 1e6;
-      const int item = static_cast<int>(kItems * u * u * u);
+      const int item = static_cast<int>(kGeneratedItems * u * u * u);
       bool seen = false;
       for (int b : basket) seen = seen || b == item;
       if (!seen) basket.push_back(item);
@@ -58,7 +61,7 @@ struct Figures {
 
 Figures run(int topKValue, int bucket, int expectedKValue) {
   std::ofstream("configSample.txt")
-      << topKValue << ' ' << expectedKValue << " 0.01 " << kItems << ' ' << 100 * bucket
+      << topKValue << ' ' << expectedKValue << " 0.01 " << items << ' ' << 100 * bucket
       << " 0.5\ndata.txt tree.txt out.txt\n4 " << bucket << " 1\n0.5\n";
   resetRunParameters();
   resetStreamState();
@@ -83,7 +86,7 @@ Figures run(int topKValue, int bucket, int expectedKValue) {
   for (int c : counts) f.retained += c;
 
   const int optimalRank = findOptimalRank(topK, noOfBucket, weights[0], noOfBucket * bucket);
-  f.request = std::min<std::int64_t>(std::int64_t{optimalRank} * 100, kItems);
+  f.request = static_cast<int>(std::min<std::int64_t>(std::int64_t{optimalRank} * 100, items));
   start = std::chrono::steady_clock::now();
   processZEPO("configSample.txt", bucket, bucket, f.request, expectedK, counts);
   f.minerAlone = seconds(start);
@@ -94,10 +97,15 @@ Figures run(int topKValue, int bucket, int expectedKValue) {
 }  // namespace varnel
 
 int main(int argc, char** argv) {
-  const int bucket = argc > 1 ? std::atoi(argv[1]) : 10000;
+  const int bucket = varnel::kBucket;
   char dir[] = "/tmp/varnel-bench-XXXXXX";
   if (mkdtemp(dir) == nullptr || chdir(dir) != 0) return 1;
-  varnel::writeStream("data.txt", 2 * bucket);
+  if (argc > 2) {
+    if (symlink(argv[1], "data.txt") != 0) return 1;
+    varnel::items = std::atoi(argv[2]);
+  } else {
+    varnel::writeStream("data.txt", 2 * bucket);
+  }
   varnel::debugFilePtr = std::fopen("debug.txt", "w");
 
   // The miner's progress lines are not wanted here; the figures go to standard error.
