@@ -65,7 +65,8 @@ struct AnsEntry {
   int support = 0;            // sum of the supports of every record merged into the entry
   int length = 0;             // number of items
   int newSupport = 0;         // support in the newest bucket; 0 unless ans_addEntryNew merged it
-  std::vector<int> bucketNo;  // bucket numbers of the merged records, in merge order, repeats kept
+  std::vector<int> bucketNo;  // window rows of the merged records (the newest bucket: the filled
+                              // count), in merge order, repeats kept
   int noOfBucketNo = 0;       // == bucketNo.size()
   int min = 0;                // lower bound of the support
   int max = 0;                // upper bound of the support
