@@ -129,6 +129,46 @@ TEST_F(BucketMiningTest, FewerThanTopKPositiveBoundsRetainNothing) {
   EXPECT_TRUE(summary[0].empty());
 }
 
+// No rank of the new bucket reaches the K-th lower bound (the two largest mins are row 0's).
+// The store-more step then starts from count 0: with the miss sum within the delta bound
+// (45 / 12 = 3) nothing is kept; above it, the ranked list is kept from its front.
+struct EmptySelectionCase {
+  const char* name;
+  std::string data;
+  std::vector<int> expectedSupports;
+};
+
+class EmptySelectionTest : public BucketMiningTest,
+                           public ::testing::WithParamInterface<EmptySelectionCase> {};
+
+TEST_P(EmptySelectionTest, StoreMoreStartsFromNothing) {
+  configure(1, 6, GetParam().data);
+  startWindow(2, 1);
+  std::vector<int> counts;
+  CapturedStdout capture;
+  windowResults[0] = mine(0, 0, 1, counts);
+  noOfEntry[0] = counts;
+  SizeResults summary = mine(1, 1, 1, counts);
+  capture.take();
+  const std::vector<int>& expected = GetParam().expectedSupports;
+  EXPECT_EQ(counts, std::vector<int>{static_cast<int>(expected.size())});
+  EXPECT_EQ(supportsOf(summary[0]), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EmptySelectionTest,
+                         ::testing::Values(
+                             // Miss sum 1: the size keeps nothing and has no array.
+                             EmptySelectionCase{"NothingKept",
+                                                singleItems({{0, 45}, {1, 44}, {2, 2}}) +
+                                                    singleItems({{3, 40}, {4, 30}, {5, 21}}),
+                                                {}},
+                             // Miss sum 5: every record is added one at a time.
+                             EmptySelectionCase{"ExtendedFromTheFront",
+                                                singleItems({{0, 45}, {1, 40}, {2, 6}}) +
+                                                    singleItems({{3, 34}, {4, 30}, {5, 27}}),
+                                                {34, 30, 27}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(BucketMiningTest, HelloOncePerSizeReachingTheSelectionWhenExpectedKIsThree) {
   // Pairs {0, 1} three times and the single item 2: sizes 1 and 2 have results, size 3 none.
   std::string bucket = "2 0 1\n2 0 1\n2 0 1\n1 2\n";
