@@ -11,7 +11,8 @@ void enterSandbox() {
   static bool entered = false;
   if (entered) return;
   entered = true;
-  char templ[] = "/tmp/varnel-fuzz-XXXXXX";
+  // A memory-backed directory keeps the many small file writes of every run cheap.
+  char templ[] = "/dev/shm/varnel-fuzz-XXXXXX";
   if (mkdtemp(templ) == nullptr || chdir(templ) != 0) std::abort();
   if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
 }

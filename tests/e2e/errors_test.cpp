@@ -28,6 +28,14 @@ std::string validData() {
   return text;
 }
 
+// The first n transactions of validData.
+std::string firstTransactions(int n) {
+  const std::string lines = validData();
+  std::size_t end = 0;
+  for (int t = 0; t < n; ++t) end = lines.find('\n', end) + 1;
+  return lines.substr(0, end);
+}
+
 // validData with transaction index replaced by text.
 std::string dataWith(int index, const std::string& text) {
   std::string data;
@@ -80,7 +88,7 @@ std::vector<ErrorCase> errorCases() {
       {"TransactionNumbersOverflow", cfg("4 3 0 10 120 0", "2 1000000 2147"), data, {},
        "bucketSize times noOfBucket or curBucketNo + 1 exceeds 2147483647\n", true},
       {"MissingDataFile", kConfig, "", {}, "Can't open data file, data.txt.\n", false},
-      {"DataEndsBetweenTransactions", kConfig, data.substr(0, data.find("3 5 8 2\n")), {},
+      {"DataEndsBetweenTransactions", kConfig, firstTransactions(25), {},
        "Invalid data file, data.txt, transaction 25: ends early.\n", false},
       {"DataEndsInsideATransaction", kConfig, dataWith(29, "3 1 2"), {},
        "Invalid data file, data.txt, transaction 29: ends early.\n", false},

@@ -1,0 +1,68 @@
+// The varnel_convert command: its arguments, what it prints and its exit status.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "test_support.h"
+
+namespace varnel {
+namespace {
+
+using testing::dataPath;
+using testing::readFile;
+using testing::writeFile;
+
+class ConvertCliTest : public testing::TempDirTest {
+ protected:
+  // Runs varnel_convert with args (already quoted for the shell) in the working directory.
+  testing::ProgramRun run(const std::string& args) {
+    std::string cmd = std::string("'") + VARNEL_CONVERT_EXE + "' " + args + " > stdout.txt";
+    int raw = std::system(cmd.c_str());
+    testing::ProgramRun result;
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.out = readFile("stdout.txt");
+    return result;
+  }
+};
+
+TEST_F(ConvertCliTest, PrintsTheFiguresAndWritesBothFiles) {
+  std::string sample = dataPath("convert/retail_50001");
+  for (const std::string& args : {"'" + sample + ".dat' out.txt --map map.txt",
+                                  "--map map.txt '" + sample + ".dat' out.txt"}) {
+    auto result = run(args);
+    EXPECT_EQ(result.status, 0) << args;
+    EXPECT_EQ(result.out,
+              "transactions: 40\ndistinct items: 307\nlongest transaction: 28\n"
+              "average transaction length: 9.4000\nempty transactions: 0\nrepeated items: 0\n"
+              "configSample.txt line 1: 10 4 0.01 307 40 0.5\n");
+    EXPECT_EQ(readFile("out.txt"), readFile(sample + ".txt"));
+    EXPECT_EQ(readFile("map.txt"), readFile(sample + ".map"));
+  }
+}
+
+TEST_F(ConvertCliTest, WrongArgumentsPrintTheUsage) {
+  writeFile("in.dat", "1\n");
+  const std::string usage = "usage: varnel_convert INPUT OUTPUT [--map MAPFILE]\n";
+  for (const char* args : {"", "in.dat", "in.dat out.txt extra", "in.dat out.txt --map",
+                           "in.dat out.txt --map a --map b", "in.dat out.txt --mapfile m",
+                           "in.dat out.txt -x", "'' out.txt"}) {
+    auto result = run(args);
+    EXPECT_EQ(result.status, 1) << args;
+    EXPECT_EQ(result.out, usage) << args;
+  }
+  auto help = run("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out, usage);
+}
+
+TEST_F(ConvertCliTest, BadInputIsOneLineAndStatusOne) {
+  writeFile("in.dat", "1 2\n\n3 -7 4\n");
+  auto result = run("in.dat out.txt");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "Invalid input file, in.dat, line 3: '-7' is negative.\n");
+  EXPECT_FALSE(testing::fileExists("out.txt"));
+}
+
+}  // namespace
+}  // namespace varnel

@@ -1,0 +1,33 @@
+"""Paths and helpers shared by the runner's tests."""
+
+import os
+import subprocess
+import sys
+
+sys.dont_write_bytecode = True  # keep the source tree free of caches
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPOSITORY = os.path.dirname(os.path.dirname(HERE))
+EXPERIMENTS = os.path.join(REPOSITORY, "experiments")
+DATA = os.path.join(REPOSITORY, "tests", "data", "experiments")
+FAKE_VARNEL = os.path.join(HERE, "fake_varnel.py")
+RUNNER = os.path.join(EXPERIMENTS, "run.py")
+
+if EXPERIMENTS not in sys.path:
+    sys.path.insert(0, EXPERIMENTS)
+
+
+def fixture(*parts):
+    return os.path.join(DATA, *parts)
+
+
+def read(path):
+    with open(path) as f:
+        return f.read()
+
+
+def run_runner(args, env=None):
+    """Runs experiments/run.py with args; returns the completed process (text output)."""
+    return subprocess.run([sys.executable, RUNNER] + list(args), stdin=subprocess.DEVNULL,
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          universal_newlines=True, env=env)

@@ -1,0 +1,122 @@
+#include "convert.h"
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "basket_reader.h"
+#include "convert_failure.h"
+#include "id_table.h"
+#include "output_file.h"
+
+namespace varnel::convert {
+
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using InputFile = std::unique_ptr<std::FILE, FileCloser>;
+
+bool sameFile(const struct stat& a, const std::string& path) {
+  struct stat b;
+  return stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Opening an output for writing truncates it, so none may be the input or each other.
+void checkDistinct(const std::string& input, const struct stat& inputStat,
+                   const std::string& output, const std::string& mapPath) {
+  if (sameFile(inputStat, output)) failSameFile(input, output);
+  if (mapPath.empty()) return;
+  if (sameFile(inputStat, mapPath)) failSameFile(input, mapPath);
+  struct stat outputStat;
+  if (mapPath == output ||
+      (stat(output.c_str(), &outputStat) == 0 && sameFile(outputStat, mapPath))) {
+    failSameFile(output, mapPath);
+  }
+}
+
+// First pass: the distinct identifiers and the figures that do not need the new numbering.
+void collectItems(std::FILE* file, const std::string& path, IdTable& ids, Figures& figures) {
+  BasketReader reader(file, path);
+  std::vector<std::uint32_t> items;
+  while (reader.next(items)) {
+    for (std::uint32_t id : items) ids.insert(id);
+    long long length = static_cast<long long>(items.size());
+    ++figures.transactions;
+    figures.totalItems += length;
+    if (length > figures.longest) figures.longest = length;
+    if (length == 0) ++figures.emptyTransactions;
+  }
+}
+
+// Second pass: each transaction as its length and its renumbered items.
+void writeTransactions(std::FILE* file, const std::string& path, const IdTable& ids,
+                       OutputFile& out, Figures& figures) {
+  BasketReader reader(file, path);
+  std::vector<std::uint32_t> items;
+  // lastSeen[k] is 1 + the number of the latest transaction holding new item k.
+  std::vector<long long> lastSeen(ids.size(), 0);
+  long long transactions = 0;
+  while (reader.next(items)) {
+    ++transactions;
+    if (transactions > figures.transactions) failInputChanged(path);
+    out.put(static_cast<std::int64_t>(items.size()));
+    for (std::uint32_t id : items) {
+      std::int32_t item = ids.find(id);
+      if (item < 0) failInputChanged(path);
+      if (lastSeen[item] == transactions) ++figures.repeatedItems;
+      lastSeen[item] = transactions;
+      out.put(' ');
+      out.put(static_cast<std::int64_t>(item));
+    }
+    out.put('\n');
+  }
+  if (transactions != figures.transactions) failInputChanged(path);
+}
+
+void writeMap(OutputFile& map, const std::vector<std::uint32_t>& original) {
+  for (std::size_t k = 0; k < original.size(); ++k) {
+    map.put(static_cast<std::int64_t>(k));
+    map.put(' ');
+    map.put(static_cast<std::int64_t>(original[k]));
+    map.put('\n');
+  }
+}
+
+}  // namespace
+
+Figures convertFile(const std::string& input, const std::string& output,
+                    const std::string& mapPath) {
+  InputFile file(std::fopen(input.c_str(), "rb"));
+  if (!file) failCantOpenInput(input);
+  struct stat inputStat;
+  if (fstat(fileno(file.get()), &inputStat) != 0) failCantReadInput(input);
+  if (!S_ISREG(inputStat.st_mode)) failInputNotRegular(input);
+  checkDistinct(input, inputStat, output, mapPath);
+
+  Figures figures;
+  IdTable ids;
+  collectItems(file.get(), input, ids, figures);
+  std::vector<std::uint32_t> original = ids.renumber();
+  figures.distinctItems = static_cast<long long>(original.size());
+
+  if (std::fseek(file.get(), 0, SEEK_SET) != 0) failCantReadInput(input);
+  std::clearerr(file.get());
+  OutputFile out(output);
+  std::unique_ptr<OutputFile> map;
+  if (!mapPath.empty()) map = std::make_unique<OutputFile>(mapPath);
+  writeTransactions(file.get(), input, ids, out, figures);
+  if (map) writeMap(*map, original);
+  // The output and its map stay together or not at all.
+  out.close();
+  if (map) map->close();
+  out.keep();
+  if (map) map->keep();
+  return figures;
+}
+
+}  // namespace varnel::convert

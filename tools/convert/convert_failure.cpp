@@ -1,0 +1,43 @@
+#include "convert_failure.h"
+
+#include "varnel.h"
+
+namespace varnel::convert {
+
+namespace {
+
+[[noreturn]] void fail(const std::string& line) { throw Failure(line, 1); }
+
+}  // namespace
+
+void failUsage() { fail("usage: varnel_convert INPUT OUTPUT [--map MAPFILE]\n"); }
+
+void failCantOpenInput(const std::string& path) { fail("Can't open input file, " + path + ".\n"); }
+
+void failInputNotRegular(const std::string& path) {
+  fail("Input file " + path + " is not a regular file; it is read twice.\n");
+}
+
+void failCantReadInput(const std::string& path) { fail("Can't read input file, " + path + ".\n"); }
+
+void failInputChanged(const std::string& path) {
+  fail("Input file " + path + " changed while it was converted.\n");
+}
+
+void failCantCreateOutput(const std::string& path) {
+  fail("Can't create output file, " + path + ".\n");
+}
+
+void failCantWriteOutput(const std::string& path) {
+  fail("Can't write output file, " + path + ".\n");
+}
+
+void failSameFile(const std::string& first, const std::string& second) {
+  fail(first + " and " + second + " are the same file.\n");
+}
+
+void failInvalidInput(const std::string& path, long long line, const std::string& reason) {
+  fail("Invalid input file, " + path + ", line " + std::to_string(line) + ": " + reason + ".\n");
+}
+
+}  // namespace varnel::convert

@@ -1,0 +1,29 @@
+// The converter's failure lines. Each throws varnel::Failure with status 1; runGuarded prints the
+// line on standard output.
+#pragma once
+
+#include <string>
+
+namespace varnel::convert {
+
+// "usage: varnel_convert INPUT OUTPUT [--map MAPFILE]\n"
+[[noreturn]] void failUsage();
+// "Can't open input file, %s.\n"
+[[noreturn]] void failCantOpenInput(const std::string& path);
+// "Input file %s is not a regular file; it is read twice.\n"
+[[noreturn]] void failInputNotRegular(const std::string& path);
+// "Can't read input file, %s.\n"
+[[noreturn]] void failCantReadInput(const std::string& path);
+// "Input file %s changed while it was converted.\n"
+[[noreturn]] void failInputChanged(const std::string& path);
+// "Can't create output file, %s.\n"
+[[noreturn]] void failCantCreateOutput(const std::string& path);
+// "Can't write output file, %s.\n"
+[[noreturn]] void failCantWriteOutput(const std::string& path);
+// "%s and %s are the same file.\n"
+[[noreturn]] void failSameFile(const std::string& first, const std::string& second);
+// "Invalid input file, %s, line %lld: %s.\n"
+[[noreturn]] void failInvalidInput(const std::string& path, long long line,
+                                   const std::string& reason);
+
+}  // namespace varnel::convert
