@@ -1,4 +1,5 @@
 // The K-th lower bound, the error terms and the optimal rank.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ struct KminCase {
   int expected;
   int expectedF1;
 };
+void PrintTo(const KminCase& c, std::ostream* os) { *os << c.name; }
 
 class FindKminTest : public ::testing::TestWithParam<KminCase> {};
 

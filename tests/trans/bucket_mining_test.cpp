@@ -1,6 +1,7 @@
 // Bucket mining end to end with the exact miner: the first bucket whole, a later bucket against
 // a window that is filling and against a full one (row 0 left out), the store-more extension,
 // the "hello" lines and supports beyond 16 bits.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,7 @@ struct EmptySelectionCase {
   std::string data;
   std::vector<int> expectedSupports;
 };
+void PrintTo(const EmptySelectionCase& c, std::ostream* os) { *os << c.name; }
 
 class EmptySelectionTest : public BucketMiningTest,
                            public ::testing::WithParamInterface<EmptySelectionCase> {};

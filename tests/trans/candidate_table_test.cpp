@@ -2,6 +2,7 @@
 // growth, and the support bounds over the window rows.
 #include <algorithm>
 #include <cstdlib>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -179,6 +180,7 @@ struct BoundCase {
   int expectedMin;
   int expectedMax;
 };
+void PrintTo(const BoundCase& c, std::ostream* os) { *os << c.name; }
 
 class WindowBoundsTest : public ::testing::TestWithParam<BoundCase> {};
 

@@ -1,5 +1,6 @@
 // The final answer's selection, the selection among a new bucket's ranked results and the
 // store-more rule.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,7 @@ struct StoreMoreCase {
   int count, last, smallestMiss, missSum, deltaBound;
   int expectedCount, expectedLast;
 };
+void PrintTo(const StoreMoreCase& c, std::ostream* os) { *os << c.name; }
 
 class StoreMoreCasesTest : public StoreMoreTest,
                            public ::testing::WithParamInterface<StoreMoreCase> {};
