@@ -2,6 +2,7 @@
 // rules, bucket mining, the final answer, the stream pipeline and its reports.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ extern EntryCounts noOfEntry;
 extern int memoryUsage;  // records retained in the window at the end of the run
 extern int f1;           // largest min seen by the latest find_Kmin
 
+inline constexpr int kBuiltinMemoryUsage = 0;
+inline constexpr int kBuiltinF1 = 0;
+
 // Puts the stream miner's globals back to their start-of-program state.
 void resetStreamState();
 
@@ -40,8 +44,9 @@ void addEntry(ItemsetArray& array, int n, const int* items, int length, int supp
 
 // ---- Bucket window ----
 // Admits a new summary: into row filled while the window is not full, otherwise shifting the
-// rows up and releasing the evicted oldest summary. The summary's arrays move into the window.
-// REQUIRES: 0 <= filled <= rows.
+// rows up and releasing the evicted oldest summary. The summary's arrays move into the window
+// (summary is left with empty arrays); counts is copied into noOfEntry.
+// REQUIRES: 0 <= filled <= rows; summary and counts hold sizes entries.
 void switchBucket(Window& window, int filled, int rows, SizeResults& summary,
                   const std::vector<int>& counts, int sizes, EntryCounts& noOfEntry);
 // Releases one summary (every array of a size whose count is not 0).
@@ -50,21 +55,159 @@ void freeBucket(SizeResults& summary, const std::vector<int>& counts, int sizes)
 int evaluateNoOfEntryBucket(const Window& window, int rows, int sizes,
                             const EntryCounts& noOfEntry);
 // Debug walk over a summary; writes nothing.
-void printBucket(FILE* out, const SizeResults& summary, const std::vector<int>& counts,
-                 int sizes);
+void printBucket(FILE* out, const SizeResults& summary, const std::vector<int>& counts, int sizes);
 
-// ---- Bounds ----
-// Prints "~~~~~~~~~~~~optimal rank:%d\n" and returns the optimal rank.
+// ---- Candidate tables ----
+// One candidate itemset of a size: the records of several bucket summaries (and of the newest
+// bucket's exact result) merged by itemset, with bounds on its support.
+struct AnsEntry {
+  std::vector<int> items;     // the itemset, ascending
+  int support = 0;            // sum of the supports of every record merged into the entry
+  int length = 0;             // number of items
+  int newSupport = 0;         // support in the newest bucket; 0 unless ans_addEntryNew merged it
+  std::vector<int> bucketNo;  // window rows of the merged records (the newest bucket: the filled
+                              // count), in merge order, repeats kept
+  int noOfBucketNo = 0;       // == bucketNo.size()
+  int min = 0;                // lower bound of the support
+  int max = 0;                // upper bound of the support
+  int rank = -1;              // latest position in the newest bucket's list, -1 when none
+};
+
+// One hash slot: its entries in insertion order. INVARIANT: count == entries.size().
+struct HashSlot {
+  int count = 0;
+  std::vector<AnsEntry> entries;
+};
+
+// Where an entry stands in its table: its slot and its index within the slot. A slot only grows
+// at its end, so a position designates the same entry until the table is emptied.
+struct EntryPos {
+  int slot = -1;  // -1: no entry
+  int index = -1;
+};
+
+// Per rank of the newest bucket's exact list of one size, the position of its entry.
+using RankTable = std::vector<EntryPos>;
+
+// A candidate table: noOfSlot hash slots (slot of an itemset = sum of its items modulo the
+// number of slots), plus an index from itemset to position so that a lookup does not walk the
+// slot. Slot and entry order are what every walk sees; the index changes no order.
+// Entries are added only through append (ans_addEntry, ans_addEntryNew); their fields may be
+// changed through entry().
+class CandidateTable {
+ public:
+  CandidateTable() = default;
+  explicit CandidateTable(int noOfSlot);
+
+  int noOfSlots() const { return static_cast<int>(slots_.size()); }
+  const HashSlot& slot(int i) const { return slots_[i]; }
+  AnsEntry& entry(EntryPos pos) { return slots_[pos.slot].entries[pos.index]; }
+  const AnsEntry& entry(EntryPos pos) const { return slots_[pos.slot].entries[pos.index]; }
+
+  // The position of the entry holding exactly items[0 .. length - 1], or slot -1 when none.
+  EntryPos find(const int* items, int length) const;
+  // Appends entry as the last entry of slot and indexes it.
+  // REQUIRES: no entry of the table holds entry.items; 0 <= slot < noOfSlots().
+  EntryPos append(int slot, AnsEntry entry);
+  // Releases every entry and the index; the slots stay, empty.
+  void clear();
+
+ private:
+  struct Cell {
+    std::uint64_t hash = 0;
+    EntryPos pos;  // slot -1: free cell
+  };
+  void growIndex();
+
+  std::vector<HashSlot> slots_;
+  std::vector<Cell> cells_;  // open addressing with linear probing; size a power of two
+  std::size_t used_ = 0;
+};
+
+// A new table of noOfSlot empty slots. REQUIRES: noOfSlot >= 1.
+CandidateTable allocateHash(int noOfSlot);
+// Releases every entry of the table; the table keeps its empty slots.
+void freeHash(int noOfSlot, CandidateTable& table);
+// Sorts items[0 .. n - 1] in place, ascending.
+void top_sortItemset(int* items, int n);
+// Appends a bucket number to the entry (no duplicate check).
+void addBucketNo(AnsEntry& entry, int bucketNo);
+// Merges a window record: sorts items in place, then adds support and the bucket number to the
+// itemset's entry, or appends a new entry (min = max = 0, newSupport 0, rank -1).
+// REQUIRES: table has noOfSlot slots; items are non-negative.
+void ans_addEntry(int bucketNo, int* items, int length, int support, CandidateTable& table,
+                  int noOfSlot);
+// Merges a record of the newest bucket's list at rank: sorts items in place; a matched entry
+// gains support in support, min and max, takes newSupport = support and rank; a new entry gets
+// min = support, max = support + missSum. Returns the entry's position, which the caller stores
+// in its rank table at rank (positions never move, so no other rank needs re-pointing).
+// REQUIRES: as ans_addEntry.
+EntryPos ans_addEntryNew(int bucketNo, int* items, int length, int support, CandidateTable& table,
+                         int noOfSlot, int missSum, int rank);
+// min = support; max = support + the miss bounds of the buckets 0 .. m - 1 the entry lacks.
+// REQUIRES: missBounds has at least m values.
+void findMinMax_entry(AnsEntry& entry, int m, const std::vector<int>& missBounds);
+void findMinMax(CandidateTable& table, int noOfSlot, int m, const std::vector<int>& missBounds);
+// As findMinMax_entry, counting missing buckets from 1 - notFull (row 0 is skipped when the
+// window is full, notFull 0).
+void findMinMaxNew_entry(AnsEntry& entry, int m, const std::vector<int>& missBounds, int notFull);
+void findMinMaxNew(CandidateTable& table, int noOfSlot, int m, const std::vector<int>& missBounds,
+                   int notFull);
+// Writes " Slot %d\n" and " ---------\n" for every slot (entries add nothing).
+void printHash(FILE* out, const CandidateTable& table, int noOfSlot);
+// Debug walk over an entry; writes nothing.
+void printHashEntry(FILE* out, const AnsEntry& entry);
+// Debug listing of the first noOfRanks ranks, to standard output and out.
+void printRankEntry(FILE* out, const CandidateTable& table, const RankTable& rankTable,
+                    int noOfRanks);
+
+// ---- Bounds and selection ----
+// The K-th largest min among the entries with a positive min (equal values count separately),
+// or -1 when fewer than K entries have one. Sets f1 to the largest positive min, 0 when none.
+int find_Kmin(const CandidateTable& table, int noOfSlot, int K);
+// Every entry with max >= bound, in slot order and entry order, as a new array; count receives
+// its length.
+std::vector<BoundedItemset> getSatisfyResult(const CandidateTable& table, int noOfSlot, int bound,
+                                             int& count);
+// Selection over the newest bucket's n ranked results: count receives 1 + the last rank below
+// min(optimalRank, n) whose entry has max >= bound and a non-zero newSupport, or 0 when none.
+// Returns all n records in rank order (length, items, support = newSupport), also when count is
+// 0: doStoreMore may lengthen the retained prefix from there.
+// REQUIRES: rankTable designates an entry of table for every rank below n.
+ItemsetArray getSatisfyResultNewMemoryConstraint(const CandidateTable& table, int bound,
+                                                 const RankTable& rankTable, int optimalRank, int n,
+                                                 int& count);
+// Lengthens the retained prefix of records (count, last = support of its last record): one
+// record at a time while calculateDeltaMax exceeds calculateDeltaMaxBound, then over the records
+// that tie the last one; never beyond limit.
+// REQUIRES: records holds at least limit records; f1 set by find_Kmin for the same size.
+void doStoreMore(const ItemsetArray& records, int& count, int K, double weight, int limit,
+                 int smallestMissBound, int missSum, int& last);
+// c + v - b - 1 when b < v, else c (32-bit arithmetic).
+int calculateDeltaMax(int b, int c, int v);
+// f1 / (2 * K^w * (1 / epsilon + 1)), truncated toward zero.
+int calculateDeltaMaxBound(int K, double w);
+// Prints "~~~~~~~~~~~~optimal rank:%d\n" and returns the optimal rank,
+// (r(r-1) / (1 / (2 K^w (1/epsilon + 1)) + (r-1)/T))^(1/w) rounded half up, saturated at
+// 2147483647. REQUIRES: r >= 1, T >= 1.
 int findOptimalRank(int K, int r, double w, int T);
 
 // ---- Bucket mining ----
 // Mines transactions first .. last (inclusive) into a bucket summary; counts receives its
-// per-size retained counts. With filled 0 the summary is the exact result for N = optimal rank;
-// otherwise the bucket is mined against the window (findNewBucket).
+// per-size retained counts. With filled 0 the summary is the exact result for N = optimal rank,
+// whole; otherwise the bucket is mined against the window (findNewBucket).
+// The caller owns the summary. REQUIRES: weights holds expectedK values; debugFilePtr is open.
 SizeResults createNewBucket(const std::string& path, int first, int last, int topK, int expectedK,
                             const std::vector<double>& weights, Window& windowResults,
                             EntryCounts& noOfEntry, int filled, int noOfBucket,
                             std::vector<int>& counts, int bucketSize);
+// Mines a later bucket against the window rows that stay (every row in use while the window is
+// not full, all but row 0 once it is) and keeps of each size's ranked exact list the prefix the
+// bounds require. A size's array holds exactly its counts[s] records (none when 0), with
+// ascending items and their supports in this bucket. Sorts the items of the merged window
+// records in place; sets f1. Writes "in findNewBucket\n" to debugFilePtr and, with expectedK 3,
+// "hello\n" to standard output per size that reaches the selection.
+// REQUIRES: 1 <= filled <= noOfBucket; weights holds expectedK values; debugFilePtr is open.
 SizeResults findNewBucket(const std::string& path, int first, int last, Window& windowResults,
                           int filled, int noOfBucket, EntryCounts& noOfEntry, int topK,
                           int expectedK, const std::vector<double>& weights,
@@ -72,6 +215,11 @@ SizeResults findNewBucket(const std::string& path, int first, int last, Window& 
 
 // ---- Final answer ----
 // The approximate top-K answer over rows 0 .. filled - 1; counts receives its per-size counts.
+// A size's records are every candidate whose max reaches the topK-th largest min, in slot and
+// entry order (none when fewer than topK candidates have a positive min). Sorts the items of
+// the window's retained records in place; sets f1. Writes "Printing hash...\n" to standard
+// output and debugFilePtr, then the per-size table dumps to debugFilePtr.
+// REQUIRES: debugFilePtr is open.
 Answer findItemset(Window& windowResults, int filled, EntryCounts& noOfEntry, int topK,
                    int expectedK, std::vector<int>& counts);
 
@@ -81,8 +229,7 @@ Answer processData(const std::string& path, int noOfTrans, int noOfItem, int noO
                    int bucketSize, int curBucketNo, int topK, int expectedK,
                    const std::vector<double>& weights, std::vector<int>& counts);
 // Writes the answer to standard output, to mirror and to count.txt.
-void printTopOutput(FILE* mirror, const Answer& answer, const std::vector<int>& counts,
-                    int sizes);
+void printTopOutput(FILE* mirror, const Answer& answer, const std::vector<int>& counts, int sizes);
 
 }  // namespace varnel
 

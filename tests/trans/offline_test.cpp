@@ -49,8 +49,9 @@ TEST_F(ReadDataTest, Failures) {
     const char* line;
   };
   for (const Case& c : {Case{"missing.txt", "File missing.txt cannot be opened!\n"},
-                        Case{"short.txt", "Invalid data file, short.txt, transaction 2: ends "
-                                          "early.\n"}}) {
+                        Case{"short.txt",
+                             "Invalid data file, short.txt, transaction 2: ends "
+                             "early.\n"}}) {
     auto run = runCaptured([&] {
       readData(c.path, 3);
       return 0;

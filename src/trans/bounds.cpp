@@ -1,0 +1,112 @@
+// Support bounds of the candidates, the K-th lower bound, the error terms and the optimal rank.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+
+#include "trans.h"
+
+namespace varnel {
+
+namespace {
+
+// min = support; max = support + the miss bounds of the buckets start .. m - 1 that the entry
+// has no record from.
+void bound(AnsEntry& entry, int start, int m, const std::vector<int>& missBounds,
+           std::vector<char>& marked) {
+  marked.assign(m, 0);
+  for (int b : entry.bucketNo) {
+    if (b >= 0 && b < m) marked[b] = 1;
+  }
+  entry.min = entry.support;
+  entry.max = entry.support;
+  for (int b = start; b < m; ++b) {
+    if (!marked[b]) entry.max += missBounds[b];
+  }
+}
+
+void boundAll(CandidateTable& table, int noOfSlot, int start, int m,
+              const std::vector<int>& missBounds) {
+  std::vector<char> marked;
+  for (int i = 0; i < noOfSlot; ++i) {
+    for (int k = 0; k < table.slot(i).count; ++k) {
+      bound(table.entry(EntryPos{i, k}), start, m, missBounds, marked);
+    }
+  }
+}
+
+// Truncation toward zero that stays defined outside the int range (and for NaN, taken as 0).
+int truncateToInt(double x) {
+  if (std::isnan(x)) return 0;
+  if (x >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (x <= static_cast<double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(x);
+}
+
+// 2 * K^w * (1 / epsilon + 1), the denominator shared by the delta bound and the optimal rank.
+double errorScale(int K, double w) {
+  return 2 * std::pow(static_cast<double>(K), w) * (1 / epsilon + 1);
+}
+
+}  // namespace
+
+void findMinMax_entry(AnsEntry& entry, int m, const std::vector<int>& missBounds) {
+  std::vector<char> marked;
+  bound(entry, 0, m, missBounds, marked);
+}
+
+void findMinMax(CandidateTable& table, int noOfSlot, int m, const std::vector<int>& missBounds) {
+  boundAll(table, noOfSlot, 0, m, missBounds);
+}
+
+void findMinMaxNew_entry(AnsEntry& entry, int m, const std::vector<int>& missBounds, int notFull) {
+  std::vector<char> marked;
+  bound(entry, 1 - notFull, m, missBounds, marked);
+}
+
+void findMinMaxNew(CandidateTable& table, int noOfSlot, int m, const std::vector<int>& missBounds,
+                   int notFull) {
+  boundAll(table, noOfSlot, 1 - notFull, m, missBounds);
+}
+
+int find_Kmin(const CandidateTable& table, int noOfSlot, int K) {
+  // Taking the largest remaining positive min K times over the slots yields the positive mins
+  // in non-increasing order; the K-th of them is the K-th largest, ties counted separately.
+  std::vector<int> positive;
+  for (int i = 0; i < noOfSlot; ++i) {
+    for (const AnsEntry& entry : table.slot(i).entries) {
+      if (entry.min > 0) positive.push_back(entry.min);
+    }
+  }
+  f1 = positive.empty() ? 0 : *std::max_element(positive.begin(), positive.end());
+  if (K < 1 || static_cast<int>(positive.size()) < K) return -1;
+  std::nth_element(positive.begin(), positive.begin() + (K - 1), positive.end(),
+                   std::greater<int>());
+  return positive[K - 1];
+}
+
+int calculateDeltaMax(int b, int c, int v) {
+  if (b >= v) return c;
+  // 32-bit arithmetic as the error term is defined; wraps instead of overflowing.
+  const std::uint32_t sum = static_cast<std::uint32_t>(c) + static_cast<std::uint32_t>(v) -
+                            static_cast<std::uint32_t>(b) - 1u;
+  return static_cast<int>(sum);
+}
+
+int calculateDeltaMaxBound(int K, double w) {
+  return truncateToInt(static_cast<double>(f1) / errorScale(K, w));
+}
+
+int findOptimalRank(int K, int r, double w, int T) {
+  const double A = static_cast<double>(static_cast<std::int64_t>(r) * (r - 1));
+  const double D = 1 / errorScale(K, w);
+  const double q = static_cast<double>((r - 1) / T);  // integer division
+  const double X = A / (D + q);
+  const int rank = truncateToInt(std::pow(X, 1 / w) + 0.5);
+  std::printf("~~~~~~~~~~~~optimal rank:%d\n", rank);
+  return rank;
+}
+
+}  // namespace varnel

@@ -1,0 +1,77 @@
+// Merging records into a candidate table: the lookup by itemset and the two insertion rules.
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include "trans.h"
+
+namespace varnel {
+
+namespace {
+
+// Sum of the items modulo the number of slots; the sum is taken in 64 bits so that it cannot
+// overflow.
+int slotOf(const int* items, int length, int noOfSlot) {
+  std::int64_t sum = 0;
+  for (int i = 0; i < length; ++i) sum += items[i];
+  const int slot = static_cast<int>(sum % noOfSlot);
+  return slot < 0 ? slot + noOfSlot : slot;  // items are never negative; keep the index valid
+}
+
+AnsEntry makeEntry(const int* items, int length, int support) {
+  AnsEntry entry;
+  entry.items.assign(items, items + length);
+  entry.length = length;
+  entry.support = support;
+  return entry;
+}
+
+}  // namespace
+
+void top_sortItemset(int* items, int n) {
+  // Equal items are indistinguishable, so any ascending sort leaves the array as the exchange
+  // sort would.
+  std::sort(items, items + n);
+}
+
+void addBucketNo(AnsEntry& entry, int bucketNo) {
+  entry.bucketNo.push_back(bucketNo);
+  entry.noOfBucketNo = static_cast<int>(entry.bucketNo.size());
+}
+
+void ans_addEntry(int bucketNo, int* items, int length, int support, CandidateTable& table,
+                  int noOfSlot) {
+  top_sortItemset(items, length);
+  EntryPos pos = table.find(items, length);
+  if (pos.slot < 0) {
+    pos = table.append(slotOf(items, length, noOfSlot), makeEntry(items, length, 0));
+  }
+  AnsEntry& entry = table.entry(pos);
+  entry.support += support;
+  addBucketNo(entry, bucketNo);
+}
+
+EntryPos ans_addEntryNew(int bucketNo, int* items, int length, int support, CandidateTable& table,
+                         int noOfSlot, int missSum, int rank) {
+  top_sortItemset(items, length);
+  EntryPos pos = table.find(items, length);
+  if (pos.slot >= 0) {
+    AnsEntry& entry = table.entry(pos);
+    entry.support += support;
+    entry.min += support;
+    entry.max += support;
+    entry.newSupport = support;
+    entry.rank = rank;
+    addBucketNo(entry, bucketNo);
+    return pos;
+  }
+  AnsEntry fresh = makeEntry(items, length, support);
+  fresh.min = support;
+  fresh.max = support + missSum;
+  fresh.newSupport = support;
+  fresh.rank = rank;
+  addBucketNo(fresh, bucketNo);
+  return table.append(slotOf(items, length, noOfSlot), std::move(fresh));
+}
+
+}  // namespace varnel

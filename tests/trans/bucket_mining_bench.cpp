@@ -1,0 +1,130 @@
+// Times bucket mining on a generated 1,000-item stream with buckets of 10,000 transactions:
+// the first bucket, then the second against the window, for topK 10 and 100, next to the exact
+// miner's own time for the same request. Run from any directory; it works in a temporary one.
+//   varnel_trans_bench                      the generated stream
+//   varnel_trans_bench FILE NUMITEM         an existing transaction file (absolute path)
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "trans.h"
+#include "varnel.h"
+
+namespace varnel {
+namespace {
+
+constexpr int kGeneratedItems = 1000;
+constexpr int kBucket = 10000;
+int items = kGeneratedItems;
+
+// Deterministic baskets of 5 .. 14 distinct items, skewed towards low identifiers.
+void writeStream(const std::string& path, int transactions) {
+  std::ofstream out(path);
+  std::uint64_t state = 12345;
+  auto next = [&state] {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<std::uint32_t>(state >> 33);
+  };
+  std::vector<int> basket;
+  for (int t = 0; t < transactions; ++t) {
+    const int length = 5 + static_cast<int>(next() % 10);
+    basket.clear();
+    while (static_cast<int>(basket.size()) < length) {
+      const double u = (next() % 1000000) / 1e6;
+      const int item = static_cast<int>(kGeneratedItems * u * u * u);
+      bool seen = false;
+      for (int b : basket) seen = seen || b == item;
+      if (!seen) basket.push_back(item);
+    }
+    out << length;
+    for (int item : basket) out << ' ' << item;
+    out << '\n';
+  }
+}
+
+double seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+struct Figures {
+  double first, later, minerAlone;
+  int retained;
+  int request;
+};
+
+Figures run(int topKValue, int bucket, int expectedKValue) {
+  std::ofstream("configSample.txt")
+      << topKValue << ' ' << expectedKValue << " 0.01 " << items << ' ' << 100 * bucket
+      << " 0.5\ndata.txt tree.txt out.txt\n4 " << bucket << " 1\n0.5\n";
+  resetRunParameters();
+  resetStreamState();
+  varnel_input("configSample.txt");
+  const std::vector<double> weights(expectedK, 1.0);
+  windowResults.assign(noOfBucket, SizeResults(expectedK));
+  noOfEntry.assign(noOfBucket, std::vector<int>(expectedK, 0));
+  std::vector<int> counts;
+
+  auto start = std::chrono::steady_clock::now();
+  windowResults[0] = createNewBucket("configSample.txt", 0, bucket - 1, topK, expectedK, weights,
+                                     windowResults, noOfEntry, 0, noOfBucket, counts, bucket);
+  noOfEntry[0] = counts;
+  Figures f{};
+  f.first = seconds(start);
+
+  start = std::chrono::steady_clock::now();
+  SizeResults summary =
+      createNewBucket("configSample.txt", bucket, 2 * bucket - 1, topK, expectedK, weights,
+                      windowResults, noOfEntry, 1, noOfBucket, counts, bucket);
+  f.later = seconds(start);
+  for (int c : counts) f.retained += c;
+
+  const int optimalRank = findOptimalRank(topK, noOfBucket, weights[0], noOfBucket * bucket);
+  f.request = static_cast<int>(std::min<std::int64_t>(std::int64_t{optimalRank} * 100, items));
+  start = std::chrono::steady_clock::now();
+  processZEPO("configSample.txt", bucket, bucket, f.request, expectedK, counts);
+  f.minerAlone = seconds(start);
+  return f;
+}
+
+}  // namespace
+}  // namespace varnel
+
+int main(int argc, char** argv) {
+  const int bucket = varnel::kBucket;
+  char dir[] = "/tmp/varnel-bench-XXXXXX";
+  if (mkdtemp(dir) == nullptr || chdir(dir) != 0) return 1;
+  if (argc > 2) {
+    if (symlink(argv[1], "data.txt") != 0) return 1;
+    varnel::items = std::atoi(argv[2]);
+  } else {
+    varnel::writeStream("data.txt", 2 * bucket);
+  }
+  varnel::debugFilePtr = std::fopen("debug.txt", "w");
+
+  // The miner's progress lines are not wanted here; the figures go to standard error.
+  std::fflush(stdout);
+  if (std::freopen("/dev/null", "w", stdout) == nullptr) return 1;
+  std::vector<std::string> lines;
+  for (int expectedK : {3}) {
+    for (int topK : {10, 100}) {
+      const varnel::Figures f = varnel::run(topK, bucket, expectedK);
+      char line[256];
+      std::snprintf(line, sizeof line,
+                    "topK %3d expectedK %d: first bucket %.3f s, later bucket %.3f s "
+                    "(exact miner alone %.3f s, N %d), %d records retained",
+                    topK, expectedK, f.first, f.later, f.minerAlone, f.request, f.retained);
+      lines.push_back(line);
+    }
+  }
+  std::fclose(varnel::debugFilePtr);
+  for (const std::string& line : lines) std::fprintf(stderr, "%s\n", line.c_str());
+  std::string cleanup = std::string("rm -rf '") + dir + "'";
+  return std::system(cleanup.c_str()) == 0 ? 0 : 1;
+}

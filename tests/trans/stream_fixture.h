@@ -1,0 +1,75 @@
+// Shared pieces of the stream miner's tests: a fixture with debug.txt open in a fresh working
+// directory, and builders for records and candidate tables.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+#include "trans.h"
+
+namespace varnel::testing {
+
+class StreamTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    savedDebug_ = debugFilePtr;
+    debugFilePtr = std::fopen("debug.txt", "w");
+    ASSERT_NE(debugFilePtr, nullptr);
+  }
+  void TearDown() override {
+    std::fclose(debugFilePtr);
+    debugFilePtr = savedDebug_;
+    TempDirTest::TearDown();
+  }
+  // Everything written to debug.txt so far.
+  std::string debugText() {
+    std::fflush(debugFilePtr);
+    return readFile("debug.txt");
+  }
+
+ private:
+  FILE* savedDebug_ = nullptr;
+};
+
+inline Itemset record(std::vector<int> items, int support) {
+  Itemset r;
+  r.length = static_cast<int>(items.size());
+  r.items = std::move(items);
+  r.support = support;
+  return r;
+}
+
+inline std::vector<int> supportsOf(const ItemsetArray& records) {
+  std::vector<int> supports;
+  for (const Itemset& r : records) supports.push_back(r.support);
+  return supports;
+}
+
+// Every entry of the table as (slot, items, support), in walk order.
+struct WalkedEntry {
+  int slot;
+  std::vector<int> items;
+  int support;
+  bool operator==(const WalkedEntry& o) const {
+    return slot == o.slot && items == o.items && support == o.support;
+  }
+};
+inline std::vector<WalkedEntry> walk(const CandidateTable& table) {
+  std::vector<WalkedEntry> out;
+  for (int i = 0; i < table.noOfSlots(); ++i) {
+    for (const AnsEntry& e : table.slot(i).entries) out.push_back({i, e.items, e.support});
+  }
+  return out;
+}
+
+// Adds a window record (a copy, so the literal stays as written) and returns its entry.
+inline const AnsEntry& addWindowRecord(CandidateTable& table, int bucket, std::vector<int> items,
+                                       int support) {
+  ans_addEntry(bucket, items.data(), static_cast<int>(items.size()), support, table, 7);
+  return table.entry(table.find(items.data(), static_cast<int>(items.size())));
+}
+
+}  // namespace varnel::testing
