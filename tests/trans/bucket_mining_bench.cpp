@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,10 +55,19 @@ double seconds(std::chrono::steady_clock::time_point since) {
 }
 
 struct Figures {
-  double first, later, minerAlone;
-  int retained;
-  int request;
+  double first = 1e9, later = 1e9, minerAlone = 1e9;  // best of kRepeats, seconds
+  int exactRecords = 0;  // records of the later bucket's exact lists, all sizes
+  int retained = 0;      // records its summary keeps
+  int request = 0;
 };
+
+constexpr int kRepeats = 5;
+
+double timed(const std::function<void()>& body) {
+  const auto start = std::chrono::steady_clock::now();
+  body();
+  return seconds(start);
+}
 
 Figures run(int topKValue, int bucket, int expectedKValue) {
   std::ofstream("configSample.txt")
@@ -67,29 +77,34 @@ Figures run(int topKValue, int bucket, int expectedKValue) {
   resetStreamState();
   varnel_input("configSample.txt");
   const std::vector<double> weights(expectedK, 1.0);
-  windowResults.assign(noOfBucket, SizeResults(expectedK));
-  noOfEntry.assign(noOfBucket, std::vector<int>(expectedK, 0));
-  std::vector<int> counts;
-
-  auto start = std::chrono::steady_clock::now();
-  windowResults[0] = createNewBucket("configSample.txt", 0, bucket - 1, topK, expectedK, weights,
-                                     windowResults, noOfEntry, 0, noOfBucket, counts, bucket);
-  noOfEntry[0] = counts;
-  Figures f{};
-  f.first = seconds(start);
-
-  start = std::chrono::steady_clock::now();
-  SizeResults summary =
-      createNewBucket("configSample.txt", bucket, 2 * bucket - 1, topK, expectedK, weights,
-                      windowResults, noOfEntry, 1, noOfBucket, counts, bucket);
-  f.later = seconds(start);
-  for (int c : counts) f.retained += c;
-
   const int optimalRank = findOptimalRank(topK, noOfBucket, weights[0], noOfBucket * bucket);
+  Figures f;
   f.request = static_cast<int>(std::min<std::int64_t>(std::int64_t{optimalRank} * 100, items));
-  start = std::chrono::steady_clock::now();
-  processZEPO("configSample.txt", bucket, bucket, f.request, expectedK, counts);
-  f.minerAlone = seconds(start);
+
+  for (int repeat = 0; repeat < kRepeats; ++repeat) {
+    windowResults.assign(noOfBucket, SizeResults(expectedK));
+    noOfEntry.assign(noOfBucket, std::vector<int>(expectedK, 0));
+    std::vector<int> counts;
+    f.first = std::min(f.first, timed([&] {
+                         windowResults[0] = createNewBucket(
+                             "configSample.txt", 0, bucket - 1, topK, expectedK, weights,
+                             windowResults, noOfEntry, 0, noOfBucket, counts, bucket);
+                       }));
+    noOfEntry[0] = counts;
+    f.later = std::min(f.later, timed([&] {
+                         createNewBucket("configSample.txt", bucket, 2 * bucket - 1, topK,
+                                         expectedK, weights, windowResults, noOfEntry, 1,
+                                         noOfBucket, counts, bucket);
+                       }));
+    f.retained = 0;
+    for (int c : counts) f.retained += c;
+    f.minerAlone =
+        std::min(f.minerAlone, timed([&] {
+                   processZEPO("configSample.txt", bucket, bucket, f.request, expectedK, counts);
+                 }));
+    f.exactRecords = 0;
+    for (int c : counts) f.exactRecords += c;
+  }
   return f;
 }
 
@@ -117,9 +132,10 @@ int main(int argc, char** argv) {
       const varnel::Figures f = varnel::run(topK, bucket, expectedK);
       char line[256];
       std::snprintf(line, sizeof line,
-                    "topK %3d expectedK %d: first bucket %.3f s, later bucket %.3f s "
-                    "(exact miner alone %.3f s, N %d), %d records retained",
-                    topK, expectedK, f.first, f.later, f.minerAlone, f.request, f.retained);
+                    "topK %3d expectedK %d: first bucket %.3f s, later bucket %.3f s (its exact "
+                    "miner run alone %.3f s, N %d, %d records), %d records retained",
+                    topK, expectedK, f.first, f.later, f.minerAlone, f.request, f.exactRecords,
+                    f.retained);
       lines.push_back(line);
     }
   }
