@@ -263,6 +263,10 @@ std::vector<ItemsetArray> divideData(const std::vector<Transaction>& transaction
 // when total is 0). Returns buckets + 1 rows of buckets cells: the first k cells of row k hold
 // the mean per-bucket support of the items frequent in exactly k buckets (their supports summed,
 // divided by their number and by k, truncated; 0 without such items); everything else is 0.
+// The entries of table with max >= bound and a non-zero newSupport, in slot and entry order, as
+// Itemset records carrying newSupport; count receives their number.
+ItemsetArray getSatisfyResultNew(const CandidateTable& table, int noOfSlot, int bound, int& count);
+
 std::vector<std::vector<int>> analyzeBucket(const std::vector<ItemsetArray>& results, int buckets,
                                             int numItems, const std::vector<int>& recordCounts,
                                             int extra, std::vector<double>& fractions);

@@ -1,5 +1,6 @@
 // Offline analysis of a stream held in memory: loading, per-bucket frequent items and their
 // distribution over buckets. Nothing on the program's main run calls these.
+#include <algorithm>
 #include <cstdio>
 
 #include "trans.h"
@@ -52,7 +53,7 @@ std::vector<ItemsetArray> divideData(const std::vector<Transaction>& transaction
       if (counts[item] < minCount) continue;
       Itemset& record = records.emplace_back();
       record.length = 1;
-      record.items = {item};
+      record.items.assign(1, item);
       record.support = counts[item];
     }
   }
@@ -94,6 +95,34 @@ std::vector<std::vector<int>> analyzeBucket(const std::vector<ItemsetArray>& res
     for (int cell = 0; cell < k; ++cell) table[k][cell] = value;
   }
   return table;
+}
+
+}  // namespace varnel
+
+namespace varnel {
+
+ItemsetArray getSatisfyResultNew(const CandidateTable& table, int noOfSlot, int bound,
+                                 int& count) {
+  auto qualifies = [bound](const AnsEntry& entry) {
+    return entry.max >= bound && entry.newSupport != 0;
+  };
+  const int slots = std::min(noOfSlot, table.noOfSlots());
+  count = 0;
+  for (int i = 0; i < slots; ++i) {
+    for (const AnsEntry& entry : table.slot(i).entries) count += qualifies(entry) ? 1 : 0;
+  }
+  ItemsetArray records;
+  records.reserve(count);
+  for (int i = 0; i < slots; ++i) {
+    for (const AnsEntry& entry : table.slot(i).entries) {
+      if (!qualifies(entry)) continue;
+      Itemset& record = records.emplace_back();
+      record.length = entry.length;
+      record.items = entry.items;
+      record.support = entry.newSupport;
+    }
+  }
+  return records;
 }
 
 }  // namespace varnel

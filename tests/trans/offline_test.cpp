@@ -145,5 +145,39 @@ TEST(AnalyzeBucketTest, NothingFrequentGivesZeros) {
   for (const auto& row : table) EXPECT_EQ(row, (std::vector<int>{0, 0, 0}));
 }
 
+TEST(GetSatisfyResultNewTest, SelectsByUpperBoundAndNewestSupportInSlotAndEntryOrder) {
+  CandidateTable table = allocateHash(7);
+  std::vector<int> a = {1, 4};  // slot 5
+  std::vector<int> b = {2, 3};  // slot 5, after {1, 4}
+  std::vector<int> c = {0, 2};  // slot 2
+  std::vector<int> d = {6, 1};  // slot 0, window only: newSupport 0
+  ans_addEntry(0, d.data(), 2, 50, table, 7);
+  ans_addEntryNew(1, a.data(), 2, 9, table, 7, 3, 0);
+  ans_addEntryNew(1, b.data(), 2, 4, table, 7, 3, 1);
+  ans_addEntryNew(1, c.data(), 2, 2, table, 7, 0, 2);  // max 2: below the bound
+  findMinMax(table, 7, 1, {0});                         // d: min = max = 50
+  int count = -1;
+  ItemsetArray records = getSatisfyResultNew(table, 7, 4, count);
+  ASSERT_EQ(count, 2);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].items, (std::vector<int>{1, 4}));
+  EXPECT_EQ(records[0].support, 9);
+  EXPECT_EQ(records[1].items, (std::vector<int>{2, 3}));
+  EXPECT_EQ(records[1].support, 4);
+  EXPECT_EQ(records[1].length, 2);
+}
+
+TEST(GetSatisfyResultNewTest, EntriesWithoutNewestSupportGiveNothing) {
+  CandidateTable table = allocateHash(7);
+  std::vector<int> a = {1, 4};
+  std::vector<int> b = {3};
+  ans_addEntry(0, a.data(), 2, 10, table, 7);
+  ans_addEntry(1, b.data(), 1, 20, table, 7);
+  findMinMax(table, 7, 2, {5, 5});
+  int count = -1;
+  EXPECT_TRUE(getSatisfyResultNew(table, 7, 0, count).empty());
+  EXPECT_EQ(count, 0);
+}
+
 }  // namespace
 }  // namespace varnel
