@@ -65,14 +65,19 @@ std::vector<std::vector<int>> analyzeBucket(const std::vector<ItemsetArray>& res
                                             int extra, std::vector<double>& fractions) {
   const int b = buckets > 0 ? buckets : 0;
   std::vector<std::vector<int>> table(b + 1, std::vector<int>(b, 0));
-  std::vector<int> appearances(numItems > 0 ? numItems : 0, 0);
-  std::vector<long long> supportSums(appearances.size(), 0);
+  const std::size_t items = numItems > 0 ? numItems : 0;
+  // Buckets are counted once per item even if a bucket lists the item twice, so an appearance
+  // count never exceeds the number of buckets.
+  std::vector<int> appearances(items, 0);
+  std::vector<int> lastBucket(items, -1);
+  std::vector<long long> supportSums(items, 0);
   for (int bucket = 0; bucket < b; ++bucket) {
     for (int r = 0; r < recordCounts[bucket]; ++r) {
       const Itemset& record = results[bucket][r];
       const int item = record.items[0];
       if (item < 0 || item >= numItems) continue;
-      ++appearances[item];
+      if (lastBucket[item] != bucket) ++appearances[item];
+      lastBucket[item] = bucket;
       supportSums[item] += record.support;
     }
   }
