@@ -97,6 +97,7 @@ struct FPNode {
   int numBranch = 1;  // leaves in the subtree
   int rank = 0;       // header position of item in this node's own tree; not set in a root
   int numChildren = 0;
+  int order = 0;  // scratch of pattern growth: the node's place in a compact copy of its tree
   FPNode* parent = nullptr;
   ChildLink* children = nullptr;
   ChildLink* lastChild = nullptr;  // the child list's last cell, where a new child is appended
@@ -234,6 +235,7 @@ void visitTree(FPNode* node, int depth);
 
 // Mines tree, whose header has count entries in descending support; prefix holds the depth
 // items of the itemset whose conditional tree this is.
+// REQUIRES: tree is the tree built last (no tree built after it is still alive).
 void FPgrowth(FPNode* tree, const HeaderTable& header, int count, const int* prefix, int depth);
 // Builds the conditional tree of header position index of tree, restricted to the k items
 // items[0 .. k - 1] (their positions are their conditional ranks); positions[j] is the position
