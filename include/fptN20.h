@@ -105,8 +105,8 @@ struct FPNode {
 };
 
 // Finds a child by its item below the nodes of a tree that have many children (their child lists
-// stay as they are; this only finds the same child sooner). Open addressing over the children
-// themselves: a child's parent and item are its key.
+// stay as they are; this only finds the same child sooner). Open addressing on the parent and the
+// item.
 class ChildIndex {
  public:
   // Nodes with at least this many children are indexed.
@@ -118,10 +118,15 @@ class ChildIndex {
   void clear();
 
  private:
+  struct Slot {
+    const FPNode* parent = nullptr;  // none: the slot is free
+    FPNode* child = nullptr;
+    int item = 0;
+  };
   std::size_t slotOf(const FPNode* parent, int item) const;
   void grow();
 
-  std::vector<FPNode*> slots_;
+  std::vector<Slot> slots_;
   std::size_t used_ = 0;
 };
 
