@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "compact_tree.h"
 #include "fptN20.h"
 #include "node_pool.h"
 
@@ -41,39 +42,6 @@ struct Level {
   std::vector<int> pathRanks;
   std::vector<int> values;  // single path: items and counts from the root down
   std::vector<int> counts;
-};
-
-// A tree's ancestry in creation order, 8 bytes a node: the walks from every node of a chain up to
-// the root are pattern growth's bulk of work, and over the nodes themselves they miss the cache
-// at nearly every step. A chain lists its nodes in creation order, so the copy's chains are its
-// nodes grouped by rank, in the same order.
-struct CompactTree {
-  struct Node {
-    int parent;  // place of the parent; the root is place 0
-    int rank;
-  };
-  std::vector<Node> nodes;
-  std::vector<int> counts;
-  std::vector<int> chainBegin;  // per rank, its places in chainPlaces
-  std::vector<int> chainPlaces;
-
-  // REQUIRES: tree is the tree built last (its nodes are the pool's cells from its root on).
-  CompactTree(FPNode* tree, int count) {
-    nodePool.visitFrom(reinterpret_cast<NodeCell*>(tree), [this](NodeCell& cell) {
-      FPNode& node = cell.node;
-      node.order = static_cast<int>(nodes.size());
-      nodes.push_back({node.order == 0 ? 0 : node.parent->order, node.rank});
-      counts.push_back(node.count);
-    });
-    chainBegin.assign(count + 1, 0);
-    for (std::size_t p = 1; p < nodes.size(); ++p) ++chainBegin[nodes[p].rank + 1];
-    for (int i = 0; i < count; ++i) chainBegin[i + 1] += chainBegin[i];
-    chainPlaces.resize(nodes.size() - 1);
-    std::vector<int> next(chainBegin.begin(), chainBegin.end() - 1);
-    for (std::size_t p = 1; p < nodes.size(); ++p) {
-      chainPlaces[next[nodes[p].rank]++] = static_cast<int>(p);
-    }
-  }
 };
 
 // Trees with fewer nodes than this are walked directly.
@@ -172,7 +140,7 @@ bool Growth::examine(FPNode* tree, const HeaderTable& header, int count, int dep
   int* condPos = level.condPos.data();
   const int bar = threshold;
   int k = 0;
-  auto count_ = [&](int l, int add) {
+  auto countAncestor = [&](int l, int add) {
     level.prefixRanks.push_back(l);
     const int before = condCounts[l];
     condCounts[l] = before + add;
@@ -187,7 +155,7 @@ bool Growth::examine(FPNode* tree, const HeaderTable& header, int count, int dep
       const int add = c.counts[c.chainPlaces[q]];
       const std::size_t begin = level.prefixRanks.size();
       for (int s = c.nodes[c.chainPlaces[q]].parent; s != 0; s = c.nodes[s].parent) {
-        count_(c.nodes[s].rank, add);
+        countAncestor(c.nodes[s].rank, add);
       }
       level.prefixPaths.push_back({begin, level.prefixRanks.size(), add});
     }
@@ -195,7 +163,7 @@ bool Growth::examine(FPNode* tree, const HeaderTable& header, int count, int dep
     for (FPNode* r = first; r != nullptr; r = r->nodeLink) {
       const int add = r->count;
       const std::size_t begin = level.prefixRanks.size();
-      for (FPNode* s = r->parent; s != tree; s = s->parent) count_(s->rank, add);
+      for (FPNode* s = r->parent; s != tree; s = s->parent) countAncestor(s->rank, add);
       level.prefixPaths.push_back({begin, level.prefixRanks.size(), add});
     }
   }
