@@ -92,12 +92,12 @@ struct ChildLink {
 };
 
 struct FPNode {
-  int item = 0;       // not set in a root
-  int count = 0;      // weight of the paths through the node; not set in a root
-  int numBranch = 1;  // leaves in the subtree
-  int rank = 0;       // header position of item in this node's own tree; not set in a root
-  int numChildren = 0;
-  int order = 0;  // scratch of pattern growth: the node's place in a compact copy of its tree
+  int item = 0;         // not set in a root
+  int count = 0;        // weight of the paths through the node; not set in a root
+  int numBranch = 1;    // leaves in the subtree
+  int rank = 0;         // header position of item in this node's own tree; not set in a root
+  int numChildren = 0;  // length of the child list
+  int order = 0;        // scratch of pattern growth: the node's place in a compact copy of its tree
   FPNode* parent = nullptr;
   ChildLink* children = nullptr;
   ChildLink* lastChild = nullptr;  // the child list's last cell, where a new child is appended
@@ -180,6 +180,9 @@ void destroyTree(FPNode* node, int depth);
 // number, and put in list order when read (largeListOrder). Entries that can no longer be among
 // the first N or tied with the N-th are dropped; numLarge still counts every insertion.
 // ---------------------------------------------------------------------------------------------
+// Entries are dropped only once a list holds at least this many.
+inline constexpr std::size_t kFirstPrune = 4096;
+
 struct LargeNode {
   int support = 0;
   std::int64_t sequence = 0;  // insertion number within its list
@@ -191,7 +194,7 @@ struct LargeList {
   std::vector<int> limitHeap;      // min-heap of the limit largest supports (threshold raise)
   int maxSupport = 0;              // largest support inserted (the head)
   std::int64_t nextSequence = 0;
-  std::size_t pruneAt = 4096;  // entry count at which hopeless entries are dropped next
+  std::size_t pruneAt = kFirstPrune;  // entry count at which hopeless entries are dropped next
 };
 
 // Positions of the entries of list index in list order.
