@@ -1,4 +1,4 @@
-// The miner against brute force on small random files: every returned support is the number of
+// The miner against brute force on random files: every returned support is the number of
 // transactions holding the itemset, sizes come in descending support, and each size is the top
 // N with ties of what the miner's thresholds admit. Those thresholds start at the N-th largest
 // count at tree level realK and rise to the limit-th support listed, so every itemset whose
