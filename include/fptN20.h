@@ -92,11 +92,12 @@ struct ChildLink {
 };
 
 struct FPNode {
-  int item = 0;       // not set in a root
-  int count = 0;      // weight of the paths through the node; not set in a root
-  int numBranch = 1;  // leaves in the subtree
-  int rank = 0;       // header position of item in this node's own tree; not set in a root
-  int numChildren = 0;
+  int item = 0;         // not set in a root
+  int count = 0;        // weight of the paths through the node; not set in a root
+  int numBranch = 1;    // leaves in the subtree
+  int rank = 0;         // header position of item in this node's own tree; not set in a root
+  int numChildren = 0;  // length of the child list
+  int order = 0;        // scratch of pattern growth: the node's place in a compact copy of its tree
   FPNode* parent = nullptr;
   ChildLink* children = nullptr;
   ChildLink* lastChild = nullptr;  // the child list's last cell, where a new child is appended
@@ -104,8 +105,8 @@ struct FPNode {
 };
 
 // Finds a child by its item below the nodes of a tree that have many children (their child lists
-// stay as they are; this only finds the same child sooner). Open addressing over the children
-// themselves: a child's parent and item are its key.
+// stay as they are; this only finds the same child sooner). Open addressing on the parent and the
+// item.
 class ChildIndex {
  public:
   // Nodes with at least this many children are indexed.
@@ -117,10 +118,15 @@ class ChildIndex {
   void clear();
 
  private:
+  struct Slot {
+    const FPNode* parent = nullptr;  // none: the slot is free
+    FPNode* child = nullptr;
+    int item = 0;
+  };
   std::size_t slotOf(const FPNode* parent, int item) const;
   void grow();
 
-  std::vector<FPNode*> slots_;
+  std::vector<Slot> slots_;
   std::size_t used_ = 0;
 };
 
@@ -174,6 +180,9 @@ void destroyTree(FPNode* node, int depth);
 // number, and put in list order when read (largeListOrder). Entries that can no longer be among
 // the first N or tied with the N-th are dropped; numLarge still counts every insertion.
 // ---------------------------------------------------------------------------------------------
+// Entries are dropped only once a list holds at least this many.
+inline constexpr std::size_t kFirstPrune = 4096;
+
 struct LargeNode {
   int support = 0;
   std::int64_t sequence = 0;  // insertion number within its list
@@ -185,7 +194,7 @@ struct LargeList {
   std::vector<int> limitHeap;      // min-heap of the limit largest supports (threshold raise)
   int maxSupport = 0;              // largest support inserted (the head)
   std::int64_t nextSequence = 0;
-  std::size_t pruneAt = 4096;  // entry count at which hopeless entries are dropped next
+  std::size_t pruneAt = kFirstPrune;  // entry count at which hopeless entries are dropped next
 };
 
 // Positions of the entries of list index in list order.
@@ -234,6 +243,7 @@ void visitTree(FPNode* node, int depth);
 
 // Mines tree, whose header has count entries in descending support; prefix holds the depth
 // items of the itemset whose conditional tree this is.
+// REQUIRES: tree is the tree built last (no tree built after it is still alive).
 void FPgrowth(FPNode* tree, const HeaderTable& header, int count, const int* prefix, int depth);
 // Builds the conditional tree of header position index of tree, restricted to the k items
 // items[0 .. k - 1] (their positions are their conditional ranks); positions[j] is the position

@@ -21,32 +21,32 @@ std::size_t ChildIndex::slotOf(const FPNode* parent, int item) const {
 FPNode* ChildIndex::find(const FPNode* parent, int item) const {
   if (slots_.empty()) return nullptr;
   for (std::size_t s = slotOf(parent, item);; s = (s + 1) & (slots_.size() - 1)) {
-    FPNode* child = slots_[s];
-    if (child == nullptr) return nullptr;
-    if (child->parent == parent && child->item == item) return child;
+    const Slot& slot = slots_[s];
+    if (slot.parent == nullptr) return nullptr;
+    if (slot.parent == parent && slot.item == item) return slot.child;
   }
 }
 
 void ChildIndex::add(FPNode* child) {
   if (2 * (used_ + 1) > slots_.size()) grow();
   std::size_t s = slotOf(child->parent, child->item);
-  while (slots_[s] != nullptr) s = (s + 1) & (slots_.size() - 1);
-  slots_[s] = child;
+  while (slots_[s].parent != nullptr) s = (s + 1) & (slots_.size() - 1);
+  slots_[s] = {child->parent, child, child->item};
   ++used_;
 }
 
 void ChildIndex::grow() {
-  std::vector<FPNode*> old;
+  std::vector<Slot> old;
   old.swap(slots_);
-  slots_.assign(old.empty() ? kFirstSlots : 2 * old.size(), nullptr);
+  slots_.assign(old.empty() ? kFirstSlots : 2 * old.size(), Slot{});
   used_ = 0;
-  for (FPNode* child : old) {
-    if (child != nullptr) add(child);
+  for (const Slot& slot : old) {
+    if (slot.parent != nullptr) add(slot.child);
   }
 }
 
 void ChildIndex::clear() {
-  std::vector<FPNode*>().swap(slots_);
+  std::vector<Slot>().swap(slots_);
   used_ = 0;
 }
 

@@ -80,8 +80,7 @@ int findCombination(int n, int r) {
   const int top = wrap(numerator);
   const int bottom = wrap(denominator);
   if (bottom == 0) return 0;
-  // The only quotient that overflows, INT_MIN / -1, wraps back to INT_MIN.
-  if (bottom == -1) return wrap(0u - numerator);
+  // The denominator is 1 or even, never -1, so the division cannot overflow.
   return top / bottom;
 }
 

@@ -11,9 +11,12 @@
 // - On a single path, counts never increase away from the root, so a combination whose deepest
 //   count is below every threshold it could still meet ends its branch of the enumeration.
 #include <algorithm>
+#include <memory>
 #include <vector>
 
+#include "compact_tree.h"
 #include "fptN20.h"
+#include "node_pool.h"
 
 namespace varnel {
 
@@ -41,6 +44,9 @@ struct Level {
   std::vector<int> counts;
 };
 
+// Trees with fewer nodes than this are walked directly.
+constexpr std::size_t kCompactFrom = 1 << 16;
+
 // The smallest threshold that an admission at depth or deeper must reach.
 int lowestThresholdFrom(int depth) {
   int lowest = thresholdK[realK - 1];
@@ -58,6 +64,11 @@ class Growth {
   }
 
   void grow(FPNode* tree, const HeaderTable& header, int count, int depth);
+  // Walks tree (the one mined at depth) through a compact copy.
+  void useCompactCopy(FPNode* tree, int count, int depth) {
+    compact_ = std::make_unique<CompactTree>(tree, count);
+    compactDepth_ = depth;
+  }
   void enumerate(const int* values, const int* counts, int start, int n, int depth);
   void conditionalTree(FPNode*& conRoot, HeaderTable& conHeader, int k, const int* items,
                        const HeaderTable& header, Level& level);
@@ -68,6 +79,8 @@ class Growth {
 
   std::vector<int> buffer_;
   std::vector<Level> levels_;
+  std::unique_ptr<CompactTree> compact_;
+  int compactDepth_ = -1;
 };
 
 void Growth::grow(FPNode* tree, const HeaderTable& header, int count, int depth) {
@@ -127,20 +140,32 @@ bool Growth::examine(FPNode* tree, const HeaderTable& header, int count, int dep
   int* condPos = level.condPos.data();
   const int bar = threshold;
   int k = 0;
-  for (FPNode* r = first; r != nullptr; r = r->nodeLink) {
-    const int add = r->count;
-    const std::size_t begin = level.prefixRanks.size();
-    for (FPNode* s = r->parent; s != tree; s = s->parent) {
-      const int l = s->rank;
-      level.prefixRanks.push_back(l);
-      const int before = condCounts[l];
-      condCounts[l] = before + add;
-      if (before < bar && before + add >= bar) {
-        condPos[l] = l;
-        ++k;
-      }
+  auto countAncestor = [&](int l, int add) {
+    level.prefixRanks.push_back(l);
+    const int before = condCounts[l];
+    condCounts[l] = before + add;
+    if (before < bar && before + add >= bar) {
+      condPos[l] = l;
+      ++k;
     }
-    level.prefixPaths.push_back({begin, level.prefixRanks.size(), add});
+  };
+  if (depth == compactDepth_) {
+    const CompactTree& c = *compact_;
+    for (int q = c.chainBegin[i]; q < c.chainBegin[i + 1]; ++q) {
+      const int add = c.counts[c.chainPlaces[q]];
+      const std::size_t begin = level.prefixRanks.size();
+      for (int s = c.nodes[c.chainPlaces[q]].parent; s != 0; s = c.nodes[s].parent) {
+        countAncestor(c.nodes[s].rank, add);
+      }
+      level.prefixPaths.push_back({begin, level.prefixRanks.size(), add});
+    }
+  } else {
+    for (FPNode* r = first; r != nullptr; r = r->nodeLink) {
+      const int add = r->count;
+      const std::size_t begin = level.prefixRanks.size();
+      for (FPNode* s = r->parent; s != tree; s = s->parent) countAncestor(s->rank, add);
+      level.prefixPaths.push_back({begin, level.prefixRanks.size(), add});
+    }
   }
   if (k == 0) return true;
 
@@ -212,7 +237,12 @@ void Growth::enumerate(const int* values, const int* counts, int start, int n, i
 
 void FPgrowth(FPNode* tree, const HeaderTable& header, int count, const int* prefix, int depth) {
   if (depth >= realK || tree == nullptr) return;
-  Growth(prefix, depth).grow(tree, header, count, depth);
+  Growth growth(prefix, depth);
+  if (tree->numBranch > 1 && depth + 1 < realK &&
+      nodePool.cellsFrom(reinterpret_cast<NodeCell*>(tree)) >= kCompactFrom) {
+    growth.useCompactCopy(tree, count, depth);
+  }
+  growth.grow(tree, header, count, depth);
 }
 
 void buildConTree(FPNode*& conRoot, HeaderTable& conHeader, int k, const int* items,

@@ -14,9 +14,6 @@ namespace varnel {
 
 namespace {
 
-// Entries are dropped only once a list holds at least this many.
-constexpr std::size_t kSmallestPrune = 4096;
-
 // Drops every entry whose support is below the N-th largest: the result keeps the first N entries
 // and those tied with the N-th, and the N-th largest support only rises as entries are added.
 void dropHopeless(LargeList& list, int size) {
@@ -37,7 +34,7 @@ void dropHopeless(LargeList& list, int size) {
   }
   list.entries.resize(kept);
   list.items.resize(kept * size);
-  list.pruneAt = std::max(2 * kept, kSmallestPrune);
+  list.pruneAt = std::max(2 * kept, kFirstPrune);
 }
 
 }  // namespace

@@ -27,18 +27,31 @@ void NodePool::nextChunk() {
   used_ = 0;
 }
 
-void NodePool::releaseFrom(const NodeCell* cell) {
-  // The cell lies in the chunk in use or an earlier one; later chunks stay for reuse.
+std::size_t NodePool::chunkOf(const NodeCell* cell) const {
+  // The cell lies in the chunk in use or an earlier one.
   std::less<const NodeCell*> less;
   for (std::size_t c = chunk_ + 1; c-- > 0;) {
     const NodeCell* first = chunks_[c].get();
-    if (!less(cell, first) && less(cell, first + sizes_[c])) {
-      chunk_ = c;
-      capacity_ = sizes_[c];
-      used_ = static_cast<std::size_t>(cell - first);
-      return;
-    }
+    if (!less(cell, first) && less(cell, first + sizes_[c])) return c;
   }
+  return chunk_;
+}
+
+void NodePool::releaseFrom(const NodeCell* cell) {
+  // Later chunks stay for reuse.
+  const std::size_t c = chunkOf(cell);
+  chunk_ = c;
+  capacity_ = sizes_[c];
+  used_ = static_cast<std::size_t>(cell - chunks_[c].get());
+}
+
+std::size_t NodePool::cellsFrom(const NodeCell* first) const {
+  const std::size_t firstChunk = chunkOf(first);
+  std::size_t cells = 0;
+  for (std::size_t c = firstChunk; c <= chunk_; ++c) {
+    cells += c == chunk_ ? used_ : sizes_[c];
+  }
+  return cells - static_cast<std::size_t>(first - chunks_[firstChunk].get());
 }
 
 void NodePool::clear() {

@@ -33,11 +33,19 @@ class NodePool {
   // Releases cell and every cell handed out after it.
   // REQUIRES: cell came from this pool and has not been released.
   void releaseFrom(const NodeCell* cell);
+  // Calls visit on cell first and every cell handed out after it, in the order handed out.
+  // REQUIRES: first came from this pool and has not been released.
+  template <typename Visit>
+  void visitFrom(NodeCell* first, Visit visit);
+  // Number of cells handed out from first on.
+  std::size_t cellsFrom(const NodeCell* first) const;
   // Releases every cell and the memory behind them.
   void clear();
 
  private:
   void nextChunk();
+  // The chunk holding cell (searched from the chunk in use backwards).
+  std::size_t chunkOf(const NodeCell* cell) const;
 
   // Raw storage: a cell is constructed when it is handed out (cells are trivially destructible).
   struct FreeStorage {
@@ -49,6 +57,19 @@ class NodePool {
   std::size_t used_ = 0;      // cells used in it
   std::size_t capacity_ = 0;  // its size (0 before the first chunk)
 };
+
+template <typename Visit>
+void NodePool::visitFrom(NodeCell* first, Visit visit) {
+  const std::size_t firstChunk = chunkOf(first);
+  for (std::size_t c = firstChunk; c <= chunk_; ++c) {
+    NodeCell* cells = chunks_[c].get();
+    const std::size_t end = c == chunk_ ? used_ : sizes_[c];
+    for (std::size_t i = c == firstChunk ? static_cast<std::size_t>(first - cells) : 0; i < end;
+         ++i) {
+      visit(cells[i]);
+    }
+  }
+}
 
 // The pool of the current run's trees.
 extern NodePool nodePool;

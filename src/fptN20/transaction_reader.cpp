@@ -25,7 +25,7 @@ struct TransactionReader::Impl {
   std::string path;
   int numItems = 0;
   int index = 0;
-  // One byte more than is read: a 0 after the data stops every scan without a bounds test.
+  // One byte more than is read: a 0 after the data ends the digit scan without a bounds test.
   std::unique_ptr<unsigned char[]> buffer{new unsigned char[kBufferSize + 1]};
   std::size_t pos = 0;
   std::size_t end = 0;

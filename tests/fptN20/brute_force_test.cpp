@@ -1,4 +1,4 @@
-// The miner against brute force on small random files: every returned support is the number of
+// The miner against brute force on random files: every returned support is the number of
 // transactions holding the itemset, sizes come in descending support, and each size is the top
 // N with ties of what the miner's thresholds admit. Those thresholds start at the N-th largest
 // count at tree level realK and rise to the limit-th support listed, so every itemset whose
@@ -63,29 +63,26 @@ int startingThreshold(const Transactions& transactions, const std::vector<int>& 
   return std::max(1, largest(counts, n));
 }
 
-class BruteForceTest : public testing::MinerTest {};
+// Random transactions of distinct items in random order.
+Transactions randomTransactions(std::mt19937& random, int items, int count, int maxLength) {
+  Transactions transactions(count);
+  for (std::vector<int>& t : transactions) {
+    std::set<int> chosen;
+    const int length = std::min(static_cast<int>(random() % (maxLength + 1)), items);
+    while (static_cast<int>(chosen.size()) < length) chosen.insert(random() % items);
+    t.assign(chosen.begin(), chosen.end());
+    std::shuffle(t.begin(), t.end(), random);
+  }
+  return transactions;
+}
 
-TEST_F(BruteForceTest, ResultsAgreeWithCountedSupports) {
-  std::mt19937 random(2024);
-  int exactSizes = 0;
-  int boundedSizes = 0;
-  for (int trial = 0; trial < 600; ++trial) {
-    const int items = 5 + static_cast<int>(random() % 10);
-    const int count = 10 + static_cast<int>(random() % 150);
-    const int asked = 1 + static_cast<int>(random() % 10);
+class BruteForceTest : public testing::MinerTest {
+ protected:
+  // Mines transactions with N = asked and sizes up to k, the configured transaction count being
+  // configured, and checks the result against brute force.
+  void check(const Transactions& transactions, int items, int asked, int k, int configured) {
+    const int count = static_cast<int>(transactions.size());
     const int n = std::min(asked, items);  // the miner caps N at numItem
-    const int k = 2 + static_cast<int>(random() % 3);
-    const int maxLength = 2 + static_cast<int>(random() % 6);
-    Transactions transactions(count);
-    for (std::vector<int>& t : transactions) {
-      std::set<int> chosen;
-      const int length = std::min(static_cast<int>(random() % (maxLength + 1)), items);
-      while (static_cast<int>(chosen.size()) < length) chosen.insert(random() % items);
-      t.assign(chosen.begin(), chosen.end());
-      std::shuffle(t.begin(), t.end(), random);
-    }
-    // A small configured transaction count puts the upper bound into play now and then.
-    const int configured = trial % 5 == 0 ? count / 3 + 1 : count + 1;
     writeData(transactions);
     writeConfig(asked, k, items, configured);
 
@@ -119,7 +116,7 @@ TEST_F(BruteForceTest, ResultsAgreeWithCountedSupports) {
     bool ended = false;
     bool unpredictable = false;
     for (int s = 1; s <= k; ++s) {
-      SCOPED_TRACE("trial " + std::to_string(trial) + ", size " + std::to_string(s));
+      SCOPED_TRACE("size " + std::to_string(s));
       const Supports supports = itemsetsOfSize(transactions, s);
       std::vector<int> found;
       std::set<std::vector<int>> returned;
@@ -177,9 +174,39 @@ TEST_F(BruteForceTest, ResultsAgreeWithCountedSupports) {
       }
     }
   }
+
+  int exactSizes = 0;    // sizes checked against the whole top N
+  int boundedSizes = 0;  // sizes checked for the itemsets sure to be listed
+};
+
+TEST_F(BruteForceTest, SmallFiles) {
+  std::mt19937 random(2024);
+  for (int trial = 0; trial < 600; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    const int items = 5 + static_cast<int>(random() % 10);
+    const int count = 10 + static_cast<int>(random() % 150);
+    const int asked = 1 + static_cast<int>(random() % 10);
+    const int k = 2 + static_cast<int>(random() % 3);
+    const int maxLength = 2 + static_cast<int>(random() % 6);
+    const Transactions transactions = randomTransactions(random, items, count, maxLength);
+    // A small configured transaction count puts the upper bound into play now and then.
+    const int configured = trial % 5 == 0 ? count / 3 + 1 : count + 1;
+    check(transactions, items, asked, k, configured);
+  }
   // Both cases are exercised.
   EXPECT_GT(exactSizes, 500);
   EXPECT_GT(boundedSizes, 20);
+}
+
+// Main trees large enough to be walked through their compact copy.
+TEST_F(BruteForceTest, LargeFiles) {
+  std::mt19937 random(77);
+  for (int trial = 0; trial < 2; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    const Transactions transactions = randomTransactions(random, 300, 25000, 8);
+    check(transactions, 300, 15 + 20 * trial, 3, 25001);
+  }
+  EXPECT_EQ(exactSizes, 6);
 }
 
 }  // namespace

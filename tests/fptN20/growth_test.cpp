@@ -191,7 +191,7 @@ TEST_F(GrowthTest, ThresholdIsTheSmallestOfSizesTwoAndUp) {
 }
 
 TEST_F(GrowthTest, ManyEntriesKeepTheListOrderOfThoseThatCanBeReturned) {
-  // A plain list with the described insertion, against the kept entries' order.
+  // A plain list kept in order by walking it at each insertion, against the kept entries' order.
   std::mt19937 random(5);
   for (int n : {1, 3, 50}) {
     start(2, n);

@@ -1,5 +1,5 @@
-// The miner's quicksorts: the tie orders of the documented examples, the prefix-only sort against
-// the whole sort on arrays full of ties, and ordered input on a small stack.
+// The miner's quicksorts: the tie orders of small examples worked by hand, the prefix-only sort
+// against the whole sort on arrays full of ties, and ordered input on a small stack.
 #include <gtest/gtest.h>
 #include <pthread.h>
 
@@ -24,7 +24,7 @@ struct SortCase {
   std::string sortedCompanions;
 };
 
-TEST(MinerSortsTest, DocumentedTieOrders) {
+TEST(MinerSortsTest, TieOrdersOfSmallExamples) {
   const SortCase cases[] = {
       {"descending, two tied", q_sortD, {5, 7, 5, 9}, "abcd", {9, 7, 5, 5}, "dbac"},
       {"ascending, two tied", q_sortA, {5, 7, 5, 9}, "abcd", {5, 5, 7, 9}, "cabd"},

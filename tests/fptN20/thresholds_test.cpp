@@ -1,4 +1,4 @@
-// The starting thresholds: the documented examples, and the heap against the described re-sort
+// The starting thresholds: small trees worked by hand, and the heap against the plain re-sort
 // of N + 1 entries after every offered count on random trees.
 #include <random>
 #include <vector>
@@ -69,15 +69,15 @@ TEST_F(ThresholdsTest, RealKBelowTwoStartsAtOne) {
   EXPECT_EQ(start(1, 0), 1);
 }
 
-// The described algorithm: N + 1 entries of 1; each offered count overwrites entry N and the
+// The plain way: N + 1 entries of 1; each offered count overwrites entry N and the
 // entries are sorted again with q_sort2; the result is entry N - 1.
-void offerDescribed(const FPNode* node, int depth, int k, int n, std::vector<int>& entries) {
+void offerWithReSort(const FPNode* node, int depth, int k, int n, std::vector<int>& entries) {
   for (const ChildLink* link = node->children; link != nullptr; link = link->next) {
     if (depth == k - 1) {
       entries[n] = link->node->count;
       q_sort2(entries.data(), 0, n, n + 1);
     } else {
-      offerDescribed(link->node, depth + 1, k, n, entries);
+      offerWithReSort(link->node, depth + 1, k, n, entries);
     }
   }
 }
@@ -99,7 +99,7 @@ TEST_F(ThresholdsTest, HeapGivesWhatReSortingGives) {
     const int n = 1 + static_cast<int>(random() % 12);
     const int k = 2 + static_cast<int>(random() % 3);
     std::vector<int> entries(n + 1, 1);
-    offerDescribed(root, 0, k, n, entries);
+    offerWithReSort(root, 0, k, n, entries);
     EXPECT_EQ(start(n, k), entries[n - 1]) << "trial " << trial;
   }
 }

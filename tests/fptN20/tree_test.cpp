@@ -1,4 +1,4 @@
-// The FP-tree: shapes, counts and leaf counts of the documented examples, chains in creation
+// The FP-tree: shapes, counts and leaf counts of small examples, chains in creation
 // order, crowded nodes, a random comparison with a plain trie, and paths of any length.
 #include <map>
 #include <random>

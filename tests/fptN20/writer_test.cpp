@@ -1,4 +1,4 @@
-// The result file writer: the documented example byte for byte, on the file and on standard
+// The result file writer: a small run's lists byte for byte, on the file and on standard
 // output, and where the file ends.
 #include <string>
 #include <vector>
@@ -40,7 +40,7 @@ class WriterTest : public testing::MinerTest {
   std::string stdout_;
 };
 
-TEST_F(WriterTest, DocumentedExample) {
+TEST_F(WriterTest, TwoSizesOnFileAndScreen) {
   sizes(2);
   const int pair[] = {3, 5};
   addToLargeList(pair, 6, 1);

@@ -1,4 +1,4 @@
-// The index quicksorts: the tie orders of the documented examples, for all three key and
+// The index quicksorts: the tie orders of small examples worked by hand, for all three key and
 // companion types, and ordered input that must not exhaust a small stack.
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -39,7 +39,7 @@ void expectCase(const SortCase& c, void (*sort)(Companion*, Key*, int, int)) {
   EXPECT_EQ(std::string(companions.begin(), companions.end()), c.sortedCompanions) << c.name;
 }
 
-TEST(IndexSortsTest, DocumentedTieOrders) {
+TEST(IndexSortsTest, TieOrdersOfSmallExamples) {
   for (const SortCase& c : kCases) {
     expectCase<int, int>(c, quicksort_i);
     expectCase<double, int>(c, quicksort);
