@@ -10,6 +10,7 @@
 #include <regex>
 #include <sstream>
 
+#include "fptN20.h"
 #include "trans.h"
 #include "varnel.h"
 
@@ -25,6 +26,7 @@ void TempDirTest::SetUp() {
   ASSERT_EQ(chdir(dir_.c_str()), 0);
   resetRunParameters();
   resetStreamState();
+  resetMinerState();
 }
 
 void TempDirTest::TearDown() {

@@ -10,7 +10,7 @@
 namespace varnel::testing {
 
 // A fresh temporary directory that becomes the working directory for the fixture's lifetime;
-// the run parameters and the stream miner's globals are reset on entry.
+// the run parameters, the exact miner's and the stream miner's globals are reset on entry.
 class TempDirTest : public ::testing::Test {
  protected:
   void SetUp() override;
