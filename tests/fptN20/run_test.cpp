@@ -1,6 +1,5 @@
 // A whole miner run: its lines, the result cuts, the output file, the failures, repeated runs and
 // long transactions.
-#include <pthread.h>
 
 #include <functional>
 #include <string>
@@ -166,20 +165,6 @@ TEST_F(RunTest, TwoRunsGiveTheSameResultAndLinesAndReleaseEverything) {
   EXPECT_EQ(firstResult, "2:5 1:5|2,1:4 1,3:3 2,3:3 2,0:3 1,0:3|1,2,3:3 2,1,0:2|");
 }
 
-// Runs body on a thread whose stack is far too small for one frame per item of a transaction.
-void onSmallStack(const std::function<void()>& body) {
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, 512 * 1024);
-  pthread_t thread;
-  auto run = [](void* arg) -> void* {
-    (*static_cast<const std::function<void()>*>(arg))();
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&thread, &attr, run, const_cast<std::function<void()>*>(&body)), 0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attr);
-}
 
 TEST_F(RunTest, LongTransactionsNeedNoDeepStack) {
   constexpr int kItems = 100000;
@@ -192,7 +177,7 @@ TEST_F(RunTest, LongTransactionsNeedNoDeepStack) {
   SizeResults result;
   std::vector<int> counts;
   testing::GuardedRun run;
-  onSmallStack([&] { run = runMiner(0, 3, 3, 1, result, counts); });
+  testing::runOnSmallStack(512 * 1024, [&] { run = runMiner(0, 3, 3, 1, result, counts); });
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(counts[0], kItems / 2 + 1);  // the items in all three transactions
 }

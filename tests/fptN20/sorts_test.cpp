@@ -1,13 +1,13 @@
 // The miner's quicksorts: the tie orders of small examples worked by hand, the prefix-only sort
 // against the whole sort on arrays full of ties, and ordered input on a small stack.
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "test_support.h"
 #include "fptN20.h"
 
 namespace varnel {
@@ -84,20 +84,6 @@ TEST(MinerSortsTest, PrefixSortMatchesTheWholeSortOnItsFirstPositions) {
   }
 }
 
-// Runs body on a thread whose stack is far too small for one frame per element.
-void onSmallStack(const std::function<void()>& body) {
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, 256 * 1024);
-  pthread_t thread;
-  auto run = [](void* arg) -> void* {
-    (*static_cast<const std::function<void()>*>(arg))();
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&thread, &attr, run, const_cast<std::function<void()>*>(&body)), 0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attr);
-}
 
 TEST(MinerSortsTest, OrderedInputDoesNotExhaustTheStack) {
   constexpr int kLength = 30000;
@@ -111,7 +97,7 @@ TEST(MinerSortsTest, OrderedInputDoesNotExhaustTheStack) {
   }
   std::vector<int> forSortTwo = descending;
   std::vector<int> forPrefix = descending;
-  onSmallStack([&] {
+  testing::runOnSmallStack(256 * 1024, [&] {
     q_sortD(descending.data(), companions.data(), 0, kLength - 1, kLength);
     q_sortA(ascending.data(), companions.data(), 0, kLength - 1, kLength);
     q_sort2(forSortTwo.data(), 0, kLength - 1, kLength);

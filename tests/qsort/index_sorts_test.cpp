@@ -1,12 +1,12 @@
 // The index quicksorts: the tie orders of small examples worked by hand, for all three key and
 // companion types, and ordered input that must not exhaust a small stack.
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "test_support.h"
 #include "qsort.h"
 
 namespace varnel {
@@ -73,20 +73,6 @@ TEST(IndexSortsTest, SubRangeLeavesTheRestAlone) {
   EXPECT_EQ(companions, (std::vector<int>{10, 3, 1, 2, 0, 11}));
 }
 
-// Runs body on a thread whose stack is far too small for one frame per element.
-void onSmallStack(const std::function<void()>& body) {
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, 256 * 1024);
-  pthread_t thread;
-  auto run = [](void* arg) -> void* {
-    (*static_cast<const std::function<void()>*>(arg))();
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&thread, &attr, run, const_cast<std::function<void()>*>(&body)), 0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attr);
-}
 
 TEST(IndexSortsTest, OrderedInputDoesNotExhaustTheStack) {
   constexpr int kLength = 30000;
@@ -98,7 +84,7 @@ TEST(IndexSortsTest, OrderedInputDoesNotExhaustTheStack) {
     ascending[i] = i;
     companions[i] = i;
   }
-  onSmallStack([&] {
+  testing::runOnSmallStack(256 * 1024, [&] {
     quicksort_i(companions.data(), descending.data(), 0, kLength - 1);
     quicksort_i(companions.data(), ascending.data(), 0, kLength - 1);
   });

@@ -2,6 +2,8 @@
 // captured standard output, and runs of the built program.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,10 @@ ProgramRun runProgram(const std::string& dir, const std::string& exe = VARNEL_EX
 // Replaces the figure of every "User time : X seconds" and "System time : X seconds" line by
 // 0.000000; with timeColumn, also the second column of every "q\tX" line (time2.txt).
 std::string maskCpuTimes(const std::string& text, bool timeColumn = false);
+
+// Runs body on a thread with a stack of stackBytes and waits for it: code whose recursion follows
+// the input's length overflows such a stack where one frame per element is needed.
+void runOnSmallStack(std::size_t stackBytes, const std::function<void()>& body);
 
 // Path of a file under tests/data.
 std::string dataPath(const std::string& relative);
