@@ -132,7 +132,8 @@ struct TransactionReader::Impl {
     if (length > maxLength) maxLength = length;
     ++transactionsParsed;
     if (indexed && index == transactionIndex.frontier().index) {
-      transactionIndex.extend({index + 1, bufferOffset + static_cast<std::int64_t>(pos), maxLength});
+      transactionIndex.extend(
+          {index + 1, bufferOffset + static_cast<std::int64_t>(pos), maxLength});
     }
     ++index;
     return length;
