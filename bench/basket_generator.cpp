@@ -67,7 +67,8 @@ std::vector<Pattern> makePatterns(const BasketParameters& p, Random& random,
         pattern.items.push_back(item);
       }
     }
-    pattern.corruption = std::clamp(random.normal(p.corruptionMean, p.corruptionSpread), 0.0, 1.0);
+    pattern.corruption =
+        std::clamp(random.normal(p.corruptionMean, std::sqrt(p.corruptionVariance)), 0.0, 1.0);
     weights[i] = random.exponential(1.0);
     total += weights[i];
   }

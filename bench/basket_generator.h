@@ -1,8 +1,11 @@
-// A deterministic synthetic market-basket generator in the classic model: a pool of potentially
-// large itemsets ("patterns") with exponentially distributed weights, each sharing an
-// exponentially distributed fraction of its items with the previous one and carrying a
-// corruption level; every transaction has a Poisson-distributed size and is filled with
-// corrupted patterns drawn by weight.
+// A deterministic synthetic market-basket generator in the classic model: a pool of L potentially
+// large itemsets ("patterns") of Poisson-distributed size (mean I) with exponentially distributed
+// weights, each sharing an exponentially distributed fraction (mean: the correlation) of its items
+// with the previous one and carrying a corruption level drawn from a normal distribution (clamped
+// to 0 .. 1); every transaction has a Poisson-distributed size (mean T) and is filled with
+// patterns drawn by weight, each losing items while a coin falls below its corruption level. A
+// pattern that does not fit goes in anyway half of the time and waits for the next transaction
+// otherwise.
 #pragma once
 
 #include <cstdint>
@@ -12,14 +15,14 @@
 namespace varnel::bench {
 
 struct BasketParameters {
-  int transactions = 100000;    // D
-  double averageLength = 10;    // T
-  double averagePattern = 4;    // I
-  int patterns = 2000;          // L
-  int items = 1000;             // N
-  double correlation = 0.5;     // mean fraction of a pattern taken from the previous one
-  double corruptionMean = 0.5;  // mean corruption level of a pattern
-  double corruptionSpread = 0.1;
+  int transactions = 100000;        // D
+  double averageLength = 10;        // T
+  double averagePattern = 4;        // I
+  int patterns = 2000;              // L
+  int items = 1000;                 // N
+  double correlation = 0.5;         // mean fraction of a pattern taken from the previous one
+  double corruptionMean = 0.5;      // mean corruption level of a pattern
+  double corruptionVariance = 0.1;  // its variance
   std::uint64_t seed = 1;
 };
 

@@ -7,33 +7,23 @@
 
 namespace varnel::bench {
 
-namespace {
-
-// Sends standard output to /dev/null for its lifetime.
-class Silence {
- public:
-  Silence() {
-    std::fflush(stdout);
-    saved_ = dup(1);
-    std::FILE* null = std::fopen("/dev/null", "w");
-    if (null != nullptr) {
-      dup2(fileno(null), 1);
-      std::fclose(null);
-    }
+Silence::Silence() {
+  std::fflush(stdout);
+  saved_ = dup(1);
+  std::FILE* null = std::fopen("/dev/null", "w");
+  if (null != nullptr) {
+    dup2(fileno(null), 1);
+    std::fclose(null);
   }
-  ~Silence() {
-    std::fflush(stdout);
-    if (saved_ >= 0) {
-      dup2(saved_, 1);
-      ::close(saved_);
-    }
+}
+
+Silence::~Silence() {
+  std::fflush(stdout);
+  if (saved_ >= 0) {
+    dup2(saved_, 1);
+    ::close(saved_);
   }
-
- private:
-  int saved_ = -1;
-};
-
-}  // namespace
+}
 
 MinerRun runMiner(const std::string& dataPath, int numItem, int numTrans, int topN, int sizes,
                   int first, int count) {
@@ -78,6 +68,31 @@ std::string describe(const MinerRun& run) {
     }
   }
   return text;
+}
+
+void runFirstPass(const std::string& dataPath, int numItem, int topN, int sizes, int first,
+                  int count) {
+  N = topN < numItem ? topN : numItem;
+  expectedK = sizes;
+  varnel::numItem = numItem;
+  dataFile = dataPath;
+  Silence silence;
+  pass1(first, count);
+  destroy();
+}
+
+ParseFigures rawParse(const std::string& dataPath, int numItem) {
+  TransactionReader reader;
+  if (!reader.open(dataPath, numItem)) failCantOpenDataFile(dataPath);
+  ParseFigures figures;
+  std::vector<int> items;
+  while (!reader.atEnd()) {
+    reader.next(items);
+    ++figures.transactions;
+    figures.items += static_cast<long long>(items.size());
+    for (int item : items) figures.itemSum += item;
+  }
+  return figures;
 }
 
 }  // namespace varnel::bench

@@ -23,6 +23,34 @@ struct MinerRun {
 MinerRun runMiner(const std::string& dataPath, int numItem, int numTrans, int topN, int sizes,
                   int first, int count);
 
+// The first pass alone over count transactions from first, as a run with topN and sizes would
+// make it (configuration globals set as input sets them), output silenced; the run state is
+// released afterwards. Failures propagate as varnel::Failure.
+void runFirstPass(const std::string& dataPath, int numItem, int topN, int sizes, int first,
+                  int count);
+
+// What a raw parse of a transaction file saw.
+struct ParseFigures {
+  long long transactions = 0;
+  long long items = 0;
+  long long itemSum = 0;  // keeps the parse from being optimised away
+};
+// Reads and parses every number of the file with the transaction reader, and nothing else.
+// Failures (a bad file) propagate as varnel::Failure.
+ParseFigures rawParse(const std::string& dataPath, int numItem);
+
+// Sends standard output to /dev/null for its lifetime.
+class Silence {
+ public:
+  Silence();
+  ~Silence();
+  Silence(const Silence&) = delete;
+  Silence& operator=(const Silence&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 // A fingerprint of a result: every item and support, in order.
 std::uint64_t fingerprint(const MinerRun& run);
 

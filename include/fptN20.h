@@ -50,14 +50,32 @@ class TransactionReader {
   int next(std::vector<int>& items);
   // Reads the next transaction with the same checks, discards its items and returns its length.
   int skip();
+  // Moves on to transaction target as skipping every transaction before it would, with the same
+  // checks and failures, and returns maxLength() there. Transactions that an earlier read of the
+  // same file, unchanged since, found sound are passed over without reading them again.
+  // REQUIRES: target >= index().
+  int skipTo(int target);
+  // Whether nothing but white space is left.
+  bool atEnd();
   // 0-based index of the next transaction to be read.
   int index() const;
+  // The largest length among transactions 0 .. index() - 1 (0 before the first).
+  int maxLength() const;
   void close();
 
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// A transaction file whose size or times changed less than this long before it is opened is not
+// indexed: a second change within the file system's timestamp granularity could leave both as
+// they were. Tests that index a file they have just written set it to 0.
+inline constexpr std::int64_t kIndexSettleNanoseconds = 100000000;
+extern std::int64_t indexSettleNanoseconds;
+// Transactions parsed by every reader since the last resetMinerState (those passed over through
+// the index are not parsed).
+extern std::int64_t transactionsParsed;
 
 // ---------------------------------------------------------------------------------------------
 // Miner entry points.
@@ -220,7 +238,8 @@ extern int startHeader;                      // split point of the header loops
 extern FPNode* root;                         // root of the main tree
 extern int round;                            // miner runs so far
 
-// Puts the run state back to its start-of-program values and releases what it holds.
+// Puts the run state back to its start-of-program values and releases what it holds, the
+// transaction file index included.
 void resetMinerState();
 
 // ---------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "fptN20.h"
+#include "parsed_range.h"
 
 namespace varnel {
 
@@ -23,20 +24,28 @@ void pass1(int a, int b) {
 
   TransactionReader reader;
   if (!reader.open(dataFile, numItem)) failCantOpenDataFile(dataFile);
-  int maxSize = 0;
-  for (int t = 0; t < a; ++t) {
-    const int length = reader.skip();
-    if (length > maxSize) maxSize = length;
-  }
+  // The skipped transactions count towards maxSize too.
+  reader.skipTo(a);
+  // The range stays parsed for buildTree.
+  parsedRange.clear();
+  std::vector<int>& kept = parsedRange.items;
+  parsedRange.ends.reserve(b > 0 ? b : 0);
   std::vector<int> items;
   for (int t = 0; t < b; ++t) {
     const int length = reader.next(items);
-    if (length > maxSize) maxSize = length;
+    kept.insert(kept.end(), items.begin(), items.end());
+    parsedRange.ends.push_back(kept.size());
     if (length == 0) continue;  // an empty transaction adds nothing
     ++limit[length - 1];
     for (int item : items) ++support1[item];
   }
+  const int maxSize = reader.maxLength();
   reader.close();
+  parsedRange.held = true;
+  parsedRange.path = dataFile;
+  parsedRange.numItems = numItem;
+  parsedRange.first = a;
+  parsedRange.count = b;
 
   realK = (maxSize < expectedK || expectedK <= 0) ? maxSize : expectedK;
   std::printf("maxSize = %d\nrealK = %d\n", maxSize, realK);

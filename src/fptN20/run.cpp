@@ -3,6 +3,7 @@
 
 #include "fptN20.h"
 #include "node_pool.h"
+#include "parsed_range.h"
 
 namespace varnel {
 
@@ -55,6 +56,7 @@ void destroy() {
   headerTableLink = HeaderTable{};
   std::vector<int>().swap(thresholdK);
   std::vector<int>().swap(arrThresholdK);
+  parsedRange.clear();
 }
 
 }  // namespace varnel

@@ -1,6 +1,8 @@
 // The miner's run state.
 #include "fptN20.h"
 #include "node_pool.h"
+#include "parsed_range.h"
+#include "transaction_index.h"
 
 namespace varnel {
 
@@ -19,6 +21,10 @@ int startHeader = 0;
 FPNode* root = nullptr;
 int round = 0;
 NodePool nodePool;
+ParsedRange parsedRange;
+TransactionIndex transactionIndex;
+std::int64_t indexSettleNanoseconds = kIndexSettleNanoseconds;
+std::int64_t transactionsParsed = 0;
 
 void resetMinerState() {
   destroy();
@@ -27,6 +33,9 @@ void resetMinerState() {
   headerTableSize = 0;
   startHeader = 0;
   round = 0;
+  transactionIndex.clear();
+  indexSettleNanoseconds = kIndexSettleNanoseconds;
+  transactionsParsed = 0;
 }
 
 }  // namespace varnel

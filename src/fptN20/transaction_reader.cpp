@@ -1,11 +1,13 @@
 // The one reader of the transaction file. Numbers are parsed by hand from a large buffer; every
 // token is checked, so a bad file ends the run with one clear line instead of filling the
-// per-item arrays with whatever the file holds.
+// per-item arrays with whatever the file holds. Every transaction read in full at the frontier of
+// the file's index extends it.
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "fptN20.h"
+#include "transaction_index.h"
 
 namespace varnel {
 
@@ -25,10 +27,13 @@ struct TransactionReader::Impl {
   std::string path;
   int numItems = 0;
   int index = 0;
+  int maxLength = 0;
+  bool indexed = false;  // the file's index may be used and extended
   // One byte more than is read: a 0 after the data ends the digit scan without a bounds test.
   std::unique_ptr<unsigned char[]> buffer{new unsigned char[kBufferSize + 1]};
   std::size_t pos = 0;
   std::size_t end = 0;
+  std::int64_t bufferOffset = 0;  // file offset of buffer[0]
   bool eof = false;
 
   ~Impl() {
@@ -38,6 +43,7 @@ struct TransactionReader::Impl {
   // Refills the buffer; false at the end of the file.
   bool refill() {
     if (eof) return false;
+    bufferOffset += static_cast<std::int64_t>(end);
     pos = 0;
     end = std::fread(buffer.get(), 1, kBufferSize, file);
     buffer[end] = 0;
@@ -123,8 +129,35 @@ struct TransactionReader::Impl {
       if (item < 0 || item >= numItems) fail("item " + std::to_string(item) + " is out of range");
       if (keep != nullptr) (*keep)[k] = item;
     }
+    if (length > maxLength) maxLength = length;
+    ++transactionsParsed;
+    if (indexed && index == transactionIndex.frontier().index) {
+      transactionIndex.extend(
+          {index + 1, bufferOffset + static_cast<std::int64_t>(pos), maxLength});
+    }
     ++index;
     return length;
+  }
+
+  // Continues at point instead of the current position; false when the file cannot seek there.
+  bool seek(const IndexPoint& point) {
+    if (fseeko(file, static_cast<off_t>(point.offset), SEEK_SET) != 0) return false;
+    bufferOffset = point.offset;
+    pos = 0;
+    end = 0;
+    buffer[0] = 0;
+    eof = false;
+    index = point.index;
+    if (point.maxLength > maxLength) maxLength = point.maxLength;
+    return true;
+  }
+
+  bool atEnd() {
+    for (;;) {
+      while (pos < end && isBlank(buffer[pos])) ++pos;
+      if (pos < end) return false;
+      if (!refill()) return true;
+    }
   }
 };
 
@@ -139,6 +172,7 @@ bool TransactionReader::open(const std::string& path, int numItems) {
   impl_->file = file;
   impl_->path = path;
   impl_->numItems = numItems;
+  impl_->indexed = transactionIndex.attach(path, fileno(file), numItems);
   return true;
 }
 
@@ -146,7 +180,21 @@ int TransactionReader::next(std::vector<int>& items) { return impl_->read(&items
 
 int TransactionReader::skip() { return impl_->read(nullptr); }
 
+int TransactionReader::skipTo(int target) {
+  Impl& r = *impl_;
+  if (r.indexed && target > r.index) {
+    const IndexPoint point = transactionIndex.pointAtOrBefore(target);
+    if (point.index > r.index) r.seek(point);
+  }
+  while (r.index < target) r.read(nullptr);
+  return r.maxLength;
+}
+
+bool TransactionReader::atEnd() { return impl_->atEnd(); }
+
 int TransactionReader::index() const { return impl_ ? impl_->index : 0; }
+
+int TransactionReader::maxLength() const { return impl_ ? impl_->maxLength : 0; }
 
 void TransactionReader::close() { impl_.reset(); }
 

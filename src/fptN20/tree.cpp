@@ -1,9 +1,11 @@
 // The FP-tree: building the main tree, inserting a path, releasing a tree.
 #include <algorithm>
 #include <type_traits>
+#include <utility>
 
 #include "fptN20.h"
 #include "node_pool.h"
+#include "parsed_range.h"
 
 namespace varnel {
 
@@ -104,18 +106,32 @@ void buildTree(int a, int b) {
   std::vector<int> rankOf(numItem, -1);
   for (int r = 0; r < headerTableSize; ++r) rankOf[largeItem1[r]] = r;
 
-  TransactionReader reader;
-  if (!reader.open(dataFile, numItem)) failCantOpenDataFile(dataFile);
-  for (int t = 0; t < a; ++t) reader.skip();
-  std::vector<int> transaction;
+  // The range as pass1 parsed it, or read again when pass1 ran on another one.
+  ParsedRange range;
+  std::swap(range, parsedRange);
+  if (!range.holds(dataFile, numItem, a, b)) {
+    range.clear();
+    TransactionReader reader;
+    if (!reader.open(dataFile, numItem)) failCantOpenDataFile(dataFile);
+    reader.skipTo(a);
+    std::vector<int> transaction;
+    for (int t = 0; t < b; ++t) {
+      reader.next(transaction);
+      range.items.insert(range.items.end(), transaction.begin(), transaction.end());
+      range.ends.push_back(range.items.size());
+    }
+  }
   std::vector<int> ranks;
   std::vector<int> items;
+  std::size_t begin = 0;
   for (int t = 0; t < b; ++t) {
-    reader.next(transaction);
+    const std::size_t end = range.ends[t];
     ranks.clear();
-    for (int item : transaction) {
+    for (std::size_t k = begin; k < end; ++k) {
+      const int item = range.items[k];
       if (rankOf[item] >= 0) ranks.push_back(rankOf[item]);
     }
+    begin = end;
     // Equal ranks carry equal items, so every correct sort gives the same path.
     std::sort(ranks.begin(), ranks.end());
     items.resize(ranks.size());

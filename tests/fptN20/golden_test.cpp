@@ -74,6 +74,8 @@ class MinerGoldenTest : public testing::TempDirTest,
   void SetUp() override {
     TempDirTest::SetUp();
     resetMinerState();
+    // Every run after the first reaches its range through the transaction file index.
+    indexSettleNanoseconds = 0;
     const std::string dir = std::string("fptN20/") + GetParam() + "/";
     writeFile("configSample.txt", readFile(dataPath(dir + "configSample.txt")));
     writeFile("data.txt", readFile(dataPath(dir + "data.txt")));
@@ -121,21 +123,24 @@ TEST_P(MinerComparisonTest, ComparisonRunGivesTheRecordedResult) {
   const int filled = curBucketNo + 1 < noOfBucket ? curBucketNo + 1 : noOfBucket;
   const int first = bucketSize * (curBucketNo + 1 - filled);
   const int count = filled * bucketSize;
-  SizeResults result;
-  std::vector<int> counts;
   const int topN = topK;
   const int sizes = expectedK;
-  auto run = runCaptured([&] {
-    result = processZEPO("configSample.txt", first, count, topN, sizes, counts);
-    return 0;
-  });
-  ASSERT_EQ(run.status, 0) << run.out;
-  EXPECT_EQ(formatResult(result, counts), expected);
-  // The same run's statistics, as recorded after "Finding ZEPO...".
-  const std::size_t at = expectedStdout_.find("Finding ZEPO...\n");
-  ASSERT_NE(at, std::string::npos);
-  const std::string after = expectedStdout_.substr(at + 16);
-  EXPECT_EQ(testing::maskCpuTimes(run.out), after.substr(0, run.out.size()));
+  // The first run reads the file from its start, the second seeks to the window.
+  for (const char* pass : {"read", "indexed"}) {
+    SizeResults result;
+    std::vector<int> counts;
+    auto run = runCaptured([&] {
+      result = processZEPO("configSample.txt", first, count, topN, sizes, counts);
+      return 0;
+    });
+    ASSERT_EQ(run.status, 0) << pass << ": " << run.out;
+    EXPECT_EQ(formatResult(result, counts), expected) << pass;
+    // The same run's statistics, as recorded after "Finding ZEPO...".
+    const std::size_t at = expectedStdout_.find("Finding ZEPO...\n");
+    ASSERT_NE(at, std::string::npos);
+    const std::string after = expectedStdout_.substr(at + 16);
+    EXPECT_EQ(testing::maskCpuTimes(run.out), after.substr(0, run.out.size())) << pass;
+  }
 }
 
 const char* const kCompletedRuns[] = {

@@ -58,6 +58,29 @@ TEST_F(ReaderTest, SkipChecksLikeNext) {
   EXPECT_EQ(run.out, "Invalid data file, data.txt, transaction 1: not a number.\n");
 }
 
+TEST_F(ReaderTest, SkipToPassesOverLikeSkipAndKeepsTheLongestLength) {
+  writeFile("data.txt", "2 1 2\n4 0 1 2 3\n0\n1 4\n3 1 1 1\n  ");
+  auto run = runCaptured([] {
+    TransactionReader reader;
+    reader.open("data.txt", 5);
+    EXPECT_EQ(reader.maxLength(), 0);
+    EXPECT_EQ(reader.skipTo(0), 0);
+    EXPECT_EQ(reader.skipTo(1), 2);
+    EXPECT_EQ(reader.skipTo(3), 4);
+    EXPECT_EQ(reader.index(), 3);
+    std::vector<int> items;
+    EXPECT_FALSE(reader.atEnd());
+    EXPECT_EQ(reader.next(items), 1);
+    EXPECT_EQ(items, std::vector<int>{4});
+    EXPECT_EQ(reader.skipTo(5), 4);
+    EXPECT_TRUE(reader.atEnd());
+    reader.skipTo(6);
+    return 0;
+  });
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "Invalid data file, data.txt, transaction 5: ends early.\n");
+}
+
 TEST_F(ReaderTest, NumbersAcrossBufferBoundaries) {
   // Long enough to need several buffers; the numbers fall on every possible boundary offset.
   std::string text;

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The benchmark suite: the exact miner, the first pass against a raw parse, and the whole
+# pipeline, on synthetic files and on the public benchmark files when they are present. Prints
+# one table at the end.
+#   bench/run.sh [--build DIR] [--data DIR] [--reps N] [--quick]
+# --build: the build directory (default build/, configured and built as needed);
+# --data: where the public files are looked for (default ../shared/data beside the repository;
+#   skipped when absent); --reps: repetitions per figure, medians reported (default 5);
+# --quick: one repetition and short timings, to check that everything runs.
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/.." && pwd)
+build=$repo/build
+data=$repo/../shared/data
+reps=5
+quick=0
+while [ $# -gt 0 ]; do
+  case $1 in
+    --build) build=$2; shift 2 ;;
+    --data) data=$2; shift 2 ;;
+    --reps) reps=$2; shift 2 ;;
+    --quick) quick=1; reps=1; shift ;;
+    *) sed -n '2,10p' "$0" >&2; exit 2 ;;
+  esac
+done
+jobs=${JOBS:-4}
+
+cmake -S "$repo" -B "$build" -DVARNEL_BENCH=ON >/dev/null
+cmake --build "$build" -j "$jobs" --target varnel varnel_generate varnel_miner_bench \
+  varnel_pipeline_bench varnel_raw_parse >/dev/null
+bin=$build/bench
+work=$build/bench-data
+mkdir -p "$work"
+
+# The pipeline's stream: 200 buckets of 1,000 transactions of the classic sparse kind.
+stream=$work/T10I4D200K-synthetic.txt
+[ -e "$stream" ] || "$bin/varnel_generate" -D 200000 -T 10 -I 4 -N 1000 "$stream"
+
+miner_flags=(--benchmark_repetitions="$reps" --benchmark_out="$work/miner.json"
+  --benchmark_out_format=json)
+[ "$reps" -gt 1 ] && miner_flags+=(--benchmark_report_aggregates_only=true)
+[ "$quick" -eq 1 ] && miner_flags+=(--benchmark_min_time=0.01)
+data_flag=()
+[ -d "$data" ] && data_flag=(--data_dir="$(cd "$data" && pwd)")
+echo "== exact miner, first pass and raw parse (in-process)" >&2
+"$bin/varnel_miner_bench" --work_dir="$work" "${data_flag[@]}" "${miner_flags[@]}" >&2
+
+echo "== pipeline (whole process)" >&2
+pipeline=$work/pipeline.jsonl
+"$bin/varnel_pipeline_bench" "$build/varnel" "$stream" 1000 200000 --name T10I4D200K-synthetic \
+  --reps "$reps" --json >"$pipeline"
+# The public files: name, item count, transaction count.
+while read -r name items count; do
+  [ -e "$data/$name.txt" ] || continue
+  "$bin/varnel_pipeline_bench" "$build/varnel" "$data/$name.txt" "$items" "$count" \
+    --name "$name" --reps "$reps" --json >>"$pipeline"
+done <<'FILES'
+T10I4D100K 870 100000
+retail 16470 88162
+mushroom 119 8124
+chess 75 3196
+connect 129 67557
+FILES
+
+python3 "$repo/bench/summarize.py" "$work/miner.json" "$pipeline"

@@ -1,0 +1,71 @@
+// Where the transactions of the transaction file start, remembered across the reads of one
+// program run: a run seeks to its range instead of parsing everything before it, and still learns
+// the longest transaction before the range, which a full read would have seen.
+//
+// INVARIANTS: every transaction before frontier().index was read in full and passed every check
+// of the reader for numItems items; a point's offset is the byte just after the last number of
+// the transaction before it (0 for transaction 0), and its maxLength is the largest length among
+// the transactions before it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace varnel {
+
+struct IndexPoint {
+  int index = 0;            // transaction that starts here
+  std::int64_t offset = 0;  // byte offset where it starts (white space may come first)
+  int maxLength = 0;        // largest length among transactions 0 .. index - 1
+};
+
+// What identifies a file's contents without reading them. Any write changes the change time,
+// which no program can set back.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t modified = 0;  // nanoseconds since the epoch
+  std::int64_t changed = 0;
+  bool operator==(const FileIdentity& other) const;
+};
+
+class TransactionIndex {
+ public:
+  // A point every kStride transactions, besides the frontier.
+  static constexpr int kStride = 1024;
+
+  // Called by a reader that has just opened path as descriptor fd, checking against numItems
+  // items. Returns whether the reader may use and extend the index. The index is emptied and
+  // started afresh for this file when it was kept for another file, for other contents, or for
+  // another item count; it is not kept at all for a file that is not regular or that changed so
+  // recently that a change within the file system's timestamp granularity could go unseen.
+  bool attach(const std::string& path, int fd, int numItems);
+  // The furthest point known at or before transaction target.
+  IndexPoint pointAtOrBefore(int target) const;
+  // The first transaction not yet known.
+  const IndexPoint& frontier() const { return frontier_; }
+  // Transaction frontier().index was read and checked; point is where the next one starts.
+  // REQUIRES: point.index == frontier().index + 1.
+  void extend(const IndexPoint& point) {
+    frontier_ = point;
+    if (point.index % kStride == 0) points_.push_back(point);
+  }
+  void clear();
+
+ private:
+  bool active_ = false;
+  std::string path_;
+  int numItems_ = 0;
+  FileIdentity identity_;
+  std::vector<IndexPoint> points_;  // points_[j] is transaction j * kStride
+  IndexPoint frontier_;
+};
+
+// The index of the transaction file read last.
+extern TransactionIndex transactionIndex;
+
+}  // namespace varnel
