@@ -6,7 +6,8 @@
 namespace varnel {
 
 CompactTree::CompactTree(FPNode* tree, int count) {
-  nodePool.visitFrom(reinterpret_cast<NodeCell*>(tree), [this](NodeCell& cell) {
+  std::vector<int> counts;
+  nodePool.visitFrom(reinterpret_cast<NodeCell*>(tree), [this, &counts](NodeCell& cell) {
     FPNode& node = cell.node;
     node.order = static_cast<int>(nodes.size());
     // A parent is created before its children, so its place is known.
@@ -16,10 +17,13 @@ CompactTree::CompactTree(FPNode* tree, int count) {
   chainBegin.assign(count + 1, 0);
   for (std::size_t p = 1; p < nodes.size(); ++p) ++chainBegin[nodes[p].rank + 1];
   for (int i = 0; i < count; ++i) chainBegin[i + 1] += chainBegin[i];
-  chainPlaces.resize(nodes.size() - 1);
+  chainParents.resize(nodes.size() - 1);
+  chainCounts.resize(nodes.size() - 1);
   std::vector<int> next(chainBegin.begin(), chainBegin.end() - 1);
   for (std::size_t p = 1; p < nodes.size(); ++p) {
-    chainPlaces[next[nodes[p].rank]++] = static_cast<int>(p);
+    const int q = next[nodes[p].rank]++;
+    chainParents[q] = nodes[p].parent;
+    chainCounts[q] = counts[p];
   }
 }
 

@@ -17,9 +17,11 @@ struct CompactTree {
     int rank;
   };
   std::vector<Node> nodes;
-  std::vector<int> counts;       // per place
-  std::vector<int> chainBegin;   // per rank, where its places start in chainPlaces (count + 1)
-  std::vector<int> chainPlaces;  // places grouped by rank, each group in chain order
+  std::vector<int> chainBegin;  // per rank, where its nodes start in the chain arrays (count + 1)
+  // The nodes grouped by rank, each group in chain order: the walk of a chain reads them in
+  // sequence, and only the ancestors above them are fetched from nodes.
+  std::vector<int> chainParents;
+  std::vector<int> chainCounts;
 
   // Copies tree, whose header has count ranks. Sets every node's order to its place.
   // REQUIRES: tree is the tree built last (its nodes are the pool's cells from its root on).
