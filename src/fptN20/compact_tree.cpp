@@ -7,7 +7,7 @@ namespace varnel {
 
 CompactTree::CompactTree(FPNode* tree, int count) {
   std::vector<int> counts;
-  nodePool.visitFrom(reinterpret_cast<NodeCell*>(tree), [this, &counts](NodeCell& cell) {
+  nodePool.visitFrom(cellOf(tree), [this, &counts](NodeCell& cell) {
     FPNode& node = cell.node;
     node.order = static_cast<int>(nodes.size());
     // A parent is created before its children, so its place is known.

@@ -286,7 +286,7 @@ void FPgrowth(FPNode* tree, const HeaderTable& header, int count, const int* pre
   if (depth >= realK || tree == nullptr) return;
   Growth growth(prefix, depth);
   if (tree->numBranch > 1 && depth + 1 < realK &&
-      nodePool.cellsFrom(reinterpret_cast<NodeCell*>(tree)) >= kCompactFrom) {
+      nodePool.cellsFrom(cellOf(tree)) >= kCompactFrom) {
     growth.useCompactCopy(tree, count, depth);
   }
   growth.grow(tree, header, count, depth);

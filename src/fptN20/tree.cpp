@@ -11,10 +11,6 @@ namespace varnel {
 
 namespace {
 
-static_assert(std::is_standard_layout_v<NodeCell>, "a node's address is its cell's address");
-
-NodeCell* cellOf(FPNode* node) { return reinterpret_cast<NodeCell*>(node); }
-
 // A new node below parent, appended to the end of its chain in header.
 NodeCell* newChild(int item, int rank, int add, FPNode* parent, HeaderTable& header) {
   NodeCell* cell = nodePool.allocate();
