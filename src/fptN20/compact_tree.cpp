@@ -6,7 +6,10 @@
 namespace varnel {
 
 CompactTree::CompactTree(FPNode* tree, int count) {
+  const std::size_t size = nodePool.cellsFrom(cellOf(tree));
+  nodes.reserve(size);
   std::vector<int> counts;
+  counts.reserve(size);
   nodePool.visitFrom(cellOf(tree), [this, &counts](NodeCell& cell) {
     FPNode& node = cell.node;
     node.order = static_cast<int>(nodes.size());
