@@ -48,6 +48,8 @@ class TransactionReader {
   // Throws Failure on a bad token, a length or item out of range, or a file that ends before or
   // inside the transaction.
   int next(std::vector<int>& items);
+  // Reads the next transaction as next does, but appends its items to items.
+  int append(std::vector<int>& items);
   // Reads the next transaction with the same checks, discards its items and returns its length.
   int skip();
   // Moves on to transaction target as skipping every transaction before it would, with the same
