@@ -7,7 +7,9 @@ namespace varnel {
 
 namespace {
 
-// Items per block; fresh memory is written only as far as it is used.
+// Items per block: the first block is small, for the short ranges of buckets, and each next one
+// twice the last up to the largest.
+constexpr std::size_t kFirstBlockItems = std::size_t{1} << 14;
 constexpr std::size_t kBlockItems = std::size_t{1} << 20;
 
 }  // namespace
@@ -17,14 +19,16 @@ void ParsedRange::start(int numItems, int count) {
   numItems_ = numItems;
   // A block that cannot take the longest possible transaction is closed, unless that length is
   // a large part of a block: then the block grows for the rare transaction that needs it.
-  room_ = std::min(static_cast<std::size_t>(numItems > 0 ? numItems : 0), kBlockItems / 4);
+  room_ = std::min(static_cast<std::size_t>(numItems > 0 ? numItems : 0), kFirstBlockItems / 4);
   lengths_.reserve(count > 0 ? static_cast<std::size_t>(count) : 0);
 }
 
 const int* ParsedRange::read(TransactionReader& reader, int& length) {
   if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < room_) {
+    const std::size_t items =
+        blocks_.empty() ? kFirstBlockItems : std::min(2 * blocks_.back().capacity(), kBlockItems);
     blocks_.emplace_back();
-    blocks_.back().reserve(kBlockItems);
+    blocks_.back().reserve(items);
     blockStarts_.push_back(lengths_.size());
   }
   std::vector<int>& block = blocks_.back();
