@@ -48,6 +48,8 @@ class TransactionReader {
   // Throws Failure on a bad token, a length or item out of range, or a file that ends before or
   // inside the transaction.
   int next(std::vector<int>& items);
+  // Reads the next transaction as next does, but appends its items to items.
+  int append(std::vector<int>& items);
   // Reads the next transaction with the same checks, discards its items and returns its length.
   int skip();
   // Moves on to transaction target as skipping every transaction before it would, with the same
@@ -296,6 +298,13 @@ void q_sort2(int* keys, int left, int right, int n);                  // descend
 // q_sortD that leaves unsorted every sub-range lying wholly at or beyond position k: positions
 // 0 .. k - 1 end exactly as q_sortD leaves them.
 void q_sortDPrefix(int* keys, int* companion, int left, int right, int n, int k);
+// q_sortDPrefix for keys that are mostly 0, in time that grows with the nonzero keys. Bit p of
+// nonZero (64 to a word) tells whether keys[p] is nonzero, and is kept so. The keys end as
+// q_sortDPrefix leaves them, and so does the companion of every nonzero key; the companions of
+// zeros may end elsewhere.
+// REQUIRES: keys[0 .. n - 1] >= 0; nonZero has (n + 63) / 64 words, its bits from n on clear.
+void q_sortDPrefixSparse(int* keys, int* companion, std::uint64_t* nonZero, int left, int right,
+                         int n, int k);
 void swap(int* keys, int* companion, int i, int j);
 void swap2(int* keys, int i, int j);
 

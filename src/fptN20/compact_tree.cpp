@@ -1,4 +1,4 @@
-// The compact copy of a tree, made from the node pool in creation order.
+// The compact copy of a tree, made depth first.
 #include "compact_tree.h"
 
 #include "node_pool.h"
@@ -6,20 +6,32 @@
 namespace varnel {
 
 CompactTree::CompactTree(FPNode* tree, int count) {
-  nodePool.visitFrom(reinterpret_cast<NodeCell*>(tree), [this](NodeCell& cell) {
-    FPNode& node = cell.node;
-    node.order = static_cast<int>(nodes.size());
-    // A parent is created before its children, so its place is known.
-    nodes.push_back({node.order == 0 ? 0 : node.parent->order, node.rank});
-    counts.push_back(node.count);
-  });
+  const std::size_t size = nodePool.cellsFrom(cellOf(tree));
+  nodes.reserve(size);
+  std::vector<int> counts;
+  counts.reserve(size);
+  // Depth first: a parent is placed before its children.
+  std::vector<FPNode*> stack{tree};
+  while (!stack.empty()) {
+    FPNode* node = stack.back();
+    stack.pop_back();
+    node->order = static_cast<int>(nodes.size());
+    nodes.push_back({node->order == 0 ? 0 : node->parent->order, node->rank});
+    counts.push_back(node->count);
+    for (ChildLink* link = node->children; link != nullptr; link = link->next) {
+      stack.push_back(link->node);
+    }
+  }
   chainBegin.assign(count + 1, 0);
   for (std::size_t p = 1; p < nodes.size(); ++p) ++chainBegin[nodes[p].rank + 1];
   for (int i = 0; i < count; ++i) chainBegin[i + 1] += chainBegin[i];
-  chainPlaces.resize(nodes.size() - 1);
+  chainParents.resize(nodes.size() - 1);
+  chainCounts.resize(nodes.size() - 1);
   std::vector<int> next(chainBegin.begin(), chainBegin.end() - 1);
   for (std::size_t p = 1; p < nodes.size(); ++p) {
-    chainPlaces[next[nodes[p].rank]++] = static_cast<int>(p);
+    const int q = next[nodes[p].rank]++;
+    chainParents[q] = nodes[p].parent;
+    chainCounts[q] = counts[p];
   }
 }
 

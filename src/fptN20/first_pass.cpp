@@ -27,25 +27,18 @@ void pass1(int a, int b) {
   // The skipped transactions count towards maxSize too.
   reader.skipTo(a);
   // The range stays parsed for buildTree.
-  parsedRange.clear();
-  std::vector<int>& kept = parsedRange.items;
-  parsedRange.ends.reserve(b > 0 ? b : 0);
-  std::vector<int> items;
+  parsedRange.start(numItem, b);
+  int* supports = support1.data();
   for (int t = 0; t < b; ++t) {
-    const int length = reader.next(items);
-    kept.insert(kept.end(), items.begin(), items.end());
-    parsedRange.ends.push_back(kept.size());
+    int length = 0;
+    const int* items = parsedRange.read(reader, length);
     if (length == 0) continue;  // an empty transaction adds nothing
     ++limit[length - 1];
-    for (int item : items) ++support1[item];
+    for (int k = 0; k < length; ++k) ++supports[items[k]];
   }
   const int maxSize = reader.maxLength();
   reader.close();
-  parsedRange.held = true;
-  parsedRange.path = dataFile;
-  parsedRange.numItems = numItem;
-  parsedRange.first = a;
-  parsedRange.count = b;
+  parsedRange.finish(dataFile, a);
 
   realK = (maxSize < expectedK || expectedK <= 0) ? maxSize : expectedK;
   std::printf("maxSize = %d\nrealK = %d\n", maxSize, realK);

@@ -11,6 +11,7 @@
 // - On a single path, counts never increase away from the root, so a combination whose deepest
 //   count is below every threshold it could still meet ends its branch of the enumeration.
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -30,7 +31,10 @@ struct PrefixPath {
 
 // Scratch arrays of one recursion depth, reused by every tree mined at that depth.
 struct Level {
-  std::vector<int> condCounts;  // per header position of the tree being mined
+  // Per header position of the tree being mined; all 0 between examinations, and condNonZero
+  // (a bit per position) all clear.
+  std::vector<int> condCounts;
+  std::vector<std::uint64_t> condNonZero;
   std::vector<int> condPos;     // the sort's companion: the position each count belongs to
   std::vector<int> condRankOf;  // per header position: its conditional rank, or -1
   std::vector<int> condItems;   // per conditional rank: its item
@@ -46,6 +50,37 @@ struct Level {
 
 // Trees with fewer nodes than this are walked directly.
 constexpr std::size_t kCompactFrom = 1 << 16;
+// Headers with at least this many positions have their conditional counts sorted by the sort
+// that passes runs of zeros at once: only a few of the positions are ancestors of a chain.
+constexpr int kSparseSortFrom = 256;
+
+// Puts an examination's conditional counts back to 0 once they have been read, clearing their
+// bits too: through the bits of the nonzero counts, unless the sort that ignores the bits moved
+// the counts (sorted), then the whole range.
+struct ZeroAgain {
+  int* counts;
+  std::uint64_t* bits;
+  int count;
+  bool sorted = false;
+  bool done = false;
+  void now() {
+    if (done) return;
+    done = true;
+    const std::size_t words = (static_cast<std::size_t>(count) + 63) / 64;
+    if (sorted) {
+      std::fill(counts, counts + count, 0);
+      std::fill(bits, bits + words, 0);
+      return;
+    }
+    for (std::size_t w = 0; w < words; ++w) {
+      for (std::uint64_t word = bits[w]; word != 0; word &= word - 1) {
+        counts[w * 64 + static_cast<std::size_t>(__builtin_ctzll(word))] = 0;
+      }
+      bits[w] = 0;
+    }
+  }
+  ~ZeroAgain() { now(); }
+};
 
 // The smallest threshold that an admission at depth or deeper must reach.
 int lowestThresholdFrom(int depth) {
@@ -132,17 +167,23 @@ bool Growth::examine(FPNode* tree, const HeaderTable& header, int count, int dep
   // Conditional counts per header position. An ancestor's position is its own rank: the items of
   // a header are distinct, so the first chain carrying its item is its own.
   Level& level = levels_[depth];
-  level.condCounts.assign(count, 0);
-  level.condPos.resize(count);
+  if (level.condCounts.size() < static_cast<std::size_t>(count)) {
+    level.condCounts.resize(count, 0);
+    level.condPos.resize(count);
+    level.condNonZero.resize((static_cast<std::size_t>(count) + 63) / 64, 0);
+  }
   level.prefixRanks.clear();
   level.prefixPaths.clear();
   int* condCounts = level.condCounts.data();
   int* condPos = level.condPos.data();
+  std::uint64_t* condNonZero = level.condNonZero.data();
+  ZeroAgain zeroAgain{condCounts, condNonZero, count};
   const int bar = threshold;
   int k = 0;
   auto countAncestor = [&](int l, int add) {
     level.prefixRanks.push_back(l);
     const int before = condCounts[l];
+    if (before == 0) condNonZero[l >> 6] |= std::uint64_t{1} << (l & 63);
     condCounts[l] = before + add;
     if (before < bar && before + add >= bar) {
       condPos[l] = l;
@@ -152,9 +193,9 @@ bool Growth::examine(FPNode* tree, const HeaderTable& header, int count, int dep
   if (depth == compactDepth_) {
     const CompactTree& c = *compact_;
     for (int q = c.chainBegin[i]; q < c.chainBegin[i + 1]; ++q) {
-      const int add = c.counts[c.chainPlaces[q]];
+      const int add = c.chainCounts[q];
       const std::size_t begin = level.prefixRanks.size();
-      for (int s = c.nodes[c.chainPlaces[q]].parent; s != 0; s = c.nodes[s].parent) {
+      for (int s = c.chainParents[q]; s != 0; s = c.nodes[s].parent) {
         countAncestor(c.nodes[s].rank, add);
       }
       level.prefixPaths.push_back({begin, level.prefixRanks.size(), add});
@@ -172,7 +213,12 @@ bool Growth::examine(FPNode* tree, const HeaderTable& header, int count, int dep
   // The first k positions then hold exactly the counts that reached threshold, in the order the
   // whole sort gives them. Only those positions' companions are read, and each was set above to
   // name its position (hence its item); the others keep whatever an earlier sort left there.
-  q_sortDPrefix(condCounts, condPos, 0, count - 1, count, k);
+  if (count >= kSparseSortFrom) {
+    q_sortDPrefixSparse(condCounts, condPos, condNonZero, 0, count - 1, count, k);
+  } else {
+    q_sortDPrefix(condCounts, condPos, 0, count - 1, count, k);
+    zeroAgain.sorted = true;
+  }
   level.condItems.resize(k);
   for (int j = 0; j < k; ++j) level.condItems[j] = header.heads[condPos[j]]->item;
 
@@ -181,6 +227,7 @@ bool Growth::examine(FPNode* tree, const HeaderTable& header, int count, int dep
   conditionalTree(conRoot, conHeader, k, level.condItems.data(), header, level);
   // A conditional rank's chain gathers exactly the additions that formed its conditional count.
   conHeader.supports.assign(condCounts, condCounts + k);
+  zeroAgain.now();
   grow(conRoot, conHeader, k, depth + 1);
   destroyTree(conRoot, 1);
   return true;
@@ -239,7 +286,7 @@ void FPgrowth(FPNode* tree, const HeaderTable& header, int count, const int* pre
   if (depth >= realK || tree == nullptr) return;
   Growth growth(prefix, depth);
   if (tree->numBranch > 1 && depth + 1 < realK &&
-      nodePool.cellsFrom(reinterpret_cast<NodeCell*>(tree)) >= kCompactFrom) {
+      nodePool.cellsFrom(cellOf(tree)) >= kCompactFrom) {
     growth.useCompactCopy(tree, count, depth);
   }
   growth.grow(tree, header, count, depth);

@@ -1,8 +1,11 @@
 // The tree node pool.
 #include "node_pool.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <functional>
+#include <new>
 
 namespace varnel {
 
@@ -10,8 +13,20 @@ namespace {
 
 constexpr std::size_t kFirstChunk = 1024;
 constexpr std::size_t kLargestChunk = std::size_t{1} << 20;
+// A chunk of at least this many bytes is aligned to it and offered to the kernel for huge pages:
+// a large tree is built into fresh memory, and taking that memory a small page at a time costs
+// more than the insertions.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 }  // namespace
+
+void NodePool::FreeStorage::operator()(NodeCell* cells) const {
+  if (aligned) {
+    ::operator delete (cells, std::align_val_t{kHugePage});
+  } else {
+    ::operator delete(cells);
+  }
+}
 
 void NodePool::nextChunk() {
   if (capacity_ != 0 && chunk_ + 1 < chunks_.size()) {
@@ -19,7 +34,17 @@ void NodePool::nextChunk() {
   } else {
     const std::size_t size =
         chunks_.empty() ? kFirstChunk : std::min(sizes_.back() * 2, kLargestChunk);
-    chunks_.emplace_back(static_cast<NodeCell*>(::operator new(size * sizeof(NodeCell))));
+    const std::size_t bytes = size * sizeof(NodeCell);
+    if (bytes >= kHugePage) {
+      void* memory = ::operator new (bytes, std::align_val_t{kHugePage});
+#ifdef MADV_HUGEPAGE
+      // Only advice: without huge pages the memory is used as it is.
+      (void)madvise(memory, bytes - bytes % kHugePage, MADV_HUGEPAGE);
+#endif
+      chunks_.emplace_back(static_cast<NodeCell*>(memory), FreeStorage{true});
+    } else {
+      chunks_.emplace_back(static_cast<NodeCell*>(::operator new(bytes)), FreeStorage{false});
+    }
     sizes_.push_back(size);
     chunk_ = chunks_.size() - 1;
   }

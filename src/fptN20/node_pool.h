@@ -13,13 +13,22 @@
 
 namespace varnel {
 
-// A node together with the child-list cell that links it into its parent's list.
+// A node together with the child-list cell that links it into its parent's list. The link comes
+// first: a walk along a child list reads each cell's link and then its node's item and count,
+// which then lie in the cell's first 24 bytes.
 struct NodeCell {
-  FPNode node;
   ChildLink link;
+  FPNode node;
 };
 
 static_assert(std::is_trivially_destructible_v<NodeCell>, "cells are released without destructors");
+static_assert(std::is_standard_layout_v<NodeCell>, "cellOf finds a cell from its node");
+
+// The cell that holds node.
+// REQUIRES: node is the node of a cell from the pool.
+inline NodeCell* cellOf(FPNode* node) {
+  return reinterpret_cast<NodeCell*>(reinterpret_cast<char*>(node) - offsetof(NodeCell, node));
+}
 
 class NodePool {
  public:
@@ -48,8 +57,10 @@ class NodePool {
   std::size_t chunkOf(const NodeCell* cell) const;
 
   // Raw storage: a cell is constructed when it is handed out (cells are trivially destructible).
+  // Large chunks are aligned to the huge page size (see nextChunk).
   struct FreeStorage {
-    void operator()(NodeCell* cells) const { ::operator delete(cells); }
+    bool aligned = false;
+    void operator()(NodeCell* cells) const;
   };
   std::vector<std::unique_ptr<NodeCell, FreeStorage>> chunks_;
   std::vector<std::size_t> sizes_;

@@ -117,17 +117,18 @@ struct TransactionReader::Impl {
     fail("not a number");
   }
 
-  // Reads one transaction; keep receives its items unless it is null.
-  int read(std::vector<int>* keep) {
+  // Reads one transaction; its items go to keep from position at on (keep is resized to end
+  // there) unless keep is null.
+  int read(std::vector<int>* keep, std::size_t at = 0) {
     const int length = readNumber();
     if (length < 0 || length > numItems) {
       fail("length " + std::to_string(length) + " is out of range");
     }
-    if (keep != nullptr) keep->resize(length);
+    if (keep != nullptr) keep->resize(at + static_cast<std::size_t>(length));
     for (int k = 0; k < length; ++k) {
       const int item = readNumber();
       if (item < 0 || item >= numItems) fail("item " + std::to_string(item) + " is out of range");
-      if (keep != nullptr) (*keep)[k] = item;
+      if (keep != nullptr) (*keep)[at + static_cast<std::size_t>(k)] = item;
     }
     if (length > maxLength) maxLength = length;
     ++transactionsParsed;
@@ -177,6 +178,8 @@ bool TransactionReader::open(const std::string& path, int numItems) {
 }
 
 int TransactionReader::next(std::vector<int>& items) { return impl_->read(&items); }
+
+int TransactionReader::append(std::vector<int>& items) { return impl_->read(&items, items.size()); }
 
 int TransactionReader::skip() { return impl_->read(nullptr); }
 

@@ -11,10 +11,6 @@ namespace varnel {
 
 namespace {
 
-static_assert(std::is_standard_layout_v<NodeCell>, "a node's address is its cell's address");
-
-NodeCell* cellOf(FPNode* node) { return reinterpret_cast<NodeCell*>(node); }
-
 // A new node below parent, appended to the end of its chain in header.
 NodeCell* newChild(int item, int rank, int add, FPNode* parent, HeaderTable& header) {
   NodeCell* cell = nodePool.allocate();
@@ -110,28 +106,23 @@ void buildTree(int a, int b) {
   ParsedRange range;
   std::swap(range, parsedRange);
   if (!range.holds(dataFile, numItem, a, b)) {
-    range.clear();
     TransactionReader reader;
     if (!reader.open(dataFile, numItem)) failCantOpenDataFile(dataFile);
     reader.skipTo(a);
-    std::vector<int> transaction;
+    range.start(numItem, b);
     for (int t = 0; t < b; ++t) {
-      reader.next(transaction);
-      range.items.insert(range.items.end(), transaction.begin(), transaction.end());
-      range.ends.push_back(range.items.size());
+      int length = 0;
+      range.read(reader, length);
     }
   }
   std::vector<int> ranks;
   std::vector<int> items;
-  std::size_t begin = 0;
-  for (int t = 0; t < b; ++t) {
-    const std::size_t end = range.ends[t];
+  range.forEach([&](const int* transaction, int length) {
     ranks.clear();
-    for (std::size_t k = begin; k < end; ++k) {
-      const int item = range.items[k];
+    for (int k = 0; k < length; ++k) {
+      const int item = transaction[k];
       if (rankOf[item] >= 0) ranks.push_back(rankOf[item]);
     }
-    begin = end;
     // Equal ranks carry equal items, so every correct sort gives the same path.
     std::sort(ranks.begin(), ranks.end());
     items.resize(ranks.size());
@@ -139,7 +130,7 @@ void buildTree(int a, int b) {
     int newBranches = 0;
     insert_tree(items.data(), ranks.data(), 1, 0, static_cast<int>(ranks.size()), root,
                 headerTableLink, newBranches);
-  }
+  });
 }
 
 void destroyTree(FPNode* node, int /*depth*/) {

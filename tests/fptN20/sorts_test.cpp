@@ -2,6 +2,7 @@
 // against the whole sort on arrays full of ties, and ordered input on a small stack.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <random>
 #include <string>
@@ -80,6 +81,38 @@ TEST(MinerSortsTest, PrefixSortMatchesTheWholeSortOnItsFirstPositions) {
     for (int i = 0; i < k; ++i) {
       ASSERT_EQ(keys[i], wholeKeys[i]) << "trial " << trial << " position " << i;
       ASSERT_EQ(companions[i], wholeCompanions[i]) << "trial " << trial << " position " << i;
+    }
+  }
+}
+
+TEST(MinerSortsTest, SparseSortMakesThePrefixSortsExchanges) {
+  std::mt19937 random(11);
+  for (int trial = 0; trial < 20000; ++trial) {
+    // Sizes around the word boundaries of the bit set too; from all zeros to all nonzero.
+    const int n = 1 + static_cast<int>(random() % (trial % 10 == 0 ? 3000 : 150));
+    const int density = static_cast<int>(random() % 101);
+    const int distinct = 1 + static_cast<int>(random() % 8);
+    std::vector<int> keys(n, 0);
+    std::vector<std::uint64_t> bits((n + 63) / 64, 0);
+    for (int i = 0; i < n; ++i) {
+      if (static_cast<int>(random() % 100) < density)
+        keys[i] = static_cast<int>(random() % distinct);
+      if (keys[i] != 0) bits[i / 64] |= std::uint64_t{1} << (i % 64);
+    }
+    std::vector<int> companions(n);
+    for (int i = 0; i < n; ++i) companions[i] = i;
+    const int k = 1 + static_cast<int>(random() % n);
+
+    std::vector<int> expectedKeys = keys;
+    std::vector<int> expectedCompanions = companions;
+    q_sortDPrefix(expectedKeys.data(), expectedCompanions.data(), 0, n - 1, n, k);
+    q_sortDPrefixSparse(keys.data(), companions.data(), bits.data(), 0, n - 1, n, k);
+    ASSERT_EQ(keys, expectedKeys) << "trial " << trial;
+    for (int i = 0; i < n; ++i) {
+      if (keys[i] != 0) {
+        ASSERT_EQ(companions[i], expectedCompanions[i]) << "trial " << trial << " position " << i;
+      }
+      ASSERT_EQ((bits[i / 64] >> (i % 64)) & 1, keys[i] != 0 ? 1u : 0u) << "trial " << trial;
     }
   }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "basket_generator.h"
 #include "miner_test_support.h"
 
 namespace varnel {
@@ -97,6 +98,23 @@ TEST_F(TransactionIndexTest, BucketAfterBucketParsesEachRangeOnce) {
   // The window of the last four buckets starts behind the furthest transaction read.
   const Outcome window = run(2600, 400);
   EXPECT_EQ(window.text, fresh(2600, 400).text);
+}
+
+TEST_F(TransactionIndexTest, BucketsOfAGeneratedStreamEqualFullReads) {
+  bench::BasketParameters p;
+  p.transactions = 12000;
+  p.items = 300;
+  p.patterns = 100;
+  p.averageLength = 8;
+  writeData(bench::generateBaskets(p));
+  writeConfig(30, 4, p.items, p.transactions + 1);
+  std::vector<Outcome> indexed;
+  for (int q = 0; q < 12; ++q) indexed.push_back(run(q * 1000, 1000, 30, 4));
+  const Outcome window = run(8000, 4000, 30, 4);
+  for (int q = 0; q < 12; ++q) {
+    EXPECT_EQ(indexed[q].text, fresh(q * 1000, 1000, 30, 4).text) << "bucket " << q;
+  }
+  EXPECT_EQ(window.text, fresh(8000, 4000, 30, 4).text);
 }
 
 TEST_F(TransactionIndexTest, MaxSizeComesFromALongSkippedTransaction) {
