@@ -32,8 +32,7 @@ bool accepted() {
          v::bucketSize >= 1 && v::curBucketNo >= 0 && v::epsilon > 0 &&
          int64_t{v::noOfBucket} * v::bucketSize <= INT32_MAX &&
          (int64_t{v::curBucketNo} + 1) * v::bucketSize <= INT32_MAX && v::topK == v::N &&
-         v::noOfItem == v::numItem && v::noOfTrans == v::numTrans &&
-         v::oldThreshold == v::numTrans;
+         v::noOfItem == v::numItem && v::noOfTrans == v::numTrans && v::oldThreshold == v::numTrans;
 }
 
 }  // namespace

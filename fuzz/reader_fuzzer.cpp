@@ -98,8 +98,8 @@ void check(const uint8_t* data, size_t size, int numItems) {
     for (; t < kTransactions; ++t) {
       const bool valid = reference.transaction(numItems, expected, reason);
       if (!valid) {
-        expectedLine = "Invalid data file, data.txt, transaction " + std::to_string(t) + ": " +
-                       reason + ".\n";
+        expectedLine =
+            "Invalid data file, data.txt, transaction " + std::to_string(t) + ": " + reason + ".\n";
       }
       // Every third transaction is skipped: skipping checks exactly what reading does.
       const bool skip = t % 3 == 2;

@@ -55,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string config = std::to_string(n) + " " + std::to_string(expectedK) + " 0.01 " +
                              std::to_string(numItem) + " " + std::to_string(numTrans) +
                              " 0.5\ndata.txt tree.txt out.txt\n" + std::to_string(noOfBucket) +
-                             " " + std::to_string(bucketSize) + " " +
-                             std::to_string(curBucketNo) + "\n" + epsilon + "\n";
+                             " " + std::to_string(bucketSize) + " " + std::to_string(curBucketNo) +
+                             "\n" + epsilon + "\n";
   varnel::fuzz::writeText("configSample.txt", config);
 
   std::string text;
