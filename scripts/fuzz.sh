@@ -5,7 +5,9 @@
 # fails the script; its input is kept under build-fuzz/findings/.
 #   scripts/fuzz.sh [SECONDS] [HARNESS...]
 # Harnesses: config_fuzzer, reader_fuzzer, run_fuzzer (default: all three, one after another).
-# FUZZ_JOBS=N runs N worker processes per harness (libFuzzer's -fork=N) for long local runs.
+# FUZZ_JOBS=N runs N worker processes per harness (libFuzzer's -fork=N) for long local runs;
+# FUZZ_RUNS=N ends each harness after N executions (SECONDS still caps the time).
+#   FUZZ_JOBS=6 FUZZ_RUNS=10000000 scripts/fuzz.sh 14400 run_fuzzer
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -27,6 +29,7 @@ for h in "${harnesses[@]}"; do
   options=(-max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048
            -artifact_prefix="$PWD/build-fuzz/findings/$h-" -print_final_stats=1)
   [ "$jobs" -le 1 ] || options+=(-fork="$jobs")
+  [ -z "${FUZZ_RUNS:-}" ] || options+=(-runs="$FUZZ_RUNS")
   echo "fuzz: $h for ${seconds}s, $jobs process(es)" >&2
   status=0
   ./build-fuzz/fuzz/"$h" "${options[@]}" "$work" >"$log" 2>&1 || status=$?
