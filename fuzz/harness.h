@@ -7,8 +7,21 @@
 
 namespace varnel::fuzz {
 
-// Enters a fresh temporary directory and sends standard output to /dev/null (once per process).
-void enterSandbox();
+// Makes the process's private directory (once, in memory-backed storage where there is one) the
+// working directory for its lifetime, and restores the previous one afterwards, so that paths the
+// fuzzing engine was given relative to it keep working between inputs. The first one sends
+// standard output to /dev/null. The directory and its files are removed when the process exits.
+class Sandbox {
+ public:
+  Sandbox();
+  ~Sandbox();
+  Sandbox(const Sandbox&) = delete;
+  Sandbox& operator=(const Sandbox&) = delete;
+
+ private:
+  int previous_;  // descriptor of the previous working directory
+};
+
 void writeBytes(const char* path, const uint8_t* data, size_t size);
 void writeText(const char* path, const std::string& text);
 

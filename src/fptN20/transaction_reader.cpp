@@ -2,6 +2,9 @@
 // token is checked, so a bad file ends the run with one clear line instead of filling the
 // per-item arrays with whatever the file holds. Every transaction read in full at the frontier of
 // the file's index extends it.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -14,6 +17,16 @@ namespace varnel {
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 20;
+constexpr std::size_t kSmallestBuffer = 4096;
+
+// A file smaller than the buffer needs no more than its own size: every miner run opens the file
+// twice, and most runs in tests read a few kilobytes.
+std::size_t bufferSizeFor(std::FILE* file) {
+  struct stat info;
+  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return kBufferSize;
+  const auto size = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
+  return std::clamp(size, kSmallestBuffer, kBufferSize);
+}
 
 // The white space of "%d": blank, tab, line feed, vertical tab, form feed, carriage return.
 inline bool isBlank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -29,8 +42,9 @@ struct TransactionReader::Impl {
   int index = 0;
   int maxLength = 0;
   bool indexed = false;  // the file's index may be used and extended
-  // One byte more than is read: a 0 after the data ends the digit scan without a bounds test.
-  std::unique_ptr<unsigned char[]> buffer{new unsigned char[kBufferSize + 1]};
+  // One byte more than is read: a 0 after the data stops every scan without a bounds test.
+  std::size_t capacity = 0;
+  std::unique_ptr<unsigned char[]> buffer;
   std::size_t pos = 0;
   std::size_t end = 0;
   std::int64_t bufferOffset = 0;  // file offset of buffer[0]
@@ -45,7 +59,7 @@ struct TransactionReader::Impl {
     if (eof) return false;
     bufferOffset += static_cast<std::int64_t>(end);
     pos = 0;
-    end = std::fread(buffer.get(), 1, kBufferSize, file);
+    end = std::fread(buffer.get(), 1, capacity, file);
     buffer[end] = 0;
     if (end == 0) eof = true;
     return end != 0;
@@ -171,6 +185,8 @@ bool TransactionReader::open(const std::string& path, int numItems) {
   if (file == nullptr) return false;
   impl_ = std::make_unique<Impl>();
   impl_->file = file;
+  impl_->capacity = bufferSizeFor(file);
+  impl_->buffer.reset(new unsigned char[impl_->capacity + 1]);
   impl_->path = path;
   impl_->numItems = numItems;
   impl_->indexed = transactionIndex.attach(path, fileno(file), numItems);

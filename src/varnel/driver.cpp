@@ -60,9 +60,12 @@ int varnelMain() {
 
   std::fclose(debugFilePtr);
   debugFilePtr = nullptr;
+  // A write that failed earlier (a full disk) may have left nothing for the close to flush, and
+  // the close alone would then report success.
+  const bool writeFailed = std::ferror(countFilePtr) != 0;
   const int status = std::fclose(countFilePtr);
   countFilePtr = nullptr;
-  return status;
+  return writeFailed ? EOF : status;
 }
 
 }  // namespace varnel

@@ -1,17 +1,24 @@
 // Every way a run can fail, run as the program: exactly one failure line, as the last thing on
 // standard output, and a non-zero status.
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "fptN20.h"
 #include "test_support.h"
+#include "varnel.h"
 
 namespace varnel {
 namespace {
 
 using testing::fileExists;
+using testing::ProgramRun;
 using testing::readFile;
 using testing::runProgram;
 using testing::writeFile;
@@ -51,11 +58,11 @@ std::string dataWith(int index, const std::string& text) {
 
 struct ErrorCase {
   const char* name;
-  std::string config;                   // empty: no configSample.txt
-  std::string data;                     // empty: no data.txt
-  std::function<void()> prepare;        // extra set-up in the run directory, may be empty
-  std::string line;                     // the failure line
-  bool alone;                           // the line is all of standard output
+  std::string config;             // empty: no configSample.txt
+  std::string data;               // empty: no data.txt
+  std::function<void()> prepare;  // extra set-up in the run directory, may be empty
+  std::string line;               // the failure line
+  bool alone;                     // the line is all of standard output
 };
 
 void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
@@ -73,43 +80,121 @@ std::vector<ErrorCase> errorCases() {
       {"MissingConfiguration", "", data, {}, "Can't open config. file, configSample.txt.\n", true},
       {"NAboveNumItem", cfg("11 3 0 10 120 0"), data, {}, "N > numItem\n", true},
       {"NBelowOne", cfg("0 3 0 10 120 0"), data, {}, "N must be at least 1\n", true},
-      {"ExpectedKBelowOne", cfg("4 0 0 10 120 0"), data, {}, "expectedK must be at least 1\n",
+      {"ExpectedKBelowOne",
+       cfg("4 0 0 10 120 0"),
+       data,
+       {},
+       "expectedK must be at least 1\n",
        true},
-      {"NoOfBucketBelowOne", cfg("4 3 0 10 120 0", "0 10 2"), data, {},
-       "noOfBucket must be at least 1\n", true},
-      {"BucketSizeBelowOne", cfg("4 3 0 10 120 0", "2 0 2"), data, {},
-       "bucketSize must be at least 1\n", true},
-      {"CurBucketNoNegative", cfg("4 3 0 10 120 0", "2 10 -1"), data, {},
-       "curBucketNo must be at least 0\n", true},
-      {"EpsilonZero", cfg("4 3 0 10 120 0", "2 10 2", "0"), data, {}, "epsilon must be positive\n",
+      {"NoOfBucketBelowOne",
+       cfg("4 3 0 10 120 0", "0 10 2"),
+       data,
+       {},
+       "noOfBucket must be at least 1\n",
        true},
-      {"EpsilonMissing", cfg("4 3 0 10 120 0", "2 10 2", ""), data, {},
-       "epsilon must be positive\n", true},
-      {"TransactionNumbersOverflow", cfg("4 3 0 10 120 0", "2 1000000 2147"), data, {},
-       "bucketSize times noOfBucket or curBucketNo + 1 exceeds 2147483647\n", true},
+      {"BucketSizeBelowOne",
+       cfg("4 3 0 10 120 0", "2 0 2"),
+       data,
+       {},
+       "bucketSize must be at least 1\n",
+       true},
+      {"CurBucketNoNegative",
+       cfg("4 3 0 10 120 0", "2 10 -1"),
+       data,
+       {},
+       "curBucketNo must be at least 0\n",
+       true},
+      {"EpsilonZero",
+       cfg("4 3 0 10 120 0", "2 10 2", "0"),
+       data,
+       {},
+       "epsilon must be positive\n",
+       true},
+      {"EpsilonMissing",
+       cfg("4 3 0 10 120 0", "2 10 2", ""),
+       data,
+       {},
+       "epsilon must be positive\n",
+       true},
+      {"TransactionNumbersOverflow",
+       cfg("4 3 0 10 120 0", "2 1000000 2147"),
+       data,
+       {},
+       "bucketSize times noOfBucket or curBucketNo + 1 exceeds 2147483647\n",
+       true},
+      {"WindowSizeOverflow",
+       cfg("4 3 0 10 120 0", "3000 1000000 0"),
+       data,
+       {},
+       "bucketSize times noOfBucket or curBucketNo + 1 exceeds 2147483647\n",
+       true},
       {"MissingDataFile", kConfig, "", {}, "Can't open data file, data.txt.\n", false},
-      {"DataEndsBetweenTransactions", kConfig, firstTransactions(25), {},
-       "Invalid data file, data.txt, transaction 25: ends early.\n", false},
-      {"DataEndsInsideATransaction", kConfig, dataWith(29, "3 1 2"), {},
-       "Invalid data file, data.txt, transaction 29: ends early.\n", false},
-      {"NotANumber", kConfig, dataWith(4, "3 1 x 2"), {},
-       "Invalid data file, data.txt, transaction 4: not a number.\n", false},
-      {"DigitsThenLetters", kConfig, dataWith(4, "3 1 12abc 2"), {},
-       "Invalid data file, data.txt, transaction 4: not a number.\n", false},
-      {"NumberBeyond32Bits", kConfig, dataWith(4, "3 1 4294967296 2"), {},
-       "Invalid data file, data.txt, transaction 4: not a number.\n", false},
-      {"NegativeLength", kConfig, dataWith(7, "-1 1 2"), {},
-       "Invalid data file, data.txt, transaction 7: length -1 is out of range.\n", false},
-      {"LengthAboveNumItem", kConfig, dataWith(7, "11 0 1 2 3 4 5 6 7 8 9 0"), {},
-       "Invalid data file, data.txt, transaction 7: length 11 is out of range.\n", false},
-      {"ItemAboveRange", kConfig, dataWith(8, "2 3 10"), {},
-       "Invalid data file, data.txt, transaction 8: item 10 is out of range.\n", false},
-      {"NegativeItem", kConfig, dataWith(8, "2 -1 3"), {},
-       "Invalid data file, data.txt, transaction 8: item -1 is out of range.\n", false},
-      {"BadTransactionInALaterBucket", kConfig, dataWith(15, "2 3 99"), {},
-       "Invalid data file, data.txt, transaction 15: item 99 is out of range.\n", false},
-      {"OutputFileInMissingDirectory", cfg("4 3 0 10 120 0", "2 10 2", "0.5", "data.txt t no/o.txt"),
-       data, {}, "Can't open data file, no/o.txt.\n", false},
+      {"DataEndsBetweenTransactions",
+       kConfig,
+       firstTransactions(25),
+       {},
+       "Invalid data file, data.txt, transaction 25: ends early.\n",
+       false},
+      {"DataEndsInsideATransaction",
+       kConfig,
+       dataWith(29, "3 1 2"),
+       {},
+       "Invalid data file, data.txt, transaction 29: ends early.\n",
+       false},
+      {"NotANumber",
+       kConfig,
+       dataWith(4, "3 1 x 2"),
+       {},
+       "Invalid data file, data.txt, transaction 4: not a number.\n",
+       false},
+      {"DigitsThenLetters",
+       kConfig,
+       dataWith(4, "3 1 12abc 2"),
+       {},
+       "Invalid data file, data.txt, transaction 4: not a number.\n",
+       false},
+      {"NumberBeyond32Bits",
+       kConfig,
+       dataWith(4, "3 1 4294967296 2"),
+       {},
+       "Invalid data file, data.txt, transaction 4: not a number.\n",
+       false},
+      {"NegativeLength",
+       kConfig,
+       dataWith(7, "-1 1 2"),
+       {},
+       "Invalid data file, data.txt, transaction 7: length -1 is out of range.\n",
+       false},
+      {"LengthAboveNumItem",
+       kConfig,
+       dataWith(7, "11 0 1 2 3 4 5 6 7 8 9 0"),
+       {},
+       "Invalid data file, data.txt, transaction 7: length 11 is out of range.\n",
+       false},
+      {"ItemAboveRange",
+       kConfig,
+       dataWith(8, "2 3 10"),
+       {},
+       "Invalid data file, data.txt, transaction 8: item 10 is out of range.\n",
+       false},
+      {"NegativeItem",
+       kConfig,
+       dataWith(8, "2 -1 3"),
+       {},
+       "Invalid data file, data.txt, transaction 8: item -1 is out of range.\n",
+       false},
+      {"BadTransactionInALaterBucket",
+       kConfig,
+       dataWith(15, "2 3 99"),
+       {},
+       "Invalid data file, data.txt, transaction 15: item 99 is out of range.\n",
+       false},
+      {"OutputFileInMissingDirectory",
+       cfg("4 3 0 10 120 0", "2 10 2", "0.5", "data.txt t no/o.txt"),
+       data,
+       {},
+       "Can't open data file, no/o.txt.\n",
+       false},
       {"DebugFileIsADirectory", kConfig, data, [] { makeDir("debug.txt"); },
        "Can't open output file, debug.txt.\n", true},
       {"CountFileIsADirectory", kConfig, data, [] { makeDir("count.txt"); },
@@ -135,12 +220,24 @@ TEST_P(ErrorPathTest, OneLineAndStatusOne) {
   EXPECT_EQ(run.status, 1);
   if (c.alone) {
     EXPECT_EQ(run.out, c.line);
-  } else {
-    ASSERT_GE(run.out.size(), c.line.size()) << run.out;
-    EXPECT_EQ(run.out.substr(run.out.size() - c.line.size()), c.line) << run.out;
-    EXPECT_EQ(run.out.find(c.line), run.out.size() - c.line.size()) << "printed twice";
-    EXPECT_EQ(run.out.rfind("Processing data...\n", 0), 0u);
+    return;
   }
+  ASSERT_GE(run.out.size(), c.line.size()) << run.out;
+  const std::string before = run.out.substr(0, run.out.size() - c.line.size());
+  EXPECT_EQ(run.out.substr(before.size()), c.line) << run.out;
+  EXPECT_EQ(run.out.find(c.line), before.size()) << "printed twice";
+
+  // Up to the failure the run prints exactly what a run of the same configuration on a good
+  // file prints: the failure adds its line and nothing else.
+  const std::string reference = dir() + "/reference";
+  ASSERT_EQ(mkdir(reference.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((reference + "/no").c_str(), 0755), 0);
+  writeFile("reference/configSample.txt", c.config);
+  writeFile("reference/data.txt", validData());
+  auto good = runProgram(reference);
+  ASSERT_EQ(good.status, 0) << good.out;
+  const std::string masked = testing::maskCpuTimes(before);
+  EXPECT_EQ(testing::maskCpuTimes(good.out).substr(0, masked.size()), masked);
 }
 
 INSTANTIATE_TEST_SUITE_P(Errors, ErrorPathTest, ::testing::ValuesIn(errorCases()),
@@ -160,12 +257,35 @@ TEST_F(ReportFileTest, ConfigurationFailureLeavesBothReportFilesEmpty) {
   EXPECT_EQ(readFile("count.txt"), "");
 }
 
+// Runs the built program in dir as user and group 65534 (nobody): root may write anywhere.
+ProgramRun runAsNobody(const std::string& dir) {
+  ProgramRun run;
+  char templ[] = "/tmp/varnel-run-XXXXXX";
+  const int out = mkstemp(templ);
+  if (out < 0) return run;
+  const pid_t child = fork();
+  if (child == 0) {
+    if (chdir(dir.c_str()) != 0 || dup2(out, 1) < 0 || setgroups(0, nullptr) != 0 ||
+        setgid(65534) != 0 || setuid(65534) != 0) {
+      _exit(127);
+    }
+    execl(VARNEL_EXE, VARNEL_EXE, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int raw = 0;
+  if (child > 0) waitpid(child, &raw, 0);
+  ::close(out);
+  run.status = child > 0 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.out = readFile(templ);
+  std::remove(templ);
+  return run;
+}
+
 TEST_F(ReportFileTest, UnwritableDirectory) {
-  if (geteuid() == 0) GTEST_SKIP() << "root can write into a read-only directory";
   writeFile("configSample.txt", kConfig);
   writeFile("data.txt", validData());
   ASSERT_EQ(chmod(dir().c_str(), 0555), 0);
-  auto run = runProgram(dir());
+  auto run = geteuid() == 0 ? runAsNobody(dir()) : runProgram(dir());
   chmod(dir().c_str(), 0755);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "Can't open output file, debug.txt.\n");
@@ -180,6 +300,29 @@ TEST_F(ReportFileTest, FullDiskGivesANonZeroStatus) {
   EXPECT_NE(run.status, 0) << run.out;
 }
 
+TEST_F(ReportFileTest, FullDiskAfterAFullBufferGivesANonZeroStatus) {
+  // count.txt is buffered in blocks of 4096 bytes. When its last write is the one whose flush
+  // fails, nothing is left for the close to flush, and the close alone reports success. Here
+  // count.txt is 4097 bytes: "Top 1", the exact block "Size 0", "1", the answer block "Size 0",
+  // "815" and 815 lines of one item each (811 items of three digits, four of two).
+  struct stat info;
+  if (stat("/dev/full", &info) != 0 || info.st_blksize != 4096) GTEST_SKIP() << "no /dev/full";
+  std::string data;
+  for (int item = 100; item <= 910; ++item) data += "1 " + std::to_string(item) + "\n";
+  for (int item = 10; item <= 13; ++item) data += "1 " + std::to_string(item) + "\n";
+  const std::string config = cfg("815 1 0 1000 100000 0", "2 815 0");
+  writeFile("configSample.txt", config);
+  writeFile("data.txt", data);
+  auto written = runProgram(dir());
+  ASSERT_EQ(written.status, 0) << written.out;
+  ASSERT_EQ(readFile("count.txt").size(), 4097u);
+
+  ASSERT_EQ(std::remove("count.txt"), 0);
+  ASSERT_EQ(symlink("/dev/full", "count.txt"), 0);
+  auto run = runProgram(dir());
+  EXPECT_NE(run.status, 0) << run.out;
+}
+
 TEST_F(ReportFileTest, ASecondRunReplacesEveryFile) {
   writeFile("configSample.txt", kConfig);
   writeFile("data.txt", validData());
@@ -187,7 +330,8 @@ TEST_F(ReportFileTest, ASecondRunReplacesEveryFile) {
   ASSERT_EQ(first.status, 0) << first.out;
   std::vector<std::string> names = {"debug.txt", "count.txt", "time2.txt", "time.txt", "out.txt"};
   std::vector<std::string> before;
-  for (const auto& n : names) before.push_back(testing::maskCpuTimes(readFile(n), n == "time2.txt"));
+  for (const auto& n : names)
+    before.push_back(testing::maskCpuTimes(readFile(n), n == "time2.txt"));
   auto second = runProgram(dir());
   ASSERT_EQ(second.status, 0);
   EXPECT_EQ(testing::maskCpuTimes(second.out), testing::maskCpuTimes(first.out));
@@ -195,6 +339,49 @@ TEST_F(ReportFileTest, ASecondRunReplacesEveryFile) {
     EXPECT_EQ(testing::maskCpuTimes(readFile(names[i]), names[i] == "time2.txt"), before[i])
         << names[i];
   }
+}
+
+// A bad transaction in the part of the file a miner run skips. In a whole run every skipped
+// transaction was counted by an earlier bucket's run, which reports it first, so this shows at
+// the level of the miner run: processZEPO(path, a, b, ...) skips the first a transactions.
+class SkippedTransactionTest : public testing::TempDirTest {};
+
+TEST_F(SkippedTransactionTest, EndsTheMinerRunWithItsLine) {
+  struct Case {
+    const char* transaction;  // replaces transaction 3 of 30
+    const char* line;
+  };
+  const Case cases[] = {
+      {"2 1 x", "Invalid data file, data.txt, transaction 3: not a number.\n"},
+      {"-2 1 2", "Invalid data file, data.txt, transaction 3: length -2 is out of range.\n"},
+      {"12 0 1 2 3 4 5 6 7 8 9 0 1",
+       "Invalid data file, data.txt, transaction 3: length 12 is out "
+       "of range.\n"},
+      {"2 1 10", "Invalid data file, data.txt, transaction 3: item 10 is out of range.\n"},
+  };
+  writeFile("configSample.txt", kConfig);
+  for (const Case& c : cases) {
+    writeFile("data.txt", dataWith(3, c.transaction));
+    std::vector<int> counts;
+    auto run = testing::runCaptured([&] {
+      processZEPO("configSample.txt", 10, 10, 4, 3, counts);
+      return 0;
+    });
+    EXPECT_EQ(run.status, 1) << c.transaction;
+    EXPECT_EQ(run.out, c.line) << c.transaction;
+    resetMinerState();
+  }
+
+  // A file that ends inside the skipped part.
+  writeFile("data.txt", firstTransactions(5));
+  std::vector<int> counts;
+  auto run = testing::runCaptured([&] {
+    processZEPO("configSample.txt", 10, 10, 4, 3, counts);
+    return 0;
+  });
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "Invalid data file, data.txt, transaction 5: ends early.\n");
+  resetMinerState();
 }
 
 }  // namespace
