@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the project twice (optimised, and under AddressSanitizer + UndefinedBehaviorSanitizer)
-# and runs the whole test suite on both builds.
+# and runs the whole test suite on both builds, then runs each fuzz harness for a short, fixed
+# time (FUZZ_SECONDS, default 30).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -15,3 +16,5 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVARNEL_SANITIZE=ON -DVAR
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+bash scripts/fuzz.sh "${FUZZ_SECONDS:-30}"

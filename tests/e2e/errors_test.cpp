@@ -1,15 +1,13 @@
 // Every way a run can fail, run as the program: exactly one failure line, as the last thing on
 // standard output, and a non-zero status.
-#include <fcntl.h>
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "child_run.h"
 #include "fptN20.h"
 #include "test_support.h"
 #include "varnel.h"
@@ -18,7 +16,6 @@ namespace varnel {
 namespace {
 
 using testing::fileExists;
-using testing::ProgramRun;
 using testing::readFile;
 using testing::runProgram;
 using testing::writeFile;
@@ -257,36 +254,14 @@ TEST_F(ReportFileTest, ConfigurationFailureLeavesBothReportFilesEmpty) {
   EXPECT_EQ(readFile("count.txt"), "");
 }
 
-// Runs the built program in dir as user and group 65534 (nobody): root may write anywhere.
-ProgramRun runAsNobody(const std::string& dir) {
-  ProgramRun run;
-  char templ[] = "/tmp/varnel-run-XXXXXX";
-  const int out = mkstemp(templ);
-  if (out < 0) return run;
-  const pid_t child = fork();
-  if (child == 0) {
-    if (chdir(dir.c_str()) != 0 || dup2(out, 1) < 0 || setgroups(0, nullptr) != 0 ||
-        setgid(65534) != 0 || setuid(65534) != 0) {
-      _exit(127);
-    }
-    execl(VARNEL_EXE, VARNEL_EXE, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int raw = 0;
-  if (child > 0) waitpid(child, &raw, 0);
-  ::close(out);
-  run.status = child > 0 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = readFile(templ);
-  std::remove(templ);
-  return run;
-}
-
 TEST_F(ReportFileTest, UnwritableDirectory) {
   writeFile("configSample.txt", kConfig);
   writeFile("data.txt", validData());
   ASSERT_EQ(chmod(dir().c_str(), 0555), 0);
-  auto run = geteuid() == 0 ? runAsNobody(dir()) : runProgram(dir());
+  // Root may write anywhere: it runs the program as nobody.
+  auto run = testing::runChild(dir(), geteuid() == 0);
   chmod(dir().c_str(), 0755);
+  if (run.status == testing::kCannotRun) GTEST_SKIP() << "nobody cannot start the program here";
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "Can't open output file, debug.txt.\n");
 }

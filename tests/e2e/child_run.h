@@ -1,0 +1,22 @@
+// Runs of the built program as a child process, with what runProgram cannot give: another user
+// and the child's peak memory.
+#pragma once
+
+#include <string>
+
+namespace varnel::testing {
+
+struct ChildRun {
+  int status = -1;        // exit status, -1 when the child did not exit normally
+  std::string out;        // standard output
+  long peakMemoryKb = 0;  // largest resident set of the child
+};
+
+// The status of a child that could not start the program (as nobody, a build directory under a
+// private home directory is out of reach).
+inline constexpr int kCannotRun = 126;
+
+// Runs the built program with no arguments in dir; asNobody runs it as user and group 65534.
+ChildRun runChild(const std::string& dir, bool asNobody = false);
+
+}  // namespace varnel::testing
