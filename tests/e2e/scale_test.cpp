@@ -286,5 +286,17 @@ TEST_F(ScaleTest, MillionItemsFewUsed) {
   EXPECT_EQ(wideSets, denseSets);
 }
 
+// A window of 10,000,000 buckets over a stream of three: only rows that buckets can fill cost
+// memory, so the run stays small and quick.
+TEST_F(ScaleTest, WindowFarLargerThanTheStream) {
+  auto run = runChild(
+      runDir("run", config("2 2 0.01 10 100 0.5", "10000000 4 2"), skewedBaskets(12, 10, 3)));
+  ASSERT_EQ(run.status, 0) << run.out.substr(0, 2000);
+  EXPECT_NE(run.out.find("*** Bucket 2 ***"), std::string::npos);
+#if !defined(VARNEL_ADDRESS_SANITIZER)
+  EXPECT_LT(run.peakMemoryKb, 100 * 1024);
+#endif
+}
+
 }  // namespace
 }  // namespace varnel
