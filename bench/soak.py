@@ -9,19 +9,20 @@ also runs a shorter stream under valgrind, which must report no leak.
     bench/soak.py --buckets 100,300 --leak-check 20
 
 Options: --buckets SHORT,LONG (default 100,1000), --bucket-size (1000), --window (noOfBucket, 4),
---build DIR (the build directory holding varnel and bench/varnel_generate, default build),
---work DIR (default: a fresh temporary directory, removed afterwards), --leak-check BUCKETS.
-The stream comes from varnel_generate (1,000 items, 10 items a transaction on average, seed 1);
-the configuration asks for the top 10 of sizes 1 to 3 with epsilon 0.5.
+--build DIR (the build directory holding varnel, bench/varnel_generate and
+bench/varnel_peak_memory; default build), --work DIR (default: a fresh temporary directory,
+removed afterwards), --leak-check BUCKETS. The stream comes from varnel_generate (1,000 items,
+10 items a transaction on average, seed 1); the configuration asks for the top 10 of sizes 1 to 3
+with epsilon 0.5.
 
-Each run prints its figures: buckets, CPU seconds, peak resident memory and the window's
-"Memory Usage". The exit status is 0 when the long run stays within 10% (and valgrind, when run,
-finds no leak), 1 otherwise, 2 for bad arguments or a failed run.
+Each run prints its figures: buckets, CPU seconds, the program's peak resident memory (measured
+by varnel_peak_memory as the program exits) and the window's "Memory Usage". The exit status is
+0 when the long run stays within 10% (and valgrind, when run, finds no leak), 1 otherwise, 2 for
+bad arguments or a failed run.
 """
 import argparse
 import os
 import re
-import resource
 import shutil
 import subprocess
 import sys
@@ -33,8 +34,8 @@ CONFIG = "10 3 0.01 1000 100000000 0.5\ndata.txt tree.txt out.txt\n{window} {siz
 
 
 def run(command, directory):
-    """Runs command in directory; returns its status, peak resident KB, CPU seconds, standard
-    output and standard error."""
+    """Runs command in directory; returns its status, CPU seconds, standard output and standard
+    error."""
     out_path = os.path.join(directory, "stdout.txt")
     err_path = os.path.join(directory, "stderr.txt")
     with open(out_path, "wb") as out, open(err_path, "wb") as err:
@@ -42,8 +43,7 @@ def run(command, directory):
         _, raw, usage = os.wait4(child.pid, 0)
         child.returncode = os.waitstatus_to_exitcode(raw)
     with open(out_path, errors="replace") as out, open(err_path, errors="replace") as err:
-        return (child.returncode, usage.ru_maxrss, usage.ru_utime + usage.ru_stime, out.read(),
-                err.read())
+        return child.returncode, usage.ru_utime + usage.ru_stime, out.read(), err.read()
 
 
 def prepare(work, name, data, window, size, buckets):
@@ -74,7 +74,8 @@ def main(argv):
         parser.error("need 1 <= SHORT < LONG, a bucket size and a window of at least 1")
     varnel = os.path.abspath(os.path.join(args.build, "varnel"))
     generate = os.path.abspath(os.path.join(args.build, "bench", "varnel_generate"))
-    for tool in (varnel, generate):
+    peak_memory = os.path.abspath(os.path.join(args.build, "bench", "varnel_peak_memory"))
+    for tool in (varnel, generate, peak_memory):
         if not os.access(tool, os.X_OK):
             print(f"soak: {tool} is missing; build with -DVARNEL_BENCH=ON", file=sys.stderr)
             return 2
@@ -90,11 +91,12 @@ def main(argv):
         peaks = {}
         for buckets in (short, long_):
             directory = prepare(work, f"b{buckets}", data, args.window, args.bucket_size, buckets)
-            status, peak, seconds, out, _ = run([varnel], directory)
+            status, seconds, out, err = run([peak_memory, varnel], directory)
             if status != 0:
                 print(f"soak: {buckets} buckets ended with status {status}: {out[-300:]}")
                 return 2
             memory = re.search(r"Memory Usage : (\d+)", out)
+            peak = int(re.search(r"peak_kb (\d+)", err).group(1))
             peaks[buckets] = peak
             print(f"soak: {buckets:5d} buckets: {seconds:8.1f} s CPU, peak {peak} KB, "
                   f"Memory Usage {memory.group(1) if memory else '?'}")
@@ -110,7 +112,7 @@ def main(argv):
             else:
                 directory = prepare(work, "leak", data, args.window, args.bucket_size,
                                     min(args.leak_check, long_))
-                status, _, seconds, _, report = run(
+                status, seconds, _, report = run(
                     ["valgrind", "--leak-check=full", "--errors-for-leak-kinds=definite,indirect",
                      "--error-exitcode=3", varnel], directory)
                 summary = [line for line in report.splitlines() if LEAK_SUMMARY.search(line)]

@@ -21,8 +21,8 @@ struct BoundedItemset {
 // Per size index, the answer's records (entry s holds counts[s] records).
 using Answer = std::vector<std::vector<BoundedItemset>>;
 
-// The window: noOfBucket rows, oldest first, each a per-size reference array laid out like a
-// bucket summary. Row r, size s retains the first noOfEntry[r][s] records of its array.
+// The window: noOfBucket rows (fewer when the run has fewer buckets: no row beyond them is ever
+// filled), oldest first, each a per-size reference array laid out like a bucket summary. Row r, size s retains the first noOfEntry[r][s] records of its array.
 // INVARIANT: every row at or beyond the filled count has all noOfEntry cells 0.
 using Window = std::vector<SizeResults>;
 using EntryCounts = std::vector<std::vector<int>>;

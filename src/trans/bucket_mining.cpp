@@ -71,7 +71,8 @@ SizeResults findNewBucket(const std::string& path, int first, int last, Window& 
 
   std::vector<std::vector<int>> missBounds(expectedK);
   for (int s = 0; s < expectedK; ++s) {
-    missBounds[s] = missBoundsOf(windowResults, noOfEntry, noOfBucket, s);
+    missBounds[s] =
+        missBoundsOf(windowResults, noOfEntry, static_cast<int>(windowResults.size()), s);
     findMinMaxNew(tables[s], noOfSlot, filled, missBounds[s], notFull);
   }
 

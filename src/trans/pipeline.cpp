@@ -1,5 +1,7 @@
 // The stream pipeline: every bucket through bucket mining and the window, the final answer, and
 // the exact comparison run over the window with its reports.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -70,8 +72,13 @@ void writeExactResult(const SizeResults& exact, const std::vector<int>& exactCou
 Answer processData(const std::string& path, int /*noOfTrans*/, int /*noOfItem*/, int noOfBucket,
                    int bucketSize, int curBucketNo, int topK, int expectedK,
                    const std::vector<double>& weights, std::vector<int>& counts) {
-  noOfEntry.assign(noOfBucket, std::vector<int>(expectedK, 0));
-  windowResults.assign(noOfBucket, SizeResults(expectedK));
+  // Rows that no bucket can fill stay empty and count 0: only the rows of the buckets processed
+  // (at most curBucketNo + 1 of them) are allocated, so a window larger than the stream costs no
+  // memory.
+  const int rows =
+      static_cast<int>(std::min<std::int64_t>(noOfBucket, std::int64_t{curBucketNo} + 1));
+  noOfEntry.assign(rows, std::vector<int>(expectedK, 0));
+  windowResults.assign(rows, SizeResults(expectedK));
   int filled = 0;
 
   CpuSample runMark = takeCpuSample();
@@ -139,7 +146,7 @@ Answer processData(const std::string& path, int /*noOfTrans*/, int /*noOfItem*/,
   }
   std::fprintf(debugFilePtr, "============FALSE POSITIVE(END)==============\n");
 
-  memoryUsage = evaluateNoOfEntryBucket(windowResults, noOfBucket, expectedK, noOfEntry);
+  memoryUsage = evaluateNoOfEntryBucket(windowResults, rows, expectedK, noOfEntry);
   std::printf("Memory Usage : %d\n", memoryUsage);
   std::fprintf(debugFilePtr, "Memory Usage : %d\n", memoryUsage);
   return answer;

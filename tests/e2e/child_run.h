@@ -1,5 +1,5 @@
 // Runs of the built program as a child process, with what runProgram cannot give: another user
-// and the child's peak memory.
+// and the program's peak memory.
 #pragma once
 
 #include <string>
@@ -9,7 +9,7 @@ namespace varnel::testing {
 struct ChildRun {
   int status = -1;        // exit status, -1 when the child did not exit normally
   std::string out;        // standard output
-  long peakMemoryKb = 0;  // largest resident set of the child
+  long peakMemoryKb = 0;  // largest resident set of the program (with measurePeak)
 };
 
 // The status of a child that could not start the program (as nobody, a build directory under a
@@ -17,6 +17,9 @@ struct ChildRun {
 inline constexpr int kCannotRun = 126;
 
 // Runs the built program with no arguments in dir; asNobody runs it as user and group 65534.
-ChildRun runChild(const std::string& dir, bool asNobody = false);
+// measurePeak reads the program's own peak resident set (VmHWM) as it exits, by tracing it: the
+// child's rusage would also count the resident set of this process, which the child shares
+// until it starts the program. Not with the leak checker, which needs to trace the program itself.
+ChildRun runChild(const std::string& dir, bool asNobody = false, bool measurePeak = false);
 
 }  // namespace varnel::testing

@@ -23,6 +23,14 @@
 #endif
 #endif
 
+#if defined(VARNEL_ADDRESS_SANITIZER)
+// The sanitizer's allocator holds released memory back for a while, so peaks say nothing, and
+// its leak checker must trace the program itself.
+constexpr bool kMeasurePeaks = false;
+#else
+constexpr bool kMeasurePeaks = true;
+#endif
+
 namespace varnel {
 namespace {
 
@@ -124,20 +132,19 @@ TEST_F(ScaleTest, LongStreamKeepsItsMemoryFlat) {
   constexpr int kBucketSize = 100;
   const std::string data = skewedBaskets(200 * kBucketSize, 40, 7);
   const std::string line1 = "10 3 0.01 40 100000 0.5";
-  auto shortRun = runChild(runDir("short", config(line1, "4 100 19"), data));
-  auto longRun = runChild(runDir("long", config(line1, "4 100 199"), data));
+  auto shortRun = runChild(runDir("short", config(line1, "4 100 19"), data), false, kMeasurePeaks);
+  auto longRun = runChild(runDir("long", config(line1, "4 100 199"), data), false, kMeasurePeaks);
   ASSERT_EQ(shortRun.status, 0) << shortRun.out.substr(0, 2000);
   ASSERT_EQ(longRun.status, 0) << longRun.out.substr(0, 2000);
   EXPECT_NE(longRun.out.find("*** Bucket 199 ***"), std::string::npos);
-#if defined(VARNEL_ADDRESS_SANITIZER)
-  // The sanitizer's allocator holds released memory back for a while: peaks say nothing here.
-#else
-  RecordProperty("peak_kb_20_buckets", static_cast<int>(shortRun.peakMemoryKb));
-  RecordProperty("peak_kb_200_buckets", static_cast<int>(longRun.peakMemoryKb));
-  EXPECT_LE(longRun.peakMemoryKb * 10, shortRun.peakMemoryKb * 11)
-      << "20 buckets: " << shortRun.peakMemoryKb << " KB, 200 buckets: " << longRun.peakMemoryKb
-      << " KB";
-#endif
+  if (kMeasurePeaks) {
+    RecordProperty("peak_kb_20_buckets", static_cast<int>(shortRun.peakMemoryKb));
+    RecordProperty("peak_kb_200_buckets", static_cast<int>(longRun.peakMemoryKb));
+    ASSERT_GT(shortRun.peakMemoryKb, 0);
+    EXPECT_LE(longRun.peakMemoryKb * 10, shortRun.peakMemoryKb * 11)
+        << "20 buckets: " << shortRun.peakMemoryKb << " KB, 200 buckets: " << longRun.peakMemoryKb
+        << " KB";
+  }
 }
 
 // Two buckets of 40,000 transactions, each of items 0 and 1: supports of 40,000 per bucket and
@@ -284,6 +291,19 @@ TEST_F(ScaleTest, MillionItemsFewUsed) {
   const auto denseSets = exactSets(exactResult(readFile("dense/debug.txt")));
   ASSERT_EQ(denseSets.size(), 3u);
   EXPECT_EQ(wideSets, denseSets);
+}
+
+// A window of 10,000,000 buckets over a stream of three: only rows that buckets can fill cost
+// memory, so the run stays small and quick.
+TEST_F(ScaleTest, WindowFarLargerThanTheStream) {
+  auto run = runChild(
+      runDir("run", config("2 2 0.01 10 100 0.5", "10000000 4 2"), skewedBaskets(12, 10, 3)), false,
+      kMeasurePeaks);
+  ASSERT_EQ(run.status, 0) << run.out.substr(0, 2000);
+  EXPECT_NE(run.out.find("*** Bucket 2 ***"), std::string::npos);
+  if (kMeasurePeaks) {
+    EXPECT_LT(run.peakMemoryKb, 100 * 1024);
+  }
 }
 
 }  // namespace
