@@ -18,6 +18,7 @@ namespace {
 
 constexpr std::size_t kBufferSize = 1 << 20;
 constexpr std::size_t kSmallestBuffer = 4096;
+constexpr std::size_t kFirstRead = 1 << 16;
 
 // A file smaller than the buffer needs no more than its own size: every miner run opens the file
 // twice, and most runs in tests read a few kilobytes.
@@ -29,7 +30,18 @@ std::size_t bufferSizeFor(std::FILE* file) {
 }
 
 // The white space of "%d": blank, tab, line feed, vertical tab, form feed, carriage return.
-inline bool isBlank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+constexpr bool isBlank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+struct BlankTable {
+  bool blank[256] = {};
+  constexpr BlankTable() {
+    for (int c = 0; c < 256; ++c) blank[c] = isBlank(static_cast<unsigned char>(c));
+  }
+};
+constexpr BlankTable kBlank;
+
+// Numbers of at most this many digits cannot leave the 32-bit range.
+constexpr int kSafeDigits = 9;
 
 enum class Token { kNumber, kEnd, kNotANumber };
 
@@ -48,6 +60,8 @@ struct TransactionReader::Impl {
   std::size_t pos = 0;
   std::size_t end = 0;
   std::int64_t bufferOffset = 0;  // file offset of buffer[0]
+  // Bytes the next refill asks for: a run over a short range reads little more than it needs.
+  std::size_t readSize = kFirstRead;
   bool eof = false;
 
   ~Impl() {
@@ -59,7 +73,8 @@ struct TransactionReader::Impl {
     if (eof) return false;
     bufferOffset += static_cast<std::int64_t>(end);
     pos = 0;
-    end = std::fread(buffer.get(), 1, capacity, file);
+    end = std::fread(buffer.get(), 1, readSize, file);
+    if (readSize < capacity) readSize = std::min(readSize * 2, capacity);
     buffer[end] = 0;
     if (end == 0) eof = true;
     return end != 0;
@@ -74,14 +89,33 @@ struct TransactionReader::Impl {
   // Reads the next token: a maximal run of non-white-space characters. A number is an optional
   // sign followed by decimal digits whose value fits in 32 bits.
   Token readToken(int& value) {
-    int c;
     for (;;) {
-      // Skipping blanks a buffer at a time is the pass's hottest loop.
-      while (pos < end && isBlank(buffer[pos])) ++pos;
+      while (kBlank.blank[buffer[pos]]) ++pos;
       if (pos < end) break;
       if (!refill()) return Token::kEnd;
     }
-    c = buffer[pos];
+    // The common token: a few digits followed by a blank in the same buffer.
+    const unsigned char* p = buffer.get() + pos;
+    unsigned digit = static_cast<unsigned>(*p) - '0';
+    if (digit <= 9) {
+      const unsigned char* const first = p;
+      std::uint32_t number = 0;
+      do {
+        number = number * 10 + digit;
+        digit = static_cast<unsigned>(*++p) - '0';
+      } while (digit <= 9 && p - first < kSafeDigits);
+      if (digit > 9 && p < buffer.get() + end && kBlank.blank[*p]) {
+        pos = static_cast<std::size_t>(p - buffer.get());
+        value = static_cast<int>(number);
+        return Token::kNumber;
+      }
+    }
+    return readLongToken(value);
+  }
+
+  // readToken for any other token, from its first character (buffer[pos], not a blank).
+  Token readLongToken(int& value) {
+    int c = buffer[pos];
     bool negative = false;
     if (c == '+' || c == '-') {
       negative = c == '-';
@@ -169,7 +203,7 @@ struct TransactionReader::Impl {
 
   bool atEnd() {
     for (;;) {
-      while (pos < end && isBlank(buffer[pos])) ++pos;
+      while (kBlank.blank[buffer[pos]]) ++pos;
       if (pos < end) return false;
       if (!refill()) return true;
     }
@@ -187,6 +221,8 @@ bool TransactionReader::open(const std::string& path, int numItems) {
   impl_->file = file;
   impl_->capacity = bufferSizeFor(file);
   impl_->buffer.reset(new unsigned char[impl_->capacity + 1]);
+  impl_->buffer[0] = 0;  // the sentinel of the empty buffer
+  impl_->readSize = std::min(kFirstRead, impl_->capacity);
   impl_->path = path;
   impl_->numItems = numItems;
   impl_->indexed = transactionIndex.attach(path, fileno(file), numItems);

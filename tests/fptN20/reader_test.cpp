@@ -123,6 +123,16 @@ TEST_F(ReaderTest, BadFilesEndWithOneLine) {
       {"1 -1\n", 1, "Invalid data file, data.txt, transaction 0: item -1 is out of range.\n"},
       {"1 -2147483648\n", 1,
        "Invalid data file, data.txt, transaction 0: item -2147483648 is out of range.\n"},
+      // Nine digits and more, the value read whole.
+      {"1 999999999\n", 1,
+       "Invalid data file, data.txt, transaction 0: item 999999999 is out of range.\n"},
+      {"1 1000000000\n", 1,
+       "Invalid data file, data.txt, transaction 0: item 1000000000 is out of range.\n"},
+      {"1 2147483647\n", 1,
+       "Invalid data file, data.txt, transaction 0: item 2147483647 is out of range.\n"},
+      {"1 00000000000012\n", 1,
+       "Invalid data file, data.txt, transaction 0: item 12 is out of range.\n"},
+      {"1 12\x01\n", 1, "Invalid data file, data.txt, transaction 0: not a number.\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(readAll(c.text, c.count), c.line) << c.text;
 }
