@@ -50,6 +50,9 @@ class TransactionReader {
   int next(std::vector<int>& items);
   // Reads the next transaction as next does, but appends its items to items.
   int append(std::vector<int>& items);
+  // Reads the next transaction as next does, its items to items[0 .. length - 1].
+  // REQUIRES: items has room for numItems ints (the longest transaction accepted).
+  int readInto(int* items);
   // Reads the next transaction with the same checks, discards its items and returns its length.
   int skip();
   // Moves on to transaction target as skipping every transaction before it would, with the same

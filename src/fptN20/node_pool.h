@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fptN20.h"
+#include "large_memory.h"
 
 namespace varnel {
 
@@ -35,7 +36,7 @@ class NodePool {
   // A fresh cell; its link already refers to its node. Cells never move.
   NodeCell* allocate() {
     if (used_ == capacity_) nextChunk();
-    NodeCell* cell = new (chunks_[chunk_].get() + used_++) NodeCell{};
+    NodeCell* cell = new (cells(chunk_) + used_++) NodeCell{};
     cell->link.node = &cell->node;
     return cell;
   }
@@ -56,13 +57,10 @@ class NodePool {
   // The chunk holding cell (searched from the chunk in use backwards).
   std::size_t chunkOf(const NodeCell* cell) const;
 
+  NodeCell* cells(std::size_t chunk) const { return static_cast<NodeCell*>(chunks_[chunk].get()); }
+
   // Raw storage: a cell is constructed when it is handed out (cells are trivially destructible).
-  // Large chunks are aligned to the huge page size (see nextChunk).
-  struct FreeStorage {
-    bool aligned = false;
-    void operator()(NodeCell* cells) const;
-  };
-  std::vector<std::unique_ptr<NodeCell, FreeStorage>> chunks_;
+  std::vector<LargeMemory> chunks_;
   std::vector<std::size_t> sizes_;
   std::size_t chunk_ = 0;     // chunk in use
   std::size_t used_ = 0;      // cells used in it
@@ -73,11 +71,11 @@ template <typename Visit>
 void NodePool::visitFrom(NodeCell* first, Visit visit) {
   const std::size_t firstChunk = chunkOf(first);
   for (std::size_t c = firstChunk; c <= chunk_; ++c) {
-    NodeCell* cells = chunks_[c].get();
+    NodeCell* chunkCells = cells(c);
     const std::size_t end = c == chunk_ ? used_ : sizes_[c];
-    for (std::size_t i = c == firstChunk ? static_cast<std::size_t>(first - cells) : 0; i < end;
-         ++i) {
-      visit(cells[i]);
+    for (std::size_t i = c == firstChunk ? static_cast<std::size_t>(first - chunkCells) : 0;
+         i < end; ++i) {
+      visit(chunkCells[i]);
     }
   }
 }

@@ -2,6 +2,7 @@
 #include "parsed_range.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace varnel {
 
@@ -11,31 +12,49 @@ namespace {
 // twice the last up to the largest.
 constexpr std::size_t kFirstBlockItems = std::size_t{1} << 14;
 constexpr std::size_t kBlockItems = std::size_t{1} << 20;
+// Up to this many items, a transaction is read straight into a block that has room for the
+// longest one there can be (a block then has room for four of those at least); with more, it is
+// read apart and copied.
+constexpr int kDirectItems = 1 << 16;
 
 }  // namespace
 
 void ParsedRange::start(int numItems, int count) {
   clear();
   numItems_ = numItems;
-  // A block that cannot take the longest possible transaction is closed, unless that length is
-  // a large part of a block: then the block grows for the rare transaction that needs it.
-  room_ = std::min(static_cast<std::size_t>(numItems > 0 ? numItems : 0), kFirstBlockItems / 4);
   lengths_.reserve(count > 0 ? static_cast<std::size_t>(count) : 0);
 }
 
+void ParsedRange::ensureRoom(std::size_t room) {
+  if (!blocks_.empty() && blocks_.back().capacity - blocks_.back().used >= room) return;
+  std::size_t capacity =
+      blocks_.empty() ? kFirstBlockItems : std::min(2 * blocks_.back().capacity, kBlockItems);
+  capacity = std::max(capacity, 4 * room);
+  Block block;
+  block.memory = allocateLarge(capacity * sizeof(int));
+  block.capacity = capacity;
+  block.firstTransaction = lengths_.size();
+  blocks_.push_back(std::move(block));
+}
+
 const int* ParsedRange::read(TransactionReader& reader, int& length) {
-  if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < room_) {
-    const std::size_t items =
-        blocks_.empty() ? kFirstBlockItems : std::min(2 * blocks_.back().capacity(), kBlockItems);
-    blocks_.emplace_back();
-    blocks_.back().reserve(items);
-    blockStarts_.push_back(lengths_.size());
+  if (numItems_ <= kDirectItems) {
+    ensureRoom(static_cast<std::size_t>(numItems_ > 0 ? numItems_ : 0));
+    Block& block = blocks_.back();
+    int* items = block.items() + block.used;
+    length = reader.readInto(items);
+    block.used += static_cast<std::size_t>(length);
+    lengths_.push_back(length);
+    return items;
   }
-  std::vector<int>& block = blocks_.back();
-  const std::size_t at = block.size();
-  length = reader.append(block);
+  length = reader.next(scratch_);
+  ensureRoom(scratch_.size());
+  Block& block = blocks_.back();
+  int* items = block.items() + block.used;
+  if (length > 0) std::memcpy(items, scratch_.data(), scratch_.size() * sizeof(int));
+  block.used += static_cast<std::size_t>(length);
   lengths_.push_back(length);
-  return block.data() + at;
+  return items;
 }
 
 void ParsedRange::finish(const std::string& file, int first) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fptN20.h"
+#include "large_memory.h"
 
 namespace varnel {
 
@@ -17,7 +18,7 @@ class ParsedRange {
   bool holds(const std::string& file, int numItems, int first, int count) const {
     return held_ && path_ == file && numItems_ == numItems && first_ == first && count_ == count;
   }
-  // Starts keeping the range of count transactions from first.
+  // Starts keeping a range of count transactions read with numItems items.
   void start(int numItems, int count);
   // Reads the next transaction with reader and keeps it; returns its items and its length.
   const int* read(TransactionReader& reader, int& length);
@@ -30,12 +31,12 @@ class ParsedRange {
     std::size_t block = 0;
     std::size_t at = 0;
     for (std::size_t t = 0; t < lengths_.size(); ++t) {
-      while (block + 1 < blocks_.size() && t == blockStarts_[block + 1]) {
+      while (block + 1 < blocks_.size() && t == blocks_[block + 1].firstTransaction) {
         ++block;
         at = 0;
       }
       const int length = lengths_[t];
-      visit(blocks_[block].data() + at, length);
+      visit(blocks_[block].items() + at, length);
       at += static_cast<std::size_t>(length);
     }
   }
@@ -44,17 +45,25 @@ class ParsedRange {
   void clear() { *this = ParsedRange{}; }
 
  private:
+  // Items of whole transactions, one after another; a block never moves.
+  struct Block {
+    LargeMemory memory;
+    std::size_t capacity = 0;
+    std::size_t used = 0;
+    std::size_t firstTransaction = 0;
+    int* items() const { return static_cast<int*>(memory.get()); }
+  };
+  // Makes the last block one with room for at least room items.
+  void ensureRoom(std::size_t room);
+
   bool held_ = false;
   std::string path_;
   int numItems_ = 0;
   int first_ = 0;
   int count_ = 0;
-  // The items, in blocks that are never moved once filled (a transaction lies in one block), so
-  // that keeping them costs no more than writing them once.
-  std::vector<std::vector<int>> blocks_;
-  std::vector<std::size_t> blockStarts_;  // per block, its first transaction
-  std::vector<int> lengths_;              // per transaction
-  std::size_t room_ = 0;                  // a transaction may need this much room in a block
+  std::vector<Block> blocks_;
+  std::vector<int> lengths_;  // per transaction
+  std::vector<int> scratch_;  // a transaction on its way to a block, when items are many
 };
 
 // Set by pass1, taken by buildTree, released by destroy.

@@ -168,15 +168,25 @@ struct TransactionReader::Impl {
   // Reads one transaction; its items go to keep from position at on (keep is resized to end
   // there) unless keep is null.
   int read(std::vector<int>* keep, std::size_t at = 0) {
+    return readWith([keep, at](int length) {
+      if (keep == nullptr) return static_cast<int*>(nullptr);
+      keep->resize(at + static_cast<std::size_t>(length));
+      return keep->data() + at;
+    });
+  }
+
+  // Reads one transaction; its items go to where(length) unless that is null.
+  template <typename Where>
+  int readWith(Where where) {
     const int length = readNumber();
     if (length < 0 || length > numItems) {
       fail("length " + std::to_string(length) + " is out of range");
     }
-    if (keep != nullptr) keep->resize(at + static_cast<std::size_t>(length));
+    int* const out = where(length);
     for (int k = 0; k < length; ++k) {
       const int item = readNumber();
       if (item < 0 || item >= numItems) fail("item " + std::to_string(item) + " is out of range");
-      if (keep != nullptr) (*keep)[at + static_cast<std::size_t>(k)] = item;
+      if (out != nullptr) out[k] = item;
     }
     if (length > maxLength) maxLength = length;
     ++transactionsParsed;
@@ -232,6 +242,10 @@ bool TransactionReader::open(const std::string& path, int numItems) {
 int TransactionReader::next(std::vector<int>& items) { return impl_->read(&items); }
 
 int TransactionReader::append(std::vector<int>& items) { return impl_->read(&items, items.size()); }
+
+int TransactionReader::readInto(int* items) {
+  return impl_->readWith([items](int) { return items; });
+}
 
 int TransactionReader::skip() { return impl_->read(nullptr); }
 

@@ -1,6 +1,7 @@
 // A whole miner run: its lines, the result cuts, the output file, the failures, repeated runs and
 // long transactions.
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -180,6 +181,22 @@ TEST_F(RunTest, LongTransactionsNeedNoDeepStack) {
   testing::runOnSmallStack(512 * 1024, [&] { run = runMiner(0, 3, 3, 1, result, counts); });
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(counts[0], kItems / 2 + 1);  // the items in all three transactions
+}
+
+TEST_F(RunTest, ManyItemsTheTreeStillSeesEveryTransaction) {
+  // With this many items the first pass keeps each transaction by copying it.
+  constexpr int kItems = 70000;
+  writeData({{5, kItems - 1}, {kItems - 1, 5}, {5, 7}, {7}, {kItems - 1, 6, 5}});
+  writeConfig(2, 2, kItems, 100);
+  SizeResults result;
+  std::vector<int> counts;
+  auto run = runMiner(0, 5, 2, 2, result, counts);
+  ASSERT_EQ(run.status, 0) << run.out;
+  ASSERT_GE(counts[1], 1);
+  std::vector<int> pair = result[1][0].items;
+  std::sort(pair.begin(), pair.end());
+  EXPECT_EQ(pair, (std::vector<int>{5, kItems - 1}));
+  EXPECT_EQ(result[1][0].support, 3);
 }
 
 // White-box: one size's list given directly, then cut into the result.
