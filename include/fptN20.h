@@ -222,6 +222,9 @@ struct LargeList {
 
 // Positions of the entries of list index in list order.
 std::vector<int> largeListOrder(int index);
+// The entries of list index that a run returns, in list order: the first N and those after them
+// whose support is not below the N-th entry's.
+std::vector<int> largeListCut(int index);
 
 // ---------------------------------------------------------------------------------------------
 // Run state. Set or allocated by every run; destroy releases the arrays.

@@ -88,4 +88,24 @@ std::vector<int> largeListOrder(int index) {
   return order;
 }
 
+std::vector<int> largeListCut(int index) {
+  const std::vector<LargeNode>& entries = largeItemset[index].entries;
+  std::vector<int> order = largeListOrder(index);
+  int j = 0;
+  int cut = 0;
+  std::size_t kept = 0;
+  for (int e : order) {
+    const int support = entries[e].support;
+    ++j;
+    if (j == N) {
+      cut = support;
+    } else if (j > N && support < cut) {
+      break;
+    }
+    ++kept;
+  }
+  order.resize(kept);
+  return order;
+}
+
 }  // namespace varnel

@@ -29,16 +29,8 @@ SizeResults returnZEPOResult(int /*topN*/, int numSize, std::vector<int>& sizeCo
     if (numLarge[i] == 0) break;
     const LargeList& list = largeItemset[i];
     n = 0;
-    int j = 0;
-    int cut = 0;
-    for (int e : largeListOrder(i)) {
+    for (int e : largeListCut(i)) {
       const int support = list.entries[e].support;
-      ++j;
-      if (j == N) {
-        cut = support;
-      } else if (j > N && support < cut) {
-        break;
-      }
       if (support == 0) continue;
       addEntry(result[i], n, &list.items[static_cast<std::size_t>(e) * (i + 1)], i + 1, support);
       ++n;

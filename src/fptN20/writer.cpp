@@ -28,16 +28,8 @@ void displayResult() {
     const LargeList& list = largeItemset[s - 1];
     std::fprintf(out, "%d\n", numLarge[s - 1]);
     std::printf("\nLarge %d-itemsets[support]:\n", s);
-    int j = 0;
-    int cut = 0;
-    for (int e : largeListOrder(s - 1)) {
+    for (int e : largeListCut(s - 1)) {
       const int support = list.entries[e].support;
-      ++j;
-      if (j == N) {
-        cut = support;
-      } else if (j > N && support < cut) {
-        break;
-      }
       const int* items = &list.items[static_cast<std::size_t>(e) * s];
       for (int k = 0; k < s; ++k) {
         std::fprintf(out, "%d ", items[k]);
