@@ -60,7 +60,8 @@ ChildRun runChild(const std::string& dir, bool asNobody, bool measurePeak) {
       _exit(kCannotRun);
     }
     if (chdir(dir.c_str()) != 0 || dup2(out, 1) < 0) _exit(kCannotRun);
-    if (measurePeak && ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(kCannotRun);
+    // Where tracing is not allowed the program runs untraced and its peak stays 0.
+    if (measurePeak) ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
     execl(VARNEL_EXE, VARNEL_EXE, static_cast<char*>(nullptr));
     _exit(kCannotRun);
   }

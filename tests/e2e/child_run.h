@@ -20,6 +20,7 @@ inline constexpr int kCannotRun = 126;
 // measurePeak reads the program's own peak resident set (VmHWM) as it exits, by tracing it: the
 // child's rusage would also count the resident set of this process, which the child shares
 // until it starts the program. Not with the leak checker, which needs to trace the program itself.
+// Where processes may not be traced, peakMemoryKb stays 0.
 ChildRun runChild(const std::string& dir, bool asNobody = false, bool measurePeak = false);
 
 }  // namespace varnel::testing
