@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the project twice (optimised, and under AddressSanitizer + UndefinedBehaviorSanitizer)
 # and runs the whole test suite on both builds, then runs each fuzz harness for a short, fixed
-# time (FUZZ_SECONDS, default 30).
+# time (FUZZ_SECONDS, default 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -17,4 +17,4 @@ cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
-bash scripts/fuzz.sh "${FUZZ_SECONDS:-30}"
+bash scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
