@@ -22,7 +22,10 @@ struct BoundedItemset {
 using Answer = std::vector<std::vector<BoundedItemset>>;
 
 // The window: noOfBucket rows (fewer when the run has fewer buckets: no row beyond them is ever
-// filled), oldest first, each a per-size reference array laid out like a bucket summary. Row r, size s retains the first noOfEntry[r][s] records of its array.
+// filled), oldest first, each a per-size reference array laid out like a bucket summary. Row r,
+// size s retains the first noOfEntry[r][s] records of its array. A size that retains nothing of
+// a non-empty list holds, without the legacy setting, that list's first record beyond the count:
+// its support is the bucket's miss bound for the size (missBoundOf).
 // INVARIANT: every row at or beyond the filled count has all noOfEntry cells 0.
 using Window = std::vector<SizeResults>;
 using EntryCounts = std::vector<std::vector<int>>;
@@ -161,6 +164,16 @@ void printHashEntry(FILE* out, const AnsEntry& entry);
 void printRankEntry(FILE* out, const CandidateTable& table, const RankTable& rankTable,
                     int noOfRanks);
 
+// ---- Miss bounds ----
+// The most that an itemset of a size missing from a bucket summary's retained records can have
+// had in that bucket: records are the summary's array of the size, retained its count.
+// - retained > 0: the last retained support - 1.
+// - retained 0: 0 when the bucket's list was empty; otherwise, without the legacy setting, the
+//   list's first support (kept as the record beyond the count), and 0 with it.
+int missBoundOf(const ItemsetArray& records, int retained);
+// Per row r < rows, missBoundOf row r's records of size s and their count.
+std::vector<int> missBoundsOf(const Window& window, const EntryCounts& noOfEntry, int rows, int s);
+
 // ---- Bounds and selection ----
 // The K-th largest min among the entries with a positive min (equal values count separately),
 // or -1 when fewer than K entries have one. Sets f1 to the largest positive min, 0 when none.
@@ -203,8 +216,9 @@ SizeResults createNewBucket(const std::string& path, int first, int last, int to
                             std::vector<int>& counts, int bucketSize);
 // Mines a later bucket against the window rows that stay (every row in use while the window is
 // not full, all but row 0 once it is) and keeps of each size's ranked exact list the prefix the
-// bounds require. A size's array holds exactly its counts[s] records (none when 0), with
-// ascending items and their supports in this bucket. Sorts the items of the merged window
+// bounds require. A size's array holds exactly its counts[s] records, with ascending items and
+// their supports in this bucket; when counts[s] is 0 it is empty, or holds the list's first
+// record when the list was not empty and the run is not legacy (see Window). Sorts the items of the merged window
 // records in place; sets f1. Writes "in findNewBucket\n" to debugFilePtr and, with expectedK 3,
 // "hello\n" to standard output per size that reaches the selection.
 // REQUIRES: 1 <= filled <= noOfBucket; weights holds expectedK values; debugFilePtr is open.

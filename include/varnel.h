@@ -40,11 +40,18 @@ extern int oldThreshold;  // = numTrans: exclusive upper support bound of patter
 extern int noOfSlot;      // slots of every candidate table
 extern int m;             // nothing reads it
 extern int noOfSkip;      // leading transactions that readData skips
+// The word "legacy" after epsilon: the run reproduces the list limits, the starting thresholds
+// and the miss bounds of the method as first described (a size's list may then miss itemsets of
+// the true top N, and a bound may not hold). Anything else there, or nothing, gives sound
+// results: every list is the true top N with ties and every answer's support lies within its
+// bounds.
+extern bool legacy;
 
 // Puts every run parameter back to its built-in value (tests call it between cases).
 void resetRunParameters();
 
-// Reads the four lines of the configuration file at path and validates them. Ends the run (throws
+// Reads the four lines of the configuration file at path, and the optional word after epsilon
+// (legacy), and validates them. Ends the run (throws
 // Failure) when the file cannot be opened or a value is outside what the pipeline can work with.
 void varnel_input(const std::string& path);
 

@@ -67,6 +67,14 @@ void pass1(int a, int b) {
 }
 
 void findLimit() {
+  if (!legacy) {
+    // A size's threshold may rise only to its N-th largest support listed so far: every itemset
+    // of the true top N (ties included) still reaches it, so the list ends as that top N.
+    for (int i = 1; i < realK; ++i) limit[i] = N;
+    return;
+  }
+  // As first described: the limit of a size counts its transactions and a few binomials, often
+  // fewer than N, so the threshold rises early and the list is only a top-limit.
   for (int i = 1; i < realK; ++i) {
     for (int j = i + 1; j < realK; ++j)
       limit[i] = wrap(bits(limit[i]) + bits(findCombination(j, i)));

@@ -16,6 +16,7 @@ namespace {
 
 // Drops every entry whose support is below the N-th largest: the result keeps the first N entries
 // and those tied with the N-th, and the N-th largest support only rises as entries are added.
+// REQUIRES: the list holds more than N entries (with N or fewer, every entry may be returned).
 void dropHopeless(LargeList& list, int size) {
   std::vector<int> supports(list.entries.size());
   for (std::size_t e = 0; e < supports.size(); ++e) supports[e] = list.entries[e].support;
@@ -72,7 +73,10 @@ void addToLargeList(const int* items, int support, int index) {
     }
   }
 
-  if (N >= 1 && list.entries.size() >= list.pruneAt) dropHopeless(list, size);
+  if (N >= 1 && list.entries.size() >= list.pruneAt &&
+      list.entries.size() > static_cast<std::size_t>(N)) {
+    dropHopeless(list, size);
+  }
 }
 
 std::vector<int> largeListOrder(int index) {

@@ -1,4 +1,10 @@
 // The starting per-size thresholds, read off the main tree.
+//
+// A node at level s (the root is level 0) stands for the s items on its root path, and its count
+// is at most their support: nodes are distinct paths, so N nodes of level s with count at least v
+// are N itemsets of size s with support at least v. The N-th largest count at level s is thus a
+// safe start for size s. Sizes do not share it: the level realK value can exceed the N-th support
+// of a smaller size, whose list would then lose itemsets of its true top N.
 #include <algorithm>
 #include <functional>
 #include <utility>
@@ -7,49 +13,99 @@
 
 namespace varnel {
 
+namespace {
+
+// The N largest counts offered, as a min-heap whose top is the N-th largest. Until N counts are
+// offered the top stays kInitialThreshold, as if the heap had started with N of those (every
+// count offered is at least 1).
+class TopCounts {
+ public:
+  explicit TopCounts(int n) : n_(static_cast<std::size_t>(n)) {}
+  void offer(int count) {
+    if (heap_.size() < n_) {
+      heap_.push_back(count);
+      std::push_heap(heap_.begin(), heap_.end(), std::greater<int>());
+    } else if (count > heap_.front()) {
+      std::pop_heap(heap_.begin(), heap_.end(), std::greater<int>());
+      heap_.back() = count;
+      std::push_heap(heap_.begin(), heap_.end(), std::greater<int>());
+    }
+  }
+  int nth() const {
+    return heap_.size() < n_ ? kInitialThreshold : std::max(heap_.front(), kInitialThreshold);
+  }
+
+ private:
+  std::size_t n_;
+  std::vector<int> heap_;
+};
+
+// Walks the tree depth first in child-list order down to level realK, handing every node of
+// levels 1 .. realK with its level to visit. An explicit stack: a tree may be as deep as its
+// longest transaction.
+template <typename Visit>
+void walkLevels(FPNode* node, int depth, Visit visit) {
+  std::vector<std::pair<FPNode*, int>> stack{{node, depth}};
+  while (!stack.empty()) {
+    auto [current, level] = stack.back();
+    stack.pop_back();
+    if (level >= realK) continue;
+    const std::size_t mark = stack.size();
+    for (ChildLink* link = current->children; link != nullptr; link = link->next) {
+      visit(link->node, level + 1);
+      if (level + 1 < realK) stack.emplace_back(link->node, level + 1);
+    }
+    // Pushed in reverse so that the children are taken in list order.
+    std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(mark), stack.end());
+  }
+}
+
+void recomputeThreshold() {
+  threshold = thresholdK[realK - 1];
+  for (int i = realK - 2; i >= 1; --i) threshold = std::min(threshold, thresholdK[i]);
+}
+
+}  // namespace
+
 void initThresholdK() {
   thresholdK.assign(realK + 1, kInitialThreshold);
   threshold = kInitialThreshold;
   // With realK below 2 nothing is ever admitted, so the walk would decide nothing.
   if (realK < 2) return;
 
-  // The N largest of the offered counts and of the N + 1 initial ones, as a min-heap: its top is
-  // the N-th largest, the value that re-sorting N + 1 entries after every offer leaves at
-  // position N - 1.
-  arrThresholdK.assign(N, kInitialThreshold);
-  visitTree(root, 0);
-  const int start = arrThresholdK.front();
-  std::vector<int>().swap(arrThresholdK);
+  if (legacy) {
+    // As first described: every size starts at the N-th largest count of level realK. The N
+    // largest of the offered counts and of the N + 1 initial ones, as a min-heap: its top is the
+    // N-th largest, the value that re-sorting N + 1 entries after every offer leaves at
+    // position N - 1.
+    arrThresholdK.assign(N, kInitialThreshold);
+    visitTree(root, 0);
+    const int start = arrThresholdK.front();
+    std::vector<int>().swap(arrThresholdK);
+    for (int i = 1; i < realK; ++i) thresholdK[i] = start;
+    threshold = thresholdK[realK - 1];
+    return;
+  }
 
-  for (int i = 1; i < realK; ++i) thresholdK[i] = start;
-  threshold = thresholdK[realK - 1];
+  // Size s starts at the N-th largest count of level s.
+  std::vector<TopCounts> levels(realK + 1, TopCounts(N));
+  walkLevels(root, 0, [&levels](const FPNode* node, int level) {
+    if (level >= 2) levels[level].offer(node->count);
+  });
+  for (int s = 2; s <= realK; ++s) thresholdK[s - 1] = levels[s].nth();
+  recomputeThreshold();
 }
 
 void visitTree(FPNode* node, int depth) {
-  // Depth first in child-list order, with an explicit stack: a tree may be as deep as its longest
-  // transaction.
-  std::vector<std::pair<FPNode*, int>> stack{{node, depth}};
-  while (!stack.empty()) {
-    auto [current, level] = stack.back();
-    stack.pop_back();
-    if (level == realK - 1) {
-      for (ChildLink* link = current->children; link != nullptr; link = link->next) {
-        const int count = link->node->count;
-        if (count > arrThresholdK.front()) {
-          std::pop_heap(arrThresholdK.begin(), arrThresholdK.end(), std::greater<int>());
-          arrThresholdK.back() = count;
-          std::push_heap(arrThresholdK.begin(), arrThresholdK.end(), std::greater<int>());
-        }
-      }
-      continue;
+  walkLevels(node, depth, [](const FPNode* child, int level) {
+    if (level != realK) return;
+    const int count = child->count;
+    if (count > arrThresholdK.front()) {
+      std::pop_heap(arrThresholdK.begin(), arrThresholdK.end(), std::greater<int>());
+      arrThresholdK.back() = count;
+      std::push_heap(arrThresholdK.begin(), arrThresholdK.end(), std::greater<int>());
     }
-    // Pushed in reverse so that the children are taken in list order.
-    const std::size_t mark = stack.size();
-    for (ChildLink* link = current->children; link != nullptr; link = link->next) {
-      stack.emplace_back(link->node, level + 1);
-    }
-    std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(mark), stack.end());
-  }
+  });
 }
 
 }  // namespace varnel

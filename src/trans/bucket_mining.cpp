@@ -17,16 +17,6 @@ constexpr std::int64_t kRequestPerRank = 100;
 
 int clampToInt(std::int64_t x) { return static_cast<int>(std::min<std::int64_t>(x, INT_MAX)); }
 
-// Per row r, the support of the last retained record of size s minus 1, or 0 without one.
-std::vector<int> missBoundsOf(const Window& window, const EntryCounts& noOfEntry, int rows, int s) {
-  std::vector<int> bounds(rows, 0);
-  for (int r = 0; r < rows; ++r) {
-    const int retained = noOfEntry[r][s];
-    if (retained > 0) bounds[r] = window[r][s][retained - 1].support - 1;
-  }
-  return bounds;
-}
-
 int optimalRankOf(int topK, int noOfBucket, const std::vector<double>& weights, int bucketSize) {
   return findOptimalRank(topK, noOfBucket, weights[0],
                          clampToInt(std::int64_t{noOfBucket} * bucketSize));
@@ -110,6 +100,7 @@ SizeResults findNewBucket(const std::string& path, int first, int last, Window& 
     const int kthMin = find_Kmin(tables[s], noOfSlot, topK);
     if (kthMin == -1) {
       counts[s] = 0;
+      if (!legacy && bucketCounts[s] > 0) summary[s].push_back(exact[s][0]);  // the miss bound
       continue;
     }
     if (bucketCounts[s] == 0) continue;
@@ -119,8 +110,9 @@ SizeResults findNewBucket(const std::string& path, int first, int last, Window& 
     int lastSupport = counts[s] > 0 ? records[counts[s] - 1].support : 0;
     doStoreMore(records, counts[s], topK, weights[s], bucketCounts[s], smallestMissBound[s],
                 missSum[s], lastSupport);
-    // Records beyond the final count are never read again.
-    records.resize(counts[s]);
+    // Records beyond the final count are never read again, but for the first one when nothing is
+    // retained: its support is the bucket's miss bound for the size.
+    records.resize(counts[s] == 0 && !legacy ? 1 : counts[s]);
     records.shrink_to_fit();
     summary[s] = std::move(records);
   }

@@ -21,12 +21,7 @@ Answer findItemset(Window& windowResults, int filled, EntryCounts& noOfEntry, in
   }
 
   for (int s = 0; s < expectedK; ++s) {
-    std::vector<int> missBounds(filled, 0);
-    for (int r = 0; r < filled; ++r) {
-      const int retained = noOfEntry[r][s];
-      if (retained > 0) missBounds[r] = windowResults[r][s][retained - 1].support - 1;
-    }
-    findMinMax(tables[s], noOfSlot, filled, missBounds);
+    findMinMax(tables[s], noOfSlot, filled, missBoundsOf(windowResults, noOfEntry, filled, s));
   }
 
   std::printf("Printing hash...\n");

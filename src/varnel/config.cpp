@@ -26,6 +26,7 @@ int oldThreshold = 0;
 int noOfSlot = kBuiltinNoOfSlot;
 int m = kBuiltinM;
 int noOfSkip = 0;
+bool legacy = false;
 
 void resetRunParameters() {
   N = 0;
@@ -47,6 +48,7 @@ void resetRunParameters() {
   noOfSlot = kBuiltinNoOfSlot;
   m = kBuiltinM;
   noOfSkip = 0;
+  legacy = false;
 }
 
 namespace {
@@ -87,6 +89,11 @@ void varnel_input(const std::string& path) {
   float epsilonRead = 0;  // a missing or malformed epsilon counts as 0
   (void)std::fscanf(fp, "%f", &epsilonRead);
   epsilon = epsilonRead;
+  // The setting is the next word, read as the fields are: whatever else stands there (a trailing
+  // comment, say) is ignored, as it always was. Seven characters are enough to tell "legacy"
+  // from every longer word.
+  char word[8] = {0};
+  legacy = std::fscanf(fp, "%7s", word) == 1 && std::string(word) == "legacy";
   std::fclose(fp);
   oldThreshold = numTrans;
 
