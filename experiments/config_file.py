@@ -20,6 +20,10 @@ INT_FIELDS = ("N", "expectedK", "numItem", "numTrans", "noOfBucket", "bucketSize
 REAL_FIELDS = ("support", "decreaseRate", "epsilon")
 SWEEPABLE = ("N", "epsilon", "noOfBucket", "bucketSize", "curBucketNo", "expectedK")
 
+# The optional word after epsilon, kept as config[SETTING] ("legacy" or "").
+SETTING = "setting"
+LEGACY = "legacy"
+
 # The program keeps at most this many characters of the transaction file's path.
 MAX_DATA_PATH = 255
 # A sweep longer than this is almost certainly a typing error in its range.
@@ -44,6 +48,8 @@ def parse_config(text, source="configuration"):
     config = dict(zip(FIELD_NAMES, tokens))
     for name in FIELD_NAMES:
         config[name] = check_value(name, config[name], source)
+    # The word after epsilon: "legacy" selects the first-described rules, anything else is ignored.
+    config[SETTING] = LEGACY if tokens[len(FIELDS):len(FIELDS) + 1] == [LEGACY] else ""
     return config
 
 
@@ -73,10 +79,12 @@ def check_value(name, text, source="setting"):
 
 
 def format_config(config):
-    """The configuration as the usual four lines."""
+    """The configuration as the usual four lines, the legacy word after epsilon when it is set."""
     lines = []
     for line in (1, 2, 3, 4):
         lines.append(" ".join(config[name] for name, at in FIELDS if at == line))
+    if config.get(SETTING):
+        lines[-1] += " " + config[SETTING]
     return "\n".join(lines) + "\n"
 
 

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "test_support.h"
@@ -36,10 +38,14 @@ bool isDir(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Every case of both sets: "golden/NAME" (sound results) and "golden-legacy/NAME".
 std::vector<std::string> goldenCases() {
   std::vector<std::string> cases;
-  for (const std::string& name : listDir(dataPath("golden"))) {
-    if (isDir(dataPath("golden/" + name + "/expected"))) cases.push_back(name);
+  for (const char* set : {"golden", "golden-legacy"}) {
+    for (const std::string& name : listDir(dataPath(set))) {
+      const std::string path = std::string(set) + "/" + name;
+      if (isDir(dataPath(path + "/expected"))) cases.push_back(path);
+    }
   }
   return cases;
 }
@@ -47,16 +53,21 @@ std::vector<std::string> goldenCases() {
 class GoldenRunTest : public testing::TempDirTest,
                       public ::testing::WithParamInterface<std::string> {};
 
-TEST_P(GoldenRunTest, MatchesRecordedOutputs) {
-  const std::string caseDir = dataPath("golden/" + GetParam());
+// Writes the inputs of the case at caseDir into the working directory; returns their names.
+std::set<std::string> writeInputs(const std::string& caseDir) {
   std::set<std::string> inputs;
   for (const std::string& name : listDir(caseDir)) {
     if (name == "expected") continue;
     testing::writeFile(name, readFile(caseDir + "/" + name));
     inputs.insert(name);
   }
+  return inputs;
+}
 
-  const testing::ProgramRun run = testing::runProgram(dir());
+// Runs the program in dir and compares everything with the case's recorded outputs.
+void expectRecordedRun(const std::string& dir, const std::string& caseDir,
+                       const std::set<std::string>& inputs) {
+  const testing::ProgramRun run = testing::runProgram(dir);
 
   const std::string expected = caseDir + "/expected/";
   EXPECT_EQ(std::to_string(run.status) + "\n", readFile(expected + "status"));
@@ -69,13 +80,44 @@ TEST_P(GoldenRunTest, MatchesRecordedOutputs) {
     EXPECT_EQ(maskCpuTimes(readFile(name), name == "time2.txt"), readFile(expected + name))
         << "in " << name;
   }
-  const std::vector<std::string> written = listDir(dir());
+  const std::vector<std::string> written = listDir(dir);
   EXPECT_EQ(std::set<std::string>(written.begin(), written.end()), expectedFiles);
 }
 
+TEST_P(GoldenRunTest, MatchesRecordedOutputs) {
+  const std::string caseDir = dataPath(GetParam());
+  expectRecordedRun(dir(), caseDir, writeInputs(caseDir));
+}
+
+// A data file written a moment ago is read in full by every miner run; one that has settled is
+// indexed, and later runs seek to their range. Both give the same run, with more than 4,096
+// itemsets of a size asked for.
+class SettledDataTest : public GoldenRunTest {};
+
+TEST_P(SettledDataTest, NewAndSettledDataFilesGiveTheSameRun) {
+  const std::string caseDir = dataPath(GetParam());
+  const std::set<std::string> inputs = writeInputs(caseDir);
+  expectRecordedRun(dir(), caseDir, inputs);
+  // Past the index's settle time, also on a file system with whole-second times.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  expectRecordedRun(dir(), caseDir, inputs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Golden, SettledDataTest,
+                         ::testing::Values("golden/n4097_stream", "golden-legacy/n4097_stream"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           return info.param.substr(0, info.param.find('/')) == "golden"
+                                      ? std::string("sound")
+                                      : std::string("legacy");
+                         });
+
 INSTANTIATE_TEST_SUITE_P(Golden, GoldenRunTest, ::testing::ValuesIn(goldenCases()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
-                           return info.param;
+                           std::string name = info.param;
+                           for (char& c : name) {
+                             if (c == '/' || c == '-') c = '_';
+                           }
+                           return name;
                          });
 
 }  // namespace

@@ -16,6 +16,19 @@ class ConfigFileTest(unittest.TestCase):
         self.assertEqual(config_file.format_config(config),
                          "3 3 0.01 10 250 0.5\ndata.txt tree.txt out.txt\n1 50 4\n0.5\n")
 
+    def test_the_legacy_word_after_epsilon_is_kept(self):
+        base = "3 3 0.01 10 250 0.5\ndata.txt tree.txt out.txt\n1 50 4\n0.5"
+        cases = {
+            base: base + "\n",
+            base + " legacy": base + " legacy\n",
+            base + " legacy and a comment": base + " legacy\n",
+            base + " legacyish": base + "\n",
+            base + " # legacy": base + "\n",
+        }
+        for text, written in cases.items():
+            self.assertEqual(config_file.format_config(config_file.parse_config(text)), written,
+                             text)
+
     def test_unusable_configurations(self):
         cases = {
             "5 3 0.01 20 600 0.5 data.txt tree.txt out.txt 3 100 5": "epsilon is missing",

@@ -74,7 +74,7 @@ class RealProgramTest(unittest.TestCase):
         if all(row["exact_size%d" % s] == "0" for s in range(3)):
             self.skipTest("the exact miner finds nothing in this build")
         self.assertEqual(row["value"], "0.5")
-        self.assertEqual(row["memory_usage"], "198")
+        self.assertEqual(row["memory_usage"], "204")
         self.assertEqual([row["answers_size%d" % s] for s in range(3)], ["5", "5", "6"])
         self.assertEqual([row["exact_size%d" % s] for s in range(3)], ["5", "5", "6"])
         self.assertEqual([row["nth_support_size%d" % s] for s in range(3)], ["77", "47", "23"])

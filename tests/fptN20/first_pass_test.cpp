@@ -117,7 +117,23 @@ TEST_F(FirstPassTest, ItemListedTwiceCountsTwice) {
   EXPECT_EQ(realK, 3);  // the length counts listings
 }
 
-TEST_F(FirstPassTest, LimitsAddTheHistogramOnceAndCapAtN) {
+TEST_F(FirstPassTest, EverySizeIsLimitedToN) {
+  // Lengths: two of 2, one of 3, three of 4; realK 4.
+  Transactions t = {{0, 1}, {2, 3}, {0, 1, 2}, {0, 1, 2, 3}, {0, 1, 2, 3}, {1, 2, 3, 4}};
+  writeData(t);
+  for (int n : {1, 5, 10}) {
+    configure(n, 4, 6);
+    ASSERT_EQ(pass(0, 6).status, 0);
+    EXPECT_EQ(limit[1], n);
+    EXPECT_EQ(limit[2], n);
+    EXPECT_EQ(limit[3], n);
+    EXPECT_EQ(limit[0], 0);  // the histogram: no transaction of length 1
+    EXPECT_EQ(limit[4], 0);  // beyond realK: the histogram too (no transaction of length 5)
+  }
+}
+
+TEST_F(FirstPassTest, LegacyLimitsAddTheHistogramOnceAndCapAtN) {
+  legacy = true;
   // Lengths: two of 2, one of 3, three of 4; realK 4.
   Transactions t = {{0, 1}, {2, 3}, {0, 1, 2}, {0, 1, 2, 3}, {0, 1, 2, 3}, {1, 2, 3, 4}};
   writeData(t);
@@ -134,7 +150,8 @@ TEST_F(FirstPassTest, LimitsAddTheHistogramOnceAndCapAtN) {
   EXPECT_EQ(limit[0], 0);  // no transaction of length 1; never a limit
 }
 
-TEST_F(FirstPassTest, WithRealKTwoTheLimitIsTheTwoItemCount) {
+TEST_F(FirstPassTest, LegacyWithRealKTwoTheLimitIsTheTwoItemCount) {
+  legacy = true;
   writeData({{0, 1}, {0, 1}, {0, 1}, {0, 1, 2}});
   configure(2, 2, 3);
   ASSERT_EQ(pass(0, 4).status, 0);

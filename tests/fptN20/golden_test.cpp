@@ -76,11 +76,11 @@ class MinerGoldenTest : public testing::TempDirTest,
     resetMinerState();
     // Every run after the first reaches its range through the transaction file index.
     indexSettleNanoseconds = 0;
-    const std::string dir = std::string("fptN20/") + GetParam() + "/";
+    const std::string dir = std::string(GetParam()) + "/";
     writeFile("configSample.txt", readFile(dataPath(dir + "configSample.txt")));
     writeFile("data.txt", readFile(dataPath(dir + "data.txt")));
-    expectedStdout_ = readFile(dataPath(dir + "expected_stdout.txt"));
-    expectedDebug_ = readFile(dataPath(dir + "expected_debug.txt"));
+    expectedStdout_ = readFile(dataPath(dir + "expected/stdout.txt"));
+    expectedDebug_ = readFile(dataPath(dir + "expected/debug.txt"));
     ASSERT_EQ(runCaptured([] {
                 varnel_input("configSample.txt");
                 return 0;
@@ -143,14 +143,31 @@ TEST_P(MinerComparisonTest, ComparisonRunGivesTheRecordedResult) {
   }
 }
 
+// Each case in both settings: sound results (golden) and the first-described rules
+// (golden-legacy, whose configurations carry the word legacy).
+#define VARNEL_BOTH_SETTINGS(name) "golden/" name, "golden-legacy/" name
 const char* const kCompletedRuns[] = {
-    "basic",      "config_joined_one_line", "empty_transactions", "evict_many", "k4_groups",
-    "n5_k5_ties", "only_bucket0",           "window_of_one"};
-const char* const kFailedRuns[] = {"err_data_ends_early"};
+    VARNEL_BOTH_SETTINGS("basic"),          VARNEL_BOTH_SETTINGS("config_joined_one_line"),
+    VARNEL_BOTH_SETTINGS("empty_transactions"), VARNEL_BOTH_SETTINGS("evict_many"),
+    VARNEL_BOTH_SETTINGS("k4_groups"),      VARNEL_BOTH_SETTINGS("n4097_one_line"),
+    VARNEL_BOTH_SETTINGS("n4097_stream"),   VARNEL_BOTH_SETTINGS("n5_k5_ties"),
+    VARNEL_BOTH_SETTINGS("only_bucket0"),   VARNEL_BOTH_SETTINGS("window_of_one")};
+const char* const kFailedRuns[] = {VARNEL_BOTH_SETTINGS("err_data_ends_early")};
+#undef VARNEL_BOTH_SETTINGS
 
-INSTANTIATE_TEST_SUITE_P(Completed, MinerGoldenTest, ::testing::ValuesIn(kCompletedRuns));
-INSTANTIATE_TEST_SUITE_P(Failed, MinerGoldenTest, ::testing::ValuesIn(kFailedRuns));
-INSTANTIATE_TEST_SUITE_P(Completed, MinerComparisonTest, ::testing::ValuesIn(kCompletedRuns));
+std::string caseName(const ::testing::TestParamInfo<const char*>& info) {
+  std::string name = info.param;
+  for (char& c : name) {
+    if (c == '/' || c == '-') c = '_';
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Completed, MinerGoldenTest, ::testing::ValuesIn(kCompletedRuns),
+                         caseName);
+INSTANTIATE_TEST_SUITE_P(Failed, MinerGoldenTest, ::testing::ValuesIn(kFailedRuns), caseName);
+INSTANTIATE_TEST_SUITE_P(Completed, MinerComparisonTest, ::testing::ValuesIn(kCompletedRuns),
+                         caseName);
 
 }  // namespace
 }  // namespace varnel

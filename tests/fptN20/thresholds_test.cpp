@@ -1,5 +1,6 @@
-// The starting thresholds: small trees worked by hand, and the heap against the plain re-sort
-// of N + 1 entries after every offered count on random trees.
+// The starting thresholds: small trees worked by hand, and the heaps against the plain re-sort
+// of N + 1 entries after every offered count on random trees. Sound runs start each size at its
+// own tree level; legacy runs start every size at level realK.
 #include <random>
 #include <vector>
 
@@ -47,14 +48,30 @@ TEST_F(ThresholdsTest, EqualCounts) {
   EXPECT_EQ(start(2, 2), 4);
 }
 
-TEST_F(ThresholdsTest, NoNodeAtLevelRealK) {
+TEST_F(ThresholdsTest, EachSizeStartsFromItsOwnLevel) {
+  insert({0, 1}, 9);
+  EXPECT_EQ(start(1, 3), 1);
+  EXPECT_EQ(thresholdK[1], 9);  // level 2: the one node {0, 1}
+  EXPECT_EQ(thresholdK[2], 1);  // no node at level 3
+  insert({0, 1, 2}, 6);
+  insert({0, 1, 3}, 7);
+  EXPECT_EQ(start(1, 3), 7);
+  EXPECT_EQ(thresholdK[1], 22);
+  EXPECT_EQ(thresholdK[2], 7);
+  EXPECT_EQ(start(2, 3), 1);    // level 2 has a single node
+  EXPECT_EQ(thresholdK[2], 6);
+}
+
+TEST_F(ThresholdsTest, LegacyNoNodeAtLevelRealK) {
+  legacy = true;
   insert({0, 1}, 9);
   EXPECT_EQ(start(1, 3), 1);
   EXPECT_EQ(thresholdK[1], 1);
   EXPECT_EQ(thresholdK[2], 1);
 }
 
-TEST_F(ThresholdsTest, EverySizeStartsFromTheSameValue) {
+TEST_F(ThresholdsTest, LegacyEverySizeStartsFromTheSameValue) {
+  legacy = true;
   insert({0, 1, 2}, 6);
   insert({0, 1, 3}, 7);
   EXPECT_EQ(start(1, 3), 7);
@@ -69,23 +86,31 @@ TEST_F(ThresholdsTest, RealKBelowTwoStartsAtOne) {
   EXPECT_EQ(start(1, 0), 1);
 }
 
-// The plain way: N + 1 entries of 1; each offered count overwrites entry N and the
-// entries are sorted again with q_sort2; the result is entry N - 1.
-void offerWithReSort(const FPNode* node, int depth, int k, int n, std::vector<int>& entries) {
+// The plain way: N + 1 entries of 1; each count offered from level `level` overwrites entry N
+// and the entries are sorted again with q_sort2; the result is entry N - 1.
+void offerWithReSort(const FPNode* node, int depth, int level, int n, std::vector<int>& entries) {
   for (const ChildLink* link = node->children; link != nullptr; link = link->next) {
-    if (depth == k - 1) {
+    if (depth == level - 1) {
       entries[n] = link->node->count;
       q_sort2(entries.data(), 0, n, n + 1);
     } else {
-      offerWithReSort(link->node, depth + 1, k, n, entries);
+      offerWithReSort(link->node, depth + 1, level, n, entries);
     }
   }
 }
 
-TEST_F(ThresholdsTest, HeapGivesWhatReSortingGives) {
+int reSorted(const FPNode* node, int level, int n) {
+  std::vector<int> entries(n + 1, 1);
+  offerWithReSort(node, 0, level, n, entries);
+  return entries[n - 1];
+}
+
+TEST_F(ThresholdsTest, HeapsGiveWhatReSortingGives) {
   std::mt19937 random(11);
-  for (int trial = 0; trial < 40; ++trial) {
+  for (int trial = 0; trial < 80; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
     resetMinerState();
+    legacy = trial % 2 == 1;
     header_.reset(40);
     root = newRoot();
     const int paths = 1 + static_cast<int>(random() % 80);
@@ -98,9 +123,14 @@ TEST_F(ThresholdsTest, HeapGivesWhatReSortingGives) {
     }
     const int n = 1 + static_cast<int>(random() % 12);
     const int k = 2 + static_cast<int>(random() % 3);
-    std::vector<int> entries(n + 1, 1);
-    offerWithReSort(root, 0, k, n, entries);
-    EXPECT_EQ(start(n, k), entries[n - 1]) << "trial " << trial;
+    const int least = start(n, k);
+    int expectedLeast = reSorted(root, k, n);
+    for (int s = 2; s <= k; ++s) {
+      const int expected = reSorted(root, legacy ? k : s, n);
+      EXPECT_EQ(thresholdK[s - 1], expected) << "size " << s;
+      expectedLeast = std::min(expectedLeast, expected);
+    }
+    EXPECT_EQ(least, expectedLeast);
   }
 }
 

@@ -117,17 +117,24 @@ TEST_F(BucketMiningTest, FullWindowLeavesRowZeroOut) {
   EXPECT_EQ(f1, 65);
 }
 
+// A size that retains nothing of a non-empty list keeps the list's first record beyond its count
+// (its support is the bucket's miss bound), or nothing at all with the legacy setting.
 TEST_F(BucketMiningTest, FewerThanTopKPositiveBoundsRetainNothing) {
-  configure(1, 6, singleItems({{4, 91}}) + singleItems({{4, 91}}));
-  startWindow(2, 1);
-  std::vector<int> counts;
-  CapturedStdout capture;
-  windowResults[0] = mine(0, 0, 1, counts);
-  noOfEntry[0] = counts;
-  SizeResults summary = mine(1, 1, 1, counts);
-  capture.take();
-  EXPECT_EQ(counts, std::vector<int>{0});  // a single candidate, topK is 2
-  EXPECT_TRUE(summary[0].empty());
+  for (const bool legacySetting : {false, true}) {
+    SCOPED_TRACE(legacySetting ? "legacy" : "sound");
+    legacy = legacySetting;
+    configure(1, 6, singleItems({{4, 91}}) + singleItems({{4, 91}}));
+    startWindow(2, 1);
+    std::vector<int> counts;
+    CapturedStdout capture;
+    windowResults[0] = mine(0, 0, 1, counts);
+    noOfEntry[0] = counts;
+    SizeResults summary = mine(1, 1, 1, counts);
+    capture.take();
+    EXPECT_EQ(counts, std::vector<int>{0});  // a single candidate, topK is 2
+    EXPECT_EQ(supportsOf(summary[0]), legacySetting ? std::vector<int>{} : std::vector<int>{91});
+    EXPECT_EQ(missBoundOf(summary[0], counts[0]), legacySetting ? 0 : 91);
+  }
 }
 
 // No rank of the new bucket reaches the K-th lower bound (the two largest mins are row 0's).
@@ -137,6 +144,7 @@ struct EmptySelectionCase {
   const char* name;
   std::string data;
   std::vector<int> expectedSupports;
+  std::vector<int> firstSupport;  // the new bucket's largest support
 };
 void PrintTo(const EmptySelectionCase& c, std::ostream* os) { *os << c.name; }
 
@@ -144,31 +152,39 @@ class EmptySelectionTest : public BucketMiningTest,
                            public ::testing::WithParamInterface<EmptySelectionCase> {};
 
 TEST_P(EmptySelectionTest, StoreMoreStartsFromNothing) {
-  configure(1, 6, GetParam().data);
-  startWindow(2, 1);
-  std::vector<int> counts;
-  CapturedStdout capture;
-  windowResults[0] = mine(0, 0, 1, counts);
-  noOfEntry[0] = counts;
-  SizeResults summary = mine(1, 1, 1, counts);
-  capture.take();
-  const std::vector<int>& expected = GetParam().expectedSupports;
-  EXPECT_EQ(counts, std::vector<int>{static_cast<int>(expected.size())});
-  EXPECT_EQ(supportsOf(summary[0]), expected);
+  for (const bool legacySetting : {false, true}) {
+    SCOPED_TRACE(legacySetting ? "legacy" : "sound");
+    legacy = legacySetting;
+    configure(1, 6, GetParam().data);
+    startWindow(2, 1);
+    std::vector<int> counts;
+    CapturedStdout capture;
+    windowResults[0] = mine(0, 0, 1, counts);
+    noOfEntry[0] = counts;
+    SizeResults summary = mine(1, 1, 1, counts);
+    capture.take();
+    std::vector<int> expected = GetParam().expectedSupports;
+    EXPECT_EQ(counts, std::vector<int>{static_cast<int>(expected.size())});
+    // Keeping nothing, a sound summary remembers the list's first support.
+    if (expected.empty() && !legacySetting) expected = GetParam().firstSupport;
+    EXPECT_EQ(supportsOf(summary[0]), expected);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EmptySelectionTest,
                          ::testing::Values(
-                             // Miss sum 1: the size keeps nothing and has no array.
+                             // Miss sum 1: the size keeps nothing.
                              EmptySelectionCase{"NothingKept",
                                                 singleItems({{0, 45}, {1, 44}, {2, 2}}) +
                                                     singleItems({{3, 40}, {4, 30}, {5, 21}}),
-                                                {}},
+                                                {},
+                                                {40}},
                              // Miss sum 5: every record is added one at a time.
                              EmptySelectionCase{"ExtendedFromTheFront",
                                                 singleItems({{0, 45}, {1, 40}, {2, 6}}) +
                                                     singleItems({{3, 34}, {4, 30}, {5, 27}}),
-                                                {34, 30, 27}}),
+                                                {34, 30, 27},
+                                                {34}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BucketMiningTest, HelloOncePerSizeReachingTheSelectionWhenExpectedKIsThree) {
