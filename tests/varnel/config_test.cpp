@@ -106,6 +106,50 @@ TEST_F(ConfigTest, FloatReadStopsInsideAToken) {
   EXPECT_EQ(noOfBucket, 2);
 }
 
+// The setting: the word right after epsilon, read as the fields are. Only the word "legacy" itself
+// asks for the first-described rules; whatever else may stand there keeps sound results.
+struct SettingCase {
+  const char* name;
+  const char* afterEpsilon;  // text following "0.5" in the file
+  bool legacy;
+};
+
+class SettingTest : public ConfigTest, public ::testing::WithParamInterface<SettingCase> {};
+
+TEST_P(SettingTest, OnlyTheWordLegacyAfterEpsilonAsksForTheFirstRules) {
+  legacy = !GetParam().legacy;  // the read must set it either way
+  auto run = read(std::string("5 3 0.01 20 600 0.25\ndata.txt tree.txt out.txt\n3 100 5\n0.5") +
+                  GetParam().afterEpsilon);
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(epsilon, 0.5);
+  EXPECT_EQ(legacy, GetParam().legacy);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, SettingTest,
+    ::testing::Values(SettingCase{"Absent", "\n", false},
+                      SettingCase{"AbsentWithoutLineEnd", "", false},
+                      SettingCase{"LegacyOnTheFifthLine", "\nlegacy\n", true},
+                      SettingCase{"LegacyOnEpsilonsLine", " legacy", true},
+                      SettingCase{"LegacyAfterBlankLines", "\n\n  \tlegacy", true},
+                      SettingCase{"LegacyThenMoreText", "\nlegacy # figures of 2019\n", true},
+                      SettingCase{"LegacyGluedToEpsilon", "legacy\n", true},
+                      SettingCase{"TrailingComment", "\n# the usual run\n", false},
+                      SettingCase{"LongerWord", "\nlegacyish\n", false},
+                      SettingCase{"SevenLetters", "\nlegacy2\n", false},
+                      SettingCase{"OtherCase", "\nLegacy\n", false},
+                      SettingCase{"LegacyAsSecondWord", "\nsound legacy\n", false}),
+    [](const ::testing::TestParamInfo<SettingCase>& info) { return info.param.name; });
+
+TEST_F(ConfigTest, NoSettingWordWhenTheFileStopsEarly) {
+  // Nothing follows a malformed bucket line: epsilon reads ".5" and the setting finds no word.
+  legacy = true;
+  auto run = read("4 2 0 9 77 0\nd.txt t.txt o.txt\n.5\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_FALSE(legacy);
+}
+
 TEST_F(ConfigTest, MissingFile) {
   auto run = runCaptured([] {
     varnel_input("configSample.txt");
