@@ -1,8 +1,10 @@
 // varnel_pipeline_bench: the whole program on a stream, timed as a process.
 //   varnel_pipeline_bench VARNEL FILE NUM_ITEMS TRANSACTIONS [--name NAME] [--reps R] [--json]
+//                         [--sizes K] [--last-bucket B] [--legacy]
 // Each of R runs (default 5) takes place in a fresh scratch directory with bucketSize 1,000,
-// noOfBucket 4, topK 10, expectedK 3, epsilon 0.5 and curBucketNo 199, or the last whole bucket
-// of a shorter file. Reports the medians of the wall and CPU seconds, the largest peak resident
+// noOfBucket 4, topK 10, expectedK K (default 3), epsilon 0.5 and curBucketNo B (default 199), or
+// the last whole bucket of a shorter file; --legacy adds the word that asks for the
+// first-described rules. Reports the medians of the wall and CPU seconds, the largest peak resident
 // memory, and the medians of the per-bucket user seconds that time2.txt gives for buckets 2, 50,
 // 100 and the last one, with the last one's ratio to bucket 2.
 #include <sys/resource.h>
@@ -76,7 +78,8 @@ bool runOnce(const std::string& program, const std::string& dir, Run& run) {
 
 int usage(const char* program) {
   std::fprintf(stderr,
-               "usage: %s VARNEL FILE NUM_ITEMS TRANSACTIONS [--name NAME] [--reps R] [--json]\n",
+               "usage: %s VARNEL FILE NUM_ITEMS TRANSACTIONS [--name NAME] [--reps R] [--json]\n"
+               "       [--sizes K] [--last-bucket B] [--legacy]\n",
                program);
   return 2;
 }
@@ -88,6 +91,9 @@ int main(int argc, char** argv) {
   std::string name;
   int reps = 5;
   bool json = false;
+  int sizes = 3;
+  int lastBucket = kLastBucket;
+  bool legacy = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--name") == 0 && i + 1 < argc) {
       name = argv[++i];
@@ -95,11 +101,17 @@ int main(int argc, char** argv) {
       reps = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "--json") == 0) {
       json = true;
+    } else if (std::strcmp(argv[i], "--sizes") == 0 && i + 1 < argc) {
+      sizes = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--last-bucket") == 0 && i + 1 < argc) {
+      lastBucket = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--legacy") == 0) {
+      legacy = true;
     } else {
       args.push_back(argv[i]);
     }
   }
-  if (args.size() != 4 || reps < 1) return usage(argv[0]);
+  if (args.size() != 4 || reps < 1 || sizes < 1) return usage(argv[0]);
   char* program = realpath(args[0].c_str(), nullptr);
   char* data = realpath(args[1].c_str(), nullptr);
   if (program == nullptr || data == nullptr) {
@@ -108,7 +120,7 @@ int main(int argc, char** argv) {
   }
   const int items = std::atoi(args[2].c_str());
   const int transactions = std::atoi(args[3].c_str());
-  const int last = std::min(kLastBucket, transactions / kBucketSize - 1);
+  const int last = std::min(lastBucket, transactions / kBucketSize - 1);
   if (last < 2) {
     std::fprintf(stderr, "%s holds fewer than 3 buckets of %d\n", data, kBucketSize);
     return 1;
@@ -121,8 +133,9 @@ int main(int argc, char** argv) {
     if (mkdtemp(scratch) == nullptr) return 1;
     const std::string dir = scratch;
     std::ofstream(dir + "/configSample.txt")
-        << "10 3 0.01 " << items << ' ' << transactions << " 0.5\n"
-        << data << " tree.txt out.txt\n4 " << kBucketSize << ' ' << last << "\n0.5\n";
+        << "10 " << sizes << " 0.01 " << items << ' ' << transactions << " 0.5\n"
+        << data << " tree.txt out.txt\n4 " << kBucketSize << ' ' << last << "\n0.5\n"
+        << (legacy ? "legacy\n" : "");
     Run run;
     const bool ok = runOnce(program, dir, run);
     const std::string cleanup = "rm -rf '" + dir + "'";
@@ -155,15 +168,17 @@ int main(int argc, char** argv) {
 
   std::ostringstream out;
   if (json) {
-    out << "{\"name\": \"" << name << "\", \"last_bucket\": " << last << ", \"reps\": " << reps
-        << ", \"wall_s\": " << median(wall) << ", \"cpu_s\": " << median(cpu)
-        << ", \"peak_kb\": " << peakKb << ", \"buckets\": {";
+    out << "{\"name\": \"" << name << "\", \"sizes\": " << sizes << ", \"setting\": \""
+        << (legacy ? "legacy" : "sound") << "\", \"last_bucket\": " << last
+        << ", \"reps\": " << reps << ", \"wall_s\": " << median(wall)
+        << ", \"cpu_s\": " << median(cpu) << ", \"peak_kb\": " << peakKb << ", \"buckets\": {";
     for (std::size_t i = 0; i < shown.size(); ++i) {
       out << (i == 0 ? "" : ", ") << '"' << shown[i] << "\": " << bucketMedian(shown[i]);
     }
     out << "}, \"last_over_2\": " << ratio << "}\n";
   } else {
-    out << name << ": buckets 0.." << last << ", median of " << reps << " runs\n"
+    out << name << ": sizes up to " << sizes << (legacy ? ", legacy" : "") << ", buckets 0.."
+        << last << ", median of " << reps << " runs\n"
         << "  wall " << median(wall) << " s, cpu " << median(cpu) << " s, peak " << peakKb
         << " KB\n";
     for (int q : shown) out << "  bucket " << q << ": " << bucketMedian(q) << " s\n";

@@ -48,11 +48,17 @@ echo "== pipeline (whole process)" >&2
 pipeline=$work/pipeline.jsonl
 "$bin/varnel_pipeline_bench" "$build/varnel" "$stream" 1000 200000 --name T10I4D200K-synthetic \
   --reps "$reps" --json >"$pipeline"
-# The public files: name, item count, transaction count.
+# The public files: name, item count, transaction count. Each runs in both settings, with sizes up
+# to 3 over the whole file, and with sizes up to 4 over its first 20 buckets (sound runs of size 4
+# on sparse files mine far more than size 3).
 while read -r name items count; do
   [ -e "$data/$name.txt" ] || continue
-  "$bin/varnel_pipeline_bench" "$build/varnel" "$data/$name.txt" "$items" "$count" \
-    --name "$name" --reps "$reps" --json >>"$pipeline"
+  for setting in "" --legacy; do
+    "$bin/varnel_pipeline_bench" "$build/varnel" "$data/$name.txt" "$items" "$count" \
+      --name "$name" --reps "$reps" --json $setting >>"$pipeline"
+    "$bin/varnel_pipeline_bench" "$build/varnel" "$data/$name.txt" "$items" "$count" \
+      --name "$name" --reps "$reps" --json --sizes 4 --last-bucket 19 $setting >>"$pipeline"
+  done
 done <<'FILES'
 T10I4D100K 870 100000
 retail 16470 88162

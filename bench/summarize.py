@@ -60,12 +60,13 @@ def main():
             buckets = p["buckets"]
             shown = lambda q: ("%.4f" % buckets[q]) if q in buckets else "-"
             last = str(p["last_bucket"])
-            rows.append([p["name"], last, "%.2f" % p["wall_s"], "%.2f" % p["cpu_s"],
+            rows.append([p["name"], p.get("sizes", 3), p.get("setting", "sound"), last,
+                         "%.2f" % p["wall_s"], "%.2f" % p["cpu_s"],
                          "%.1f" % (p["peak_kb"] / 1024.0), shown("2"), shown("50"),
                          shown("100"), "%.4f" % buckets[last], "%.2f" % p["last_over_2"]])
-    table("Pipeline: bucketSize 1000, noOfBucket 4, topK 10, expectedK 3 (medians; bucket "
-          "times in user s from time2.txt)",
-          ["file", "last bucket", "wall s", "cpu s", "peak MB", "b2", "b50", "b100", "last",
+    table("Pipeline: bucketSize 1000, noOfBucket 4, topK 10 (medians; bucket times in user s "
+          "from time2.txt)",
+          ["file", "expectedK", "setting", "last bucket", "wall s", "cpu s", "peak MB", "b2", "b50", "b100", "last",
            "last/b2"], rows)
 
 
