@@ -5,6 +5,10 @@
 // are N itemsets of size s with support at least v. The N-th largest count at level s is thus a
 // safe start for size s. Sizes do not share it: the level realK value can exceed the N-th support
 // of a smaller size, whose list would then lose itemsets of its true top N.
+// An itemset of two or more items whose support reaches oldThreshold is never listed, so a node
+// counts only when its own item's support stays below oldThreshold: that support bounds the
+// support of every itemset the node stands for, which is then sure to be listable. Counting the
+// other nodes too could start a size above every support it may list.
 #include <algorithm>
 #include <functional>
 #include <utility>
@@ -90,7 +94,7 @@ void initThresholdK() {
   // Size s starts at the N-th largest count of level s.
   std::vector<TopCounts> levels(realK + 1, TopCounts(N));
   walkLevels(root, 0, [&levels](const FPNode* node, int level) {
-    if (level >= 2) levels[level].offer(node->count);
+    if (level >= 2 && support1[node->rank] < oldThreshold) levels[level].offer(node->count);
   });
   for (int s = 2; s <= realK; ++s) thresholdK[s - 1] = levels[s].nth();
   recomputeThreshold();

@@ -1,14 +1,25 @@
-// The miner against brute force on random files: every returned support is the number of
-// transactions holding the itemset, sizes come in descending support, and each size is the top
-// N with ties of what the miner's thresholds admit. Those thresholds start at the N-th largest
-// count at tree level realK and rise to the limit-th support listed, so every itemset whose
-// support reaches the larger of the two is admitted; when N of them exist, the result is exactly
-// the top N of all itemsets with ties. A size of which nothing is listed ends the result.
+// The miner against brute force, in both settings.
+//
+// Sound (the default): every size s is exactly the true top N with ties of the itemsets of size s,
+// N capped at numItem, each with its true support, in descending support and without repeats.
+// From size 2 on, itemsets whose support reaches the configured numTrans are never listed, and a
+// size with nothing to list ends the result (the larger sizes are empty). Checked on random files
+// and on slices of the public dense and sparse benchmark files.
+//
+// Legacy: every returned support is the number of transactions holding the itemset, sizes come in
+// descending support, and each size is the top N with ties of what the miner's thresholds admit.
+// Those thresholds start at the N-th largest count at tree level realK and rise to the limit-th
+// support listed, so every itemset whose support reaches the larger of the two is admitted; when
+// N of them exist, the result is exactly the top N of all itemsets with ties.
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <map>
+#include <ostream>
 #include <random>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "miner_test_support.h"
@@ -19,26 +30,87 @@ namespace {
 using testing::Transactions;
 using Supports = std::map<std::vector<int>, int>;
 
-// Support of every itemset of size s (items ascending) that occurs.
-Supports itemsetsOfSize(const Transactions& transactions, int s) {
-  Supports supports;
-  for (std::vector<int> t : transactions) {
-    std::sort(t.begin(), t.end());
-    const int n = static_cast<int>(t.size());
-    if (n < s) continue;
-    std::vector<int> pick(s);
-    for (int i = 0; i < s; ++i) pick[i] = i;
-    for (;;) {
-      std::vector<int> key;
-      for (int i : pick) key.push_back(t[i]);
-      ++supports[key];
-      int i = s - 1;
-      while (i >= 0 && pick[i] == n - s + i) --i;
-      if (i < 0) break;
-      ++pick[i];
-      for (int j = i + 1; j < s; ++j) pick[j] = pick[j - 1] + 1;
+// Enumerates the itemsets the transactions hold, each once with the number of transactions holding
+// it. The holders of a prefix are narrowed one item at a time, each holder with its position just
+// past the prefix's last item; at the last item the holders' remaining items are counted.
+// REQUIRES: no transaction lists an item twice; items lie in 0 .. items - 1.
+class ItemsetCounter {
+ public:
+  ItemsetCounter(const Transactions& transactions, int items)
+      : sorted_(transactions), counts_(items, 0) {
+    for (std::vector<int>& t : sorted_) std::sort(t.begin(), t.end());
+  }
+
+  // Calls visit(items, support) for every itemset of size s that some transaction holds, its
+  // items ascending, the itemsets in lexicographic order.
+  template <typename Visit>
+  void forEach(int s, Visit visit) {
+    std::vector<Holder> all;
+    for (int t = 0; t < static_cast<int>(sorted_.size()); ++t) all.push_back({t, 0});
+    std::vector<int> prefix;
+    extend(prefix, all, s, visit);
+  }
+
+ private:
+  struct Holder {
+    int transaction;
+    int next;  // position in the sorted transaction just past the prefix's last item
+  };
+
+  template <typename Visit>
+  void extend(std::vector<int>& prefix, const std::vector<Holder>& holders, int s, Visit& visit) {
+    if (static_cast<int>(prefix.size()) == s - 1) {
+      std::vector<int> touched;
+      for (const Holder& h : holders) {
+        const std::vector<int>& t = sorted_[h.transaction];
+        for (std::size_t p = h.next; p < t.size(); ++p) {
+          if (counts_[t[p]]++ == 0) touched.push_back(t[p]);
+        }
+      }
+      std::sort(touched.begin(), touched.end());
+      prefix.push_back(0);
+      for (int item : touched) {
+        prefix.back() = item;
+        visit(static_cast<const std::vector<int>&>(prefix), counts_[item]);
+        counts_[item] = 0;
+      }
+      prefix.pop_back();
+      return;
+    }
+    std::vector<std::pair<int, Holder>> extensions;  // an item and a holder narrowed past it
+    for (const Holder& h : holders) {
+      const std::vector<int>& t = sorted_[h.transaction];
+      for (std::size_t p = h.next; p < t.size(); ++p) {
+        extensions.push_back({t[p], {h.transaction, static_cast<int>(p) + 1}});
+      }
+    }
+    std::sort(extensions.begin(), extensions.end(),
+              [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::vector<Holder> narrowed;
+    for (std::size_t begin = 0; begin < extensions.size();) {
+      const int item = extensions[begin].first;
+      narrowed.clear();
+      std::size_t end = begin;
+      for (; end < extensions.size() && extensions[end].first == item; ++end) {
+        narrowed.push_back(extensions[end].second);
+      }
+      prefix.push_back(item);
+      extend(prefix, narrowed, s, visit);
+      prefix.pop_back();
+      begin = end;
     }
   }
+
+  Transactions sorted_;
+  std::vector<int> counts_;  // per item; all 0 between counts
+};
+
+// Support of every itemset of size s (items ascending) that occurs.
+Supports itemsetsOfSize(ItemsetCounter& counter, int s) {
+  Supports supports;
+  counter.forEach(s, [&supports](const std::vector<int>& items, int support) {
+    supports.emplace_hint(supports.end(), items, support);
+  });
   return supports;
 }
 
@@ -76,23 +148,153 @@ Transactions randomTransactions(std::mt19937& random, int items, int count, int 
   return transactions;
 }
 
+// A small random file and the run asked of it: 5 to 14 items, 10 to 159 transactions of up to 7
+// items, N from 1 to 10 (at times above numItem), sizes minK .. maxK, and now and then a
+// configured transaction count small enough to keep frequent itemsets out.
+struct RandomCase {
+  Transactions transactions;
+  int items = 0;
+  int asked = 0;
+  int k = 0;
+  int configured = 0;
+};
+
+RandomCase randomCase(std::mt19937& random, int trial, int minK, int maxK) {
+  RandomCase c;
+  c.items = 5 + static_cast<int>(random() % 10);
+  const int count = 10 + static_cast<int>(random() % 150);
+  c.asked = 1 + static_cast<int>(random() % 10);
+  c.k = minK + static_cast<int>(random() % (maxK - minK + 1));
+  const int maxLength = 2 + static_cast<int>(random() % 6);
+  c.transactions = randomTransactions(random, c.items, count, maxLength);
+  c.configured = trial % 5 == 0 ? count / 3 + 1 : count + 1;
+  return c;
+}
+
+std::string itemsText(const std::vector<int>& items) {
+  std::string text;
+  for (int item : items) text += (text.empty() ? "" : ",") + std::to_string(item);
+  return text;
+}
+
+// The first few differences between the itemsets listed and those expected, or "".
+std::string differences(const Supports& listed, const Supports& expected) {
+  std::string text;
+  int shown = 0;
+  auto note = [&](const std::string& line) {
+    if (shown++ < 10) text += "  " + line + "\n";
+  };
+  for (const auto& [items, support] : expected) {
+    auto found = listed.find(items);
+    if (found == listed.end()) {
+      note("missing " + itemsText(items) + ":" + std::to_string(support));
+    } else if (found->second != support) {
+      note("listed " + itemsText(items) + ":" + std::to_string(found->second) + ", true support " +
+           std::to_string(support));
+    }
+  }
+  for (const auto& [items, support] : listed) {
+    if (!expected.count(items)) {
+      note("unexpected " + itemsText(items) + ":" + std::to_string(support));
+    }
+  }
+  if (shown > 10) text += "  and " + std::to_string(shown - 10) + " more\n";
+  return text;
+}
+
+// Transactions of a file in the program's format.
+Transactions readTransactions(const std::string& path) {
+  std::ifstream in(path);
+  EXPECT_TRUE(in.good()) << "cannot read " << path;
+  Transactions transactions;
+  int length = 0;
+  while (in >> length) {
+    std::vector<int>& t = transactions.emplace_back(length);
+    for (int& item : t) in >> item;
+  }
+  EXPECT_FALSE(in.bad());
+  return transactions;
+}
+
 class BruteForceTest : public testing::MinerTest {
  protected:
   // Mines transactions with N = asked and sizes up to k, the configured transaction count being
-  // configured, and checks the result against brute force.
-  void check(const Transactions& transactions, int items, int asked, int k, int configured) {
-    const int count = static_cast<int>(transactions.size());
-    const int n = std::min(asked, items);  // the miner caps N at numItem
+  // configured.
+  void mine(const Transactions& transactions, int items, int asked, int k, int configured,
+            SizeResults& result, std::vector<int>& counts) {
     writeData(transactions);
     writeConfig(asked, k, items, configured);
+    auto run =
+        testing::runMiner(0, static_cast<int>(transactions.size()), asked, k, result, counts);
+    ASSERT_EQ(run.status, 0) << run.out;
+    ASSERT_EQ(static_cast<int>(result.size()), k);
+    ASSERT_EQ(static_cast<int>(counts.size()), k);
+  }
 
+  // The sound setting: every size is the true top N with ties.
+  void checkSound(const Transactions& transactions, int items, int asked, int k, int configured) {
     SizeResults result;
     std::vector<int> counts;
-    auto run = testing::runMiner(0, count, asked, k, result, counts);
-    ASSERT_EQ(run.status, 0) << run.out;
+    ASSERT_NO_FATAL_FAILURE(mine(transactions, items, asked, k, configured, result, counts));
+    const int n = std::min(asked, items);  // the miner caps N at numItem
+    ItemsetCounter counter(transactions, items);
+    bool ended = false;
+    for (int s = 1; s <= k; ++s) {
+      SCOPED_TRACE("size " + std::to_string(s));
+      auto listable = [s, configured](int support) { return s == 1 || support < configured; };
+      Supports expected;
+      if (!ended) {
+        std::vector<int> histogram(transactions.size() + 1, 0);
+        counter.forEach(s, [&](const std::vector<int>&, int support) {
+          if (listable(support)) ++histogram[support];
+        });
+        // The N-th largest listable support, or 1 (all of them) when there are fewer.
+        int cut = 1;
+        int seen = 0;
+        for (int v = static_cast<int>(histogram.size()) - 1; v >= 1 && seen < n; --v) {
+          seen += histogram[v];
+          if (seen >= n) cut = v;
+        }
+        counter.forEach(s, [&](const std::vector<int>& itemset, int support) {
+          if (listable(support) && support >= cut) {
+            expected.emplace_hint(expected.end(), itemset, support);
+          }
+        });
+        ended = s >= 2 && seen == 0;
+      }
 
-    // The quantities the thresholds are made of, from the same ranking and lengths.
-    Supports singles = itemsetsOfSize(transactions, 1);
+      Supports listed;
+      const ItemsetArray& records = result[s - 1];
+      for (int e = 0; e < counts[s - 1]; ++e) {
+        std::vector<int> key = records[e].items;
+        std::sort(key.begin(), key.end());
+        ASSERT_EQ(static_cast<int>(key.size()), s);
+        EXPECT_TRUE(listed.emplace(key, records[e].support).second)
+            << "returned twice: " << itemsText(key);
+        if (e > 0) {
+          EXPECT_LE(records[e].support, records[e - 1].support);
+        }
+      }
+      EXPECT_EQ(listed.size(), expected.size());
+      const std::string wrong = differences(listed, expected);
+      EXPECT_TRUE(wrong.empty()) << wrong;
+    }
+  }
+
+  // The legacy setting: what the thresholds admit, predicted from the same ranking and lengths.
+  void checkLegacy(const Transactions& transactions, int items, int asked, int k, int configured) {
+    // The run reads the setting from the global (the configuration's fifth line is not its input).
+    struct LegacySetting {
+      LegacySetting() { legacy = true; }
+      ~LegacySetting() { legacy = false; }
+    } setting;
+    SizeResults result;
+    std::vector<int> counts;
+    ASSERT_NO_FATAL_FAILURE(mine(transactions, items, asked, k, configured, result, counts));
+    const int n = std::min(asked, items);  // the miner caps N at numItem
+    ItemsetCounter counter(transactions, items);
+
+    Supports singles = itemsetsOfSize(counter, 1);
     std::vector<int> keys(items, 0);
     std::vector<int> rankOf(items);
     std::vector<int> byRank(items);
@@ -117,7 +319,7 @@ class BruteForceTest : public testing::MinerTest {
     bool unpredictable = false;
     for (int s = 1; s <= k; ++s) {
       SCOPED_TRACE("size " + std::to_string(s));
-      const Supports supports = itemsetsOfSize(transactions, s);
+      const Supports supports = itemsetsOfSize(counter, s);
       std::vector<int> found;
       std::set<std::vector<int>> returned;
       for (int e = 0; e < counts[s - 1]; ++e) {
@@ -175,23 +377,25 @@ class BruteForceTest : public testing::MinerTest {
     }
   }
 
-  int exactSizes = 0;    // sizes checked against the whole top N
-  int boundedSizes = 0;  // sizes checked for the itemsets sure to be listed
+  int exactSizes = 0;    // legacy sizes checked against the whole top N
+  int boundedSizes = 0;  // legacy sizes checked for the itemsets sure to be listed
 };
 
-TEST_F(BruteForceTest, SmallFiles) {
+TEST_F(BruteForceTest, SoundSmallFiles) {
+  std::mt19937 random(4711);
+  for (int trial = 0; trial < 600; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    const RandomCase c = randomCase(random, trial, 1, 5);
+    checkSound(c.transactions, c.items, c.asked, c.k, c.configured);
+  }
+}
+
+TEST_F(BruteForceTest, LegacySmallFiles) {
   std::mt19937 random(2024);
   for (int trial = 0; trial < 600; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
-    const int items = 5 + static_cast<int>(random() % 10);
-    const int count = 10 + static_cast<int>(random() % 150);
-    const int asked = 1 + static_cast<int>(random() % 10);
-    const int k = 2 + static_cast<int>(random() % 3);
-    const int maxLength = 2 + static_cast<int>(random() % 6);
-    const Transactions transactions = randomTransactions(random, items, count, maxLength);
-    // A small configured transaction count puts the upper bound into play now and then.
-    const int configured = trial % 5 == 0 ? count / 3 + 1 : count + 1;
-    check(transactions, items, asked, k, configured);
+    const RandomCase c = randomCase(random, trial, 2, 4);
+    checkLegacy(c.transactions, c.items, c.asked, c.k, c.configured);
   }
   // Both cases are exercised.
   EXPECT_GT(exactSizes, 500);
@@ -204,10 +408,52 @@ TEST_F(BruteForceTest, LargeFiles) {
   for (int trial = 0; trial < 2; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
     const Transactions transactions = randomTransactions(random, 300, 25000, 8);
-    check(transactions, 300, 15 + 20 * trial, 3, 25001);
+    const int asked = 15 + 20 * trial;
+    checkSound(transactions, 300, asked, 3, 25001);
+    checkLegacy(transactions, 300, asked, 3, 25001);
   }
   EXPECT_EQ(exactSizes, 6);
 }
+
+// A slice of a benchmark file (tests/data/slices), mined in the sound setting for sizes 1 to 4.
+struct SliceCase {
+  const char* file;
+  int items;       // numItem of the whole file
+  int asked;       // N
+  int configured;  // numTrans: the slice's transactions, or one more to let every itemset in
+};
+
+void PrintTo(const SliceCase& c, std::ostream* out) {
+  *out << c.file << " N " << c.asked << " numTrans " << c.configured;
+}
+
+class SliceTest : public BruteForceTest, public ::testing::WithParamInterface<SliceCase> {};
+
+TEST_P(SliceTest, SoundTopN) {
+  const SliceCase& c = GetParam();
+  const Transactions transactions =
+      readTransactions(testing::dataPath(std::string("slices/") + c.file));
+  ASSERT_FALSE(transactions.empty());
+  checkSound(transactions, c.items, c.asked, 4, c.configured);
+}
+
+INSTANTIATE_TEST_SUITE_P(Slices, SliceTest,
+                         ::testing::Values(SliceCase{"chess.txt", 75, 10, 120},
+                                           SliceCase{"chess.txt", 75, 100, 121},
+                                           SliceCase{"mushroom.txt", 119, 10, 121},
+                                           SliceCase{"mushroom.txt", 119, 100, 120},
+                                           SliceCase{"connect.txt", 129, 10, 100},
+                                           SliceCase{"connect.txt", 129, 100, 101},
+                                           SliceCase{"T10I4D100K.txt", 870, 10, 1000},
+                                           SliceCase{"T10I4D100K.txt", 870, 100, 1000},
+                                           SliceCase{"retail.txt", 16470, 10, 1000},
+                                           SliceCase{"retail.txt", 16470, 100, 1001}),
+                         [](const ::testing::TestParamInfo<SliceCase>& info) {
+                           std::string name = info.param.file;
+                           name.resize(name.find('.'));
+                           return name + "_N" + std::to_string(info.param.asked) + "_numTrans" +
+                                  std::to_string(info.param.configured);
+                         });
 
 }  // namespace
 }  // namespace varnel

@@ -15,8 +15,12 @@ class ThresholdsTest : public testing::MinerTest {
     MinerTest::SetUp();
     header_.reset(40);
     root = newRoot();
+    support1.assign(40, 0);
+    oldThreshold = 1 << 30;  // nothing is too frequent to list unless a test says so
   }
+  // Inserts a path of ranks with count add; support1 follows, as the first pass would give it.
   void insert(std::vector<int> ranks, int add) {
+    for (int r : ranks) support1[r] += add;
     int newBranches = 0;
     insert_tree(ranks.data(), ranks.data(), add, 0, static_cast<int>(ranks.size()), root, header_,
                 newBranches);
@@ -58,8 +62,23 @@ TEST_F(ThresholdsTest, EachSizeStartsFromItsOwnLevel) {
   EXPECT_EQ(start(1, 3), 7);
   EXPECT_EQ(thresholdK[1], 22);
   EXPECT_EQ(thresholdK[2], 7);
-  EXPECT_EQ(start(2, 3), 1);    // level 2 has a single node
+  EXPECT_EQ(start(2, 3), 1);  // level 2 has a single node
   EXPECT_EQ(thresholdK[2], 6);
+}
+
+TEST_F(ThresholdsTest, NodesOfItemsTooFrequentToListAreNotCounted) {
+  // With oldThreshold 10 an itemset of support 10 or more is never listed. The node {0, 1} has
+  // count 8, but item 1 has support 12: {0, 1} might reach 10, so only {0, 2} vouches for size 2.
+  insert({0, 1}, 8);
+  insert({1}, 4);
+  insert({0, 2}, 3);
+  oldThreshold = 10;
+  EXPECT_EQ(start(1, 2), 3);
+  oldThreshold = 13;  // now item 1 is listable: its node counts
+  EXPECT_EQ(start(1, 2), 8);
+  legacy = true;  // the first-described start counts every node
+  oldThreshold = 10;
+  EXPECT_EQ(start(1, 2), 8);
 }
 
 TEST_F(ThresholdsTest, LegacyNoNodeAtLevelRealK) {
@@ -113,6 +132,8 @@ TEST_F(ThresholdsTest, HeapsGiveWhatReSortingGives) {
     legacy = trial % 2 == 1;
     header_.reset(40);
     root = newRoot();
+    support1.assign(40, 0);
+    oldThreshold = 1 << 30;
     const int paths = 1 + static_cast<int>(random() % 80);
     for (int p = 0; p < paths; ++p) {
       std::vector<int> ranks;
