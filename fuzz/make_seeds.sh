@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Rebuilds the seeds taken from the repository's own inputs: the bundled example, the recorded
-# runs under tests/data and the bad inputs of the end-to-end error table. Hand-written seeds in
-# fuzz/corpus/ stay as they are; the derived ones are overwritten.
+# runs under tests/data (sound and legacy), the bad inputs of the end-to-end error table and a few
+# files with more than 4096 itemsets of a size. Hand-written seeds in fuzz/corpus/ stay as they
+# are; the derived ones are overwritten.
 #   fuzz/make_seeds.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 corpus=fuzz/corpus
-mkdir -p "$corpus"/{config,reader,run}
+mkdir -p "$corpus"/{config,reader,run,miner}
 
 # Configurations and transaction files, each distinct one once.
 put() {  # put DIR NAME FILE
@@ -20,7 +21,47 @@ for dir in tests/data/golden/*/; do
   put config "golden_$name" "$dir/configSample.txt"
   put reader "golden_$name" "$dir/data.txt"
   python3 fuzz/make_run_seed.py "$dir/configSample.txt" "$dir/data.txt" "$corpus/run/golden_$name"
+  python3 fuzz/make_miner_seed.py "$dir/configSample.txt" "$dir/data.txt" \
+    "$corpus/miner/golden_$name"
 done
+# The same runs with the word legacy after epsilon (their transaction files are the same).
+for dir in tests/data/golden-legacy/*/; do
+  name=$(basename "$dir")
+  put config "golden_legacy_$name" "$dir/configSample.txt"
+  python3 fuzz/make_run_seed.py "$dir/configSample.txt" "$dir/data.txt" \
+    "$corpus/run/golden_legacy_$name"
+done
+python3 fuzz/make_miner_seed.py --skip 2 examples/configSample.txt examples/baskets.txt \
+  "$corpus/miner/example_skip_2"
+
+# Lists of more than 4096 entries: pairs fewer than N (the list is never pruned), and lists of
+# pairs and of triples pruned while they grow.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+# wide NAME N EXPECTEDK NUMITEM NUMTRANS "NOOFBUCKET BUCKETSIZE CURBUCKETNO" TRANSACTION...
+wide() {
+  local name=$1
+  printf '%s %s 0.01 %s %s 0.5\ndata.txt tree.txt out.txt\n%s\n0.5\n' "$2" "$3" "$4" "$5" "$6" \
+    >"$scratch/configSample.txt"
+  shift 6
+  printf '%s\n' "$@" >"$scratch/data.txt"
+  python3 fuzz/make_run_seed.py "$scratch/configSample.txt" "$scratch/data.txt" \
+    "$corpus/run/wide_$name"
+  python3 fuzz/make_miner_seed.py "$scratch/configSample.txt" "$scratch/data.txt" \
+    "$corpus/miner/wide_$name"
+}
+block() {  # block FIRST LENGTH: a transaction of LENGTH items from FIRST on
+  echo "$2 $(seq -s ' ' "$1" $(($1 + $2 - 1)))"
+}
+spread() {  # spread FIRST LENGTH: a transaction of LENGTH distinct items, 89 apart modulo 9000
+  local items=()
+  for ((i = 0; i < $2; i++)); do items+=($((($1 + 89 * i) % 9000))); done
+  echo "$2 ${items[*]}"
+}
+wide pairs_below_n 5000 2 5000 100000 "1 1 0" "$(block 0 92)"
+wide pairs_pruned 4097 2 9000 100000 "2 2 0" "$(spread 1 100)" "$(spread 5 100)"
+wide pairs_overlapping 4500 2 6000 3 "1 2 0" "$(block 0 100)" "$(block 30 100)"
+wide triples 4097 3 4097 100000 "2 1 1" "$(block 0 32)" "$(block 16 32)"
 
 # The configuration checks, one bad value each.
 i=0
