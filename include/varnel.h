@@ -21,31 +21,63 @@ inline constexpr int kBuiltinNoOfTrans = 11;
 inline constexpr int kBuiltinNoOfSlot = 7;
 inline constexpr int kBuiltinM = 800;
 
-extern int N;             // itemsets wanted per size; each miner run overwrites it
-extern int expectedK;     // largest itemset size mined
-extern int numItem;       // items are 0 .. numItem - 1
-extern int numTrans;      // transaction count of the configuration
+extern int N;          // itemsets wanted per size; each miner run overwrites it
+extern int expectedK;  // largest itemset size mined
+extern int numItem;    // items are 0 .. numItem - 1
+extern int numTrans;   // transaction count of the configuration
 extern float decreaseRate;
 extern std::string dataFile;  // transaction file
 extern std::string treeFile;  // read and kept; nothing opens it
 extern std::string outFile;   // exact miner's output file, emptied by every miner run
-extern int noOfBucket;    // summaries held in the window
-extern int bucketSize;    // transactions per bucket
-extern int curBucketNo;   // last bucket processed (buckets 0 .. curBucketNo)
-extern double epsilon;    // error parameter of the support bounds, read as a float
-extern int topK;          // = N: the K of the stream answer
-extern int noOfTrans;     // = numTrans
-extern int noOfItem;      // = numItem
-extern int oldThreshold;  // = numTrans: exclusive upper support bound of pattern growth
-extern int noOfSlot;      // slots of every candidate table
-extern int m;             // nothing reads it
-extern int noOfSkip;      // leading transactions that readData skips
+extern int noOfBucket;        // summaries held in the window
+extern int bucketSize;        // transactions per bucket
+extern int curBucketNo;       // last bucket processed (buckets 0 .. curBucketNo)
+extern double epsilon;        // error parameter of the support bounds, read as a float
+extern int topK;              // = N: the K of the stream answer
+extern int noOfTrans;         // = numTrans
+extern int noOfItem;          // = numItem
+extern int oldThreshold;      // = numTrans: exclusive upper support bound of pattern growth
+extern int noOfSlot;          // slots of every candidate table
+extern int m;                 // nothing reads it
+extern int noOfSkip;          // leading transactions that readData skips
 // The word "legacy" after epsilon: the run reproduces the list limits, the starting thresholds
 // and the miss bounds of the method as first described (a size's list may then miss itemsets of
 // the true top N, and a bound may not hold). Anything else there, or nothing, gives sound
 // results: every list is the true top N with ties and every answer's support lies within its
 // bounds.
 extern bool legacy;
+
+// The fields of the configuration's first two lines, as one read of them gives them.
+struct ConfigHead {
+  int N = 0;
+  int expectedK = 0;
+  float supportFraction = 0;  // read and never used
+  int numItem = 0;
+  int numTrans = 0;
+  float decreaseRate = 0;
+  std::string dataFile;
+  std::string treeFile;
+  std::string outFile;
+  bool operator==(const ConfigHead& o) const;
+  bool operator!=(const ConfigHead& o) const { return !(*this == o); }
+};
+
+// The configuration's first two lines as varnel_input checked them; every miner run of the same
+// run must read the same values (see input). Unset (checked false) until varnel_input succeeds,
+// so a miner run on its own reads the file unchecked.
+struct CheckedConfig {
+  bool checked = false;
+  ConfigHead head;
+};
+extern CheckedConfig runConfig;
+
+// Reads the first two lines from fp into head with the C library's formatted reads: a missing or
+// malformed field stops the read of its line and leaves head's value as it was, and the next
+// read goes on from where this one stopped.
+void readConfigHead(FILE* fp, ConfigHead& head);
+// The run parameters of the first two lines as they stand, and setting them from a read.
+ConfigHead currentConfigHead();
+void applyConfigHead(const ConfigHead& head);
 
 // Puts every run parameter back to its built-in value (tests call it between cases).
 void resetRunParameters();
@@ -70,11 +102,22 @@ class Failure : public std::runtime_error {
   int status_;
 };
 
-[[noreturn]] void failOutOfMemory();                                 // "out of memory\n"
-[[noreturn]] void failCantOpenDataFile(const std::string& path);     // "Can't open data file, %s.\n"
-[[noreturn]] void failCantOpenConfig(const std::string& path);       // "Can't open config. file, %s.\n"
-[[noreturn]] void failCantOpenOutputFile(const std::string& name);   // "Can't open output file, %s.\n"
-[[noreturn]] void failFileCannotBeOpened(const std::string& path);   // "File %s cannot be opened!\n"
+[[noreturn]] void failOutOfMemory();                              // "out of memory\n"
+[[noreturn]] void failCantOpenDataFile(const std::string& path);  // "Can't open data file, %s.\n"
+[[noreturn]] void failCantOpenConfig(const std::string& path);  // "Can't open config. file, %s.\n"
+// "Can't open config. file, %s: %s.\n" with the reason (is a directory, ...)
+[[noreturn]] void failConfigKind(const std::string& path, const std::string& reason);
+// "Can't open data file, %s: %s.\n" with the reason (is a directory, ...)
+[[noreturn]] void failDataFileKind(const std::string& path, const std::string& reason);
+// "%s changed during the run\n"
+[[noreturn]] void failConfigChanged(const std::string& path);
+// "Can't write output file, %s.\n"
+[[noreturn]] void failCantWriteOutputFile(const std::string& name);
+// "Can't open output file, %s: it is %s.\n" naming the file an output would empty
+[[noreturn]] void failOutputIsInput(const std::string& name, const std::string& what);
+[[noreturn]] void failCantOpenOutputFile(
+    const std::string& name);  // "Can't open output file, %s.\n"
+[[noreturn]] void failFileCannotBeOpened(const std::string& path);  // "File %s cannot be opened!\n"
 // A configuration check: line is the whole message, e.g. "N > numItem\n".
 [[noreturn]] void failInvalidConfig(const std::string& line);
 // "Invalid data file, %s, transaction %d: %s.\n"
@@ -82,8 +125,37 @@ class Failure : public std::runtime_error {
                                       const std::string& reason);
 
 // Runs body and returns its status; a Failure prints its line on standard output and returns its
-// status, exhausted memory prints "out of memory\n" and returns 1.
+// status, exhausted memory prints "out of memory\n" and returns 1, and any other exception prints
+// "internal error: " and its message as one line and returns 1.
 int runGuarded(const std::function<int()>& body);
+
+// ---------------------------------------------------------------------------------------------
+// The run's files: what an input must be, what an output must not be, closing an output.
+// ---------------------------------------------------------------------------------------------
+inline constexpr long kConfigSizeLimit = 1L << 20;  // bytes
+
+// Ends the run unless path, when it exists, is a regular file: "is a directory" or "is not a
+// regular file" (a FIFO, a device); for the configuration also "is larger than 1 MiB". A path
+// that does not exist passes: opening it reports that. Looks at the file without opening it, so a
+// FIFO without a writer cannot block the run.
+void checkConfigKind(const std::string& path);
+void checkDataFileKind(const std::string& path);
+
+// Whether a and b name the same file: the same inode when both exist, otherwise the same name in
+// the same directory.
+bool sameFile(const std::string& a, const std::string& b);
+
+// Ends the run when the miner's output file (emptied by every miner run) is the transaction file,
+// the configuration at configPath or one of the run's report files, before anything is emptied.
+void checkOutputFileIsNoInput(const std::string& configPath);
+
+// Removes time.txt when an earlier run left it, so that a run stopped early leaves no times that
+// are not its own; a time.txt that is the configuration or the transaction file stays.
+void removeLeftoverTimes(const std::string& configPath);
+
+// Closes fp and ends the run with "Can't write output file, NAME." when any write to it or the
+// close failed (a full disk, say).
+void closeOutputFile(FILE* fp, const std::string& name);
 
 // ---------------------------------------------------------------------------------------------
 // CPU time of the calling process.

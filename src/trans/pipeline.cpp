@@ -138,7 +138,8 @@ Answer processData(const std::string& path, int /*noOfTrans*/, int /*noOfItem*/,
   end = takeCpuSample();
   printTimes(runMark, end);
   writeTimeBlock(time.get(), "ZEPO", runMark, end);
-  time.reset();
+  closeOutputFile(time.release(), "time.txt");
+  closeOutputFile(time2.release(), "time2.txt");
 
   std::fprintf(debugFilePtr, "============FALSE POSITIVE(BEGIN)==============\n");
   for (int s = 0; s < expectedK; ++s) {

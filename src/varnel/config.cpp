@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "varnel.h"
 
@@ -27,8 +28,23 @@ int noOfSlot = kBuiltinNoOfSlot;
 int m = kBuiltinM;
 int noOfSkip = 0;
 bool legacy = false;
+CheckedConfig runConfig;
+
+namespace {
+
+// The same float as read, bit for bit: a "nan" read twice is the same value.
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
+bool ConfigHead::operator==(const ConfigHead& o) const {
+  return N == o.N && expectedK == o.expectedK && sameBits(supportFraction, o.supportFraction) &&
+         numItem == o.numItem && numTrans == o.numTrans && sameBits(decreaseRate, o.decreaseRate) &&
+         dataFile == o.dataFile && treeFile == o.treeFile && outFile == o.outFile;
+}
 
 void resetRunParameters() {
+  runConfig = CheckedConfig();
   N = 0;
   expectedK = 0;
   numItem = 0;
@@ -66,22 +82,53 @@ bool productExceedsIntMax(std::int64_t a, std::int64_t b) { return a * b > INT32
 
 }  // namespace
 
+ConfigHead currentConfigHead() {
+  ConfigHead head;
+  head.N = N;
+  head.expectedK = expectedK;
+  head.numItem = numItem;
+  head.numTrans = numTrans;
+  head.decreaseRate = decreaseRate;
+  head.dataFile = dataFile;
+  head.treeFile = treeFile;
+  head.outFile = outFile;
+  return head;
+}
+
+void applyConfigHead(const ConfigHead& head) {
+  N = head.N;
+  expectedK = head.expectedK;
+  numItem = head.numItem;
+  numTrans = head.numTrans;
+  decreaseRate = head.decreaseRate;
+  dataFile = head.dataFile;
+  treeFile = head.treeFile;
+  outFile = head.outFile;
+}
+
+void readConfigHead(FILE* fp, ConfigHead& head) {
+  (void)std::fscanf(fp, "%d %d %f %d %d %f", &head.N, &head.expectedK, &head.supportFraction,
+                    &head.numItem, &head.numTrans, &head.decreaseRate);
+  // "%ms" is "%s" with a buffer of the name's own length, so names of any length are kept whole.
+  char* names[3] = {nullptr, nullptr, nullptr};
+  (void)std::fscanf(fp, "%ms %ms %ms", &names[0], &names[1], &names[2]);
+  takeName(names[0], head.dataFile);
+  takeName(names[1], head.treeFile);
+  takeName(names[2], head.outFile);
+}
+
 void varnel_input(const std::string& path) {
+  runConfig = CheckedConfig();
+  checkConfigKind(path);
   FILE* fp = std::fopen(path.c_str(), "r");
   if (fp == nullptr) failCantOpenConfig(path);
 
   // The fields are read with the C library's formatted reads: a missing or malformed field stops
   // the read of its line, the globals it would have set keep their values and the next read goes
   // on from where this one stopped. Line ends count as any other white space.
-  float supportFraction = 0;
-  (void)std::fscanf(fp, "%d %d %f %d %d %f", &N, &expectedK, &supportFraction, &numItem,
-                    &numTrans, &decreaseRate);
-  // "%ms" is "%s" with a buffer of the name's own length, so names of any length are kept whole.
-  char* names[3] = {nullptr, nullptr, nullptr};
-  (void)std::fscanf(fp, "%ms %ms %ms", &names[0], &names[1], &names[2]);
-  takeName(names[0], dataFile);
-  takeName(names[1], treeFile);
-  takeName(names[2], outFile);
+  ConfigHead head = currentConfigHead();
+  readConfigHead(fp, head);
+  applyConfigHead(head);
   noOfItem = numItem;
   noOfTrans = numTrans;
   topK = N;
@@ -108,6 +155,8 @@ void varnel_input(const std::string& path) {
       productExceedsIntMax(std::int64_t{curBucketNo} + 1, bucketSize)) {
     failInvalidConfig("bucketSize times noOfBucket or curBucketNo + 1 exceeds 2147483647\n");
   }
+  runConfig.head = head;
+  runConfig.checked = true;
 }
 
 }  // namespace varnel

@@ -1,6 +1,7 @@
 // The program's run: report files, configuration, the stream pipeline, the answer and its CPU
 // times.
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "trans.h"
@@ -36,15 +37,19 @@ int varnelMain() {
   ReportStreamsGuard guard;
   debugFilePtr = createReportFile("debug.txt");
   countFilePtr = createReportFile("count.txt");
-  varnel_input("configSample.txt");
+  const std::string config = "configSample.txt";
+  varnel_input(config);
+  checkDataFileKind(dataFile);
+  checkOutputFileIsNoInput(config);
+  removeLeftoverTimes(config);
 
   std::vector<double> weights(expectedK, 1.0);
   std::vector<int> counts(expectedK, 0);
 
   const CpuSample start = takeCpuSample();
   std::printf("Processing data...\n");
-  const Answer answer = processData("configSample.txt", noOfTrans, noOfItem, noOfBucket,
-                                    bucketSize, curBucketNo, topK, expectedK, weights, counts);
+  const Answer answer = processData("configSample.txt", noOfTrans, noOfItem, noOfBucket, bucketSize,
+                                    curBucketNo, topK, expectedK, weights, counts);
   const CpuSample end = takeCpuSample();
 
   printTopOutput(debugFilePtr, answer, counts, expectedK);
@@ -58,14 +63,13 @@ int varnelMain() {
   std::fprintf(debugFilePtr, "User time : %f seconds\n", user);
   std::fprintf(debugFilePtr, "System time : %f seconds\n\n", system);
 
-  std::fclose(debugFilePtr);
+  FILE* debug = debugFilePtr;
   debugFilePtr = nullptr;
-  // A write that failed earlier (a full disk) may have left nothing for the close to flush, and
-  // the close alone would then report success.
-  const bool writeFailed = std::ferror(countFilePtr) != 0;
-  const int status = std::fclose(countFilePtr);
+  closeOutputFile(debug, "debug.txt");
+  FILE* count = countFilePtr;
   countFilePtr = nullptr;
-  return writeFailed ? EOF : status;
+  closeOutputFile(count, "count.txt");
+  return 0;
 }
 
 }  // namespace varnel

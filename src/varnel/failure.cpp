@@ -27,6 +27,24 @@ void failCantOpenOutputFile(const std::string& name) {
   fail("Can't open output file, " + name + ".\n");
 }
 
+void failConfigKind(const std::string& path, const std::string& reason) {
+  fail("Can't open config. file, " + path + ": " + reason + ".\n");
+}
+
+void failDataFileKind(const std::string& path, const std::string& reason) {
+  fail("Can't open data file, " + path + ": " + reason + ".\n");
+}
+
+void failConfigChanged(const std::string& path) { fail(path + " changed during the run\n"); }
+
+void failCantWriteOutputFile(const std::string& name) {
+  fail("Can't write output file, " + name + ".\n");
+}
+
+void failOutputIsInput(const std::string& name, const std::string& what) {
+  fail("Can't open output file, " + name + ": it is " + what + ".\n");
+}
+
 void failFileCannotBeOpened(const std::string& path) {
   fail("File " + path + " cannot be opened!\n");
 }
@@ -46,6 +64,14 @@ int runGuarded(const std::function<int()>& body) {
     return failure.status();
   } catch (const std::bad_alloc&) {
     std::fputs("out of memory\n", stdout);
+    return 1;
+  } catch (const std::exception& error) {
+    // Nothing the program throws on purpose ends here; a message of several lines stays one.
+    std::string line = error.what();
+    for (char& c : line) {
+      if (c == '\n') c = ' ';
+    }
+    std::fputs(("internal error: " + line + "\n").c_str(), stdout);
     return 1;
   }
 }

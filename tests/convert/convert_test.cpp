@@ -157,12 +157,14 @@ TEST_F(ConvertTest, OutputsMayNotBeTheInputOrEachOther) {
 TEST_F(ConvertTest, FilesThatCannotBeUsed) {
   writeFile("in.dat", "1 2\n");
   ASSERT_EQ(::mkdir("folder", 0755), 0);
+  ASSERT_EQ(::mkfifo("pipe", 0644), 0);  // no writer: opening it to read would wait for ever
   struct Case {
     std::string input, output, map, line;
   };
   const Case cases[] = {
       {"missing.dat", "out.txt", "", "Can't open input file, missing.dat.\n"},
       {"folder", "out.txt", "", "Input file folder is not a regular file; it is read twice.\n"},
+      {"pipe", "out.txt", "", "Input file pipe is not a regular file; it is read twice.\n"},
       {"in.dat", "no/such/dir/out.txt", "", "Can't create output file, no/such/dir/out.txt.\n"},
       {"in.dat", "out.txt", "no/such/dir/map.txt",
        "Can't create output file, no/such/dir/map.txt.\n"},

@@ -1,8 +1,10 @@
 // Every way a run can fail, run as the program: exactly one failure line, as the last thing on
 // standard output, and a non-zero status.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -70,6 +72,8 @@ std::string cfg(const std::string& line1, const std::string& line3 = "2 10 2",
 }
 
 void makeDir(const char* name) { ASSERT_EQ(mkdir(name, 0755), 0); }
+void makeFifo(const char* name) { ASSERT_EQ(mkfifo(name, 0644), 0); }
+void linkTo(const char* target, const char* name) { ASSERT_EQ(symlink(target, name), 0); }
 
 std::vector<ErrorCase> errorCases() {
   const std::string data = validData();
@@ -200,6 +204,64 @@ std::vector<ErrorCase> errorCases() {
        "Can't open output file, time2.txt.\n", false},
       {"TimeFileIsADirectory", kConfig, data, [] { makeDir("time.txt"); },
        "Can't open output file, time.txt.\n", false},
+
+      // Inputs that are not regular files are refused before anything opens them.
+      {"ConfigurationIsADirectory", "", data, [] { makeDir("configSample.txt"); },
+       "Can't open config. file, configSample.txt: is a directory.\n", true},
+      {"ConfigurationIsAFifo", "", data, [] { makeFifo("configSample.txt"); },
+       "Can't open config. file, configSample.txt: is not a regular file.\n", true},
+      {"ConfigurationIsADevice", "", data, [] { linkTo("/dev/zero", "configSample.txt"); },
+       "Can't open config. file, configSample.txt: is not a regular file.\n", true},
+      {"ConfigurationLargerThanOneMiB",
+       std::string(kConfig) + std::string(1 << 20, ' '),
+       data,
+       {},
+       "Can't open config. file, configSample.txt: is larger than 1 MiB.\n",
+       true},
+      {"DataFileIsADirectory", kConfig, "", [] { makeDir("data.txt"); },
+       "Can't open data file, data.txt: is a directory.\n", true},
+      {"DataFileIsAFifo", kConfig, "", [] { makeFifo("data.txt"); },
+       "Can't open data file, data.txt: is not a regular file.\n", true},
+
+      // An output file that is an input or a report is refused before the first run empties it.
+      {"OutputFileIsTheDataFile",
+       cfg("4 3 0 10 120 0", "2 10 2", "0.5", "data.txt t ./data.txt"),
+       data,
+       {},
+       "Can't open output file, ./data.txt: it is the transaction file.\n",
+       true},
+      {"OutputFileIsALinkToTheDataFile",
+       cfg("4 3 0 10 120 0", "2 10 2", "0.5", "data.txt t other.txt"), data,
+       [] { ASSERT_EQ(link("data.txt", "other.txt"), 0); },
+       "Can't open output file, other.txt: it is the transaction file.\n", true},
+      {"OutputFileIsTheConfiguration",
+       cfg("4 3 0 10 120 0", "2 10 2", "0.5", "data.txt t configSample.txt"),
+       data,
+       {},
+       "Can't open output file, configSample.txt: it is the configuration.\n",
+       true},
+      {"OutputFileIsDebugTxt",
+       cfg("4 3 0 10 120 0", "2 10 2", "0.5", "data.txt t debug.txt"),
+       data,
+       {},
+       "Can't open output file, debug.txt: it is the report debug.txt.\n",
+       true},
+      {"OutputFileIsTime2TxtNotYetWritten",
+       cfg("4 3 0 10 120 0", "2 10 2", "0.5", "data.txt t time2.txt"),
+       data,
+       {},
+       "Can't open output file, time2.txt: it is the report time2.txt.\n",
+       true},
+
+      // A failed write of an output ends the run with its line, not with status 0.
+      {"DebugFileOnAFullDisk", kConfig, data, [] { linkTo("/dev/full", "debug.txt"); },
+       "Can't write output file, debug.txt.\n", false},
+      {"CountFileOnAFullDisk", kConfig, data, [] { linkTo("/dev/full", "count.txt"); },
+       "Can't write output file, count.txt.\n", false},
+      {"Time2FileOnAFullDisk", kConfig, data, [] { linkTo("/dev/full", "time2.txt"); },
+       "Can't write output file, time2.txt.\n", false},
+      {"TimeFileOnAFullDisk", kConfig, data, [] { linkTo("/dev/full", "time.txt"); },
+       "Can't write output file, time.txt.\n", false},
   };
 }
 
@@ -266,15 +328,6 @@ TEST_F(ReportFileTest, UnwritableDirectory) {
   EXPECT_EQ(run.out, "Can't open output file, debug.txt.\n");
 }
 
-TEST_F(ReportFileTest, FullDiskGivesANonZeroStatus) {
-  if (!fileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  writeFile("configSample.txt", kConfig);
-  writeFile("data.txt", validData());
-  ASSERT_EQ(symlink("/dev/full", "count.txt"), 0);
-  auto run = runProgram(dir());
-  EXPECT_NE(run.status, 0) << run.out;
-}
-
 TEST_F(ReportFileTest, FullDiskAfterAFullBufferGivesANonZeroStatus) {
   // count.txt is buffered in blocks of 4096 bytes. When its last write is the one whose flush
   // fails, nothing is left for the close to flush, and the close alone reports success. Here
@@ -295,7 +348,50 @@ TEST_F(ReportFileTest, FullDiskAfterAFullBufferGivesANonZeroStatus) {
   ASSERT_EQ(std::remove("count.txt"), 0);
   ASSERT_EQ(symlink("/dev/full", "count.txt"), 0);
   auto run = runProgram(dir());
-  EXPECT_NE(run.status, 0) << run.out;
+  EXPECT_EQ(run.status, 1) << run.out;
+  const std::string line = "Can't write output file, count.txt.\n";
+  ASSERT_GE(run.out.size(), line.size());
+  EXPECT_EQ(run.out.substr(run.out.size() - line.size()), line);
+}
+
+TEST_F(ReportFileTest, FullStandardOutputIsReportedOnStandardError) {
+  if (!fileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  writeFile("configSample.txt", kConfig);
+  writeFile("data.txt", validData());
+  const std::string cmd = "cd '" + dir() + "' && '" + VARNEL_EXE + "' >/dev/full 2>err.txt";
+  const int raw = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 1);
+  EXPECT_EQ(readFile("err.txt"), "Can't write standard output.\n");
+}
+
+TEST_F(ReportFileTest, RefusedOutputFileLeavesTheDataWhole) {
+  writeFile("configSample.txt", cfg("4 3 0 10 120 0", "2 10 2", "0.5", "data.txt t data.txt"));
+  writeFile("data.txt", validData());
+  auto run = runProgram(dir());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(readFile("data.txt"), validData());
+}
+
+TEST_F(ReportFileTest, ARunThatFailsLeavesNoTimesOfAnEarlierRun) {
+  writeFile("configSample.txt", kConfig);
+  writeFile("data.txt", validData());
+  ASSERT_EQ(runProgram(dir()).status, 0);
+  ASSERT_TRUE(fileExists("time.txt"));
+  writeFile("data.txt", firstTransactions(25));  // the run now ends early, before its times
+  auto run = runProgram(dir());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_FALSE(fileExists("time.txt"));
+}
+
+TEST_F(ReportFileTest, ATimeTxtThatIsTheDataFileIsNotRemoved) {
+  // It is an input, not a leftover: the run reads it (and overwrites it only at its end, as
+  // ever).
+  writeFile("configSample.txt", cfg("4 3 0 10 120 0", "2 10 2", "0.5", "time.txt t out.txt"));
+  writeFile("time.txt", firstTransactions(25));
+  auto run = runProgram(dir());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(readFile("time.txt"), firstTransactions(25));
 }
 
 TEST_F(ReportFileTest, ASecondRunReplacesEveryFile) {

@@ -17,10 +17,12 @@ std::string transactionsText(const Transactions& transactions) {
 void MinerTest::SetUp() {
   TempDirTest::SetUp();
   resetMinerState();
+  runConfig = CheckedConfig();  // a miner run on its own reads its configuration unchecked
 }
 
 void MinerTest::TearDown() {
   resetMinerState();
+  runConfig = CheckedConfig();
   TempDirTest::TearDown();
 }
 

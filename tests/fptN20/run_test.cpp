@@ -166,7 +166,6 @@ TEST_F(RunTest, TwoRunsGiveTheSameResultAndLinesAndReleaseEverything) {
   EXPECT_EQ(firstResult, "2:5 1:5|2,1:4 1,3:3 2,3:3 2,0:3 1,0:3|1,2,3:3 2,1,0:2|");
 }
 
-
 TEST_F(RunTest, LongTransactionsNeedNoDeepStack) {
   constexpr int kItems = 100000;
   std::vector<int> all(kItems);
@@ -264,6 +263,59 @@ TEST_F(ResultTest, SizesBeyondTheCallersArraysAreNotReturned) {
   EXPECT_EQ(result_.size(), 2u);
   EXPECT_TRUE(counts(2, 0).empty());
 }
+
+// A run keeps the first two lines it checked at its start: a miner run that reads other values
+// there ends the run; rewriting the same values, or changing what follows line 2, does not.
+struct ChangeCase {
+  const char* name;
+  const char* config;  // written after the run's start; the start read kStartConfig
+  bool changed;
+};
+
+const char kStartConfig[] = "2 3 0.01 4 100 0.5\ndata.txt tree.txt out.txt\n1 5 0\n0.5\n";
+
+class ConfigChangeTest : public testing::MinerTest,
+                         public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(ConfigChangeTest, AMinerRunReadingOtherValuesEndsTheRun) {
+  writeData({{0, 1}, {0, 1, 2}, {1, 2}, {0}, {1}});
+  writeFile("configSample.txt", kStartConfig);
+  ASSERT_EQ(runCaptured([] {
+              varnel_input("configSample.txt");
+              return 0;
+            }).status,
+            0);
+  writeFile("configSample.txt", GetParam().config);
+  SizeResults result;
+  std::vector<int> counts;
+  auto run = runMiner(0, 5, 2, 3, result, counts);
+  if (GetParam().changed) {
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "configSample.txt changed during the run\n");
+  } else {
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(counts, (std::vector<int>{2, 2, 1}));
+  }
+  resetRunParameters();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, ConfigChangeTest,
+    ::testing::Values(
+        ChangeCase{"SameValuesWrittenAgain", kStartConfig, false},
+        ChangeCase{"SameValuesOtherSpacing", "2 3 0.010 4 100 0.50 data.txt tree.txt out.txt",
+                   false},
+        ChangeCase{"LaterLinesChanged", "2 3 0.01 4 100 0.5\ndata.txt tree.txt out.txt\n9 9 9\n",
+                   false},
+        ChangeCase{"ExpectedKRaised", "2 5 0.01 4 100 0.5\ndata.txt tree.txt out.txt\n", true},
+        ChangeCase{"NumItemNegative", "2 3 0.01 -1 100 0.5\ndata.txt tree.txt out.txt\n", true},
+        ChangeCase{"NChanged", "3 3 0.01 4 100 0.5\ndata.txt tree.txt out.txt\n", true},
+        ChangeCase{"NumTransChanged", "2 3 0.01 4 99 0.5\ndata.txt tree.txt out.txt\n", true},
+        ChangeCase{"UnusedFieldChanged", "2 3 0.02 4 100 0.5\ndata.txt tree.txt out.txt\n", true},
+        ChangeCase{"DataFileRenamed", "2 3 0.01 4 100 0.5\nother.txt tree.txt out.txt\n", true},
+        ChangeCase{"OutputFileRenamed", "2 3 0.01 4 100 0.5\ndata.txt tree.txt x.txt\n", true},
+        ChangeCase{"FileEmptied", "", true}),
+    [](const ::testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace varnel

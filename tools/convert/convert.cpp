@@ -91,9 +91,13 @@ void writeMap(OutputFile& map, const std::vector<std::uint32_t>& original) {
 
 Figures convertFile(const std::string& input, const std::string& output,
                     const std::string& mapPath) {
+  // The kind first, without opening: opening a FIFO for reading waits for a writer.
+  struct stat inputStat;
+  if (stat(input.c_str(), &inputStat) == 0 && !S_ISREG(inputStat.st_mode)) {
+    failInputNotRegular(input);
+  }
   InputFile file(std::fopen(input.c_str(), "rb"));
   if (!file) failCantOpenInput(input);
-  struct stat inputStat;
   if (fstat(fileno(file.get()), &inputStat) != 0) failCantReadInput(input);
   if (!S_ISREG(inputStat.st_mode)) failInputNotRegular(input);
   checkDistinct(input, inputStat, output, mapPath);
