@@ -136,13 +136,17 @@ class CandidateTable {
 // map reused bucket after bucket allocates only when a bucket needs more than any before it.
 class ItemsetMap {
  public:
+  // Items of up to kInlineItems stay in the entry, so that a lookup reads one entry, not an
+  // entry and the pool.
+  static constexpr int kInlineItems = 4;
   struct Entry {
-    std::uint32_t offset = 0;  // first item in the pool
     int length = 0;
-    int support = 0;     // sum of the supports merged (ans_addEntry / ans_addEntryNew)
-    int covered = 0;     // sum of the miss bounds of the distinct window rows merged
-    int lastRow = -1;    // the latest window row merged, -1 when none
-    int newSupport = 0;  // support of the latest record of the newest bucket, 0 when none
+    int support = 0;           // sum of the supports merged (ans_addEntry / ans_addEntryNew)
+    int covered = 0;           // sum of the miss bounds of the distinct window rows merged
+    int lastRow = -1;          // the latest window row merged, -1 when none
+    int newSupport = 0;        // support of the latest record of the newest bucket, 0 when none
+    std::uint32_t offset = 0;  // first item in the pool, for more than kInlineItems items
+    int inlineItems[kInlineItems] = {};
   };
 
   // Empties the map, keeping its storage, with an index for expected entries without growth.
@@ -150,7 +154,14 @@ class ItemsetMap {
   std::size_t size() const { return entries_.size(); }
   Entry& entry(std::size_t i) { return entries_[i]; }
   const Entry& entry(std::size_t i) const { return entries_[i]; }
-  const int* items(const Entry& e) const { return pool_.data() + e.offset; }
+  const int* items(const Entry& e) const {
+    return e.length <= kInlineItems ? e.inlineItems : pool_.data() + e.offset;
+  }
+  // Starts loading the index cell of items[0 .. length - 1]; changes nothing.
+  void prefetch(const int* items, int length) const {
+    __builtin_prefetch(
+        &cells_[static_cast<std::size_t>(hashOf(items, length)) & (cells_.size() - 1)]);
+  }
 
   // The index of the entry holding items[0 .. length - 1], appending a new entry (all sums 0)
   // when there is none. REQUIRES: length >= 0.
@@ -168,6 +179,12 @@ class ItemsetMap {
   std::vector<Entry> entries_;
   std::vector<std::uint64_t> cells_;  // (hash high 32 bits << 32) | (entry index + 1); 0 free
 };
+
+// Sorts the record's items in place (top_sortItemset) unless they are sorted already.
+void sortItemsOf(Itemset& record);
+// Merges the first n records of window row `row` of a size into map (addWindowRecord), sorting
+// the items of each in place first as ans_addEntry does. REQUIRES: records holds n records.
+void mergeWindowRecords(ItemsetMap& map, ItemsetArray& records, int n, int row, int missBound);
 
 // Sum of the items modulo noOfSlot, as the candidate tables place an itemset.
 // REQUIRES: noOfSlot >= 1.

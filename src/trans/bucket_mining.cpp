@@ -60,11 +60,6 @@ ItemsetMap& scratchMap() {
   return map;
 }
 
-void sortItems(Itemset& record) {
-  int* items = record.items.data();
-  if (!std::is_sorted(items, items + record.length)) top_sortItemset(items, record.length);
-}
-
 }  // namespace
 
 SizeResults findNewBucket(const std::string& path, int first, int last, Window& windowResults,
@@ -110,17 +105,18 @@ SizeResults findNewBucket(const std::string& path, int first, int last, Window& 
     const int n = bucketCounts[s];
     merged.reset(windowRecords + static_cast<std::size_t>(n));
     for (int r = firstMerged; r < filled; ++r) {
-      for (int k = 0; k < noOfEntry[r][s]; ++k) {
-        Itemset& record = windowResults[r][s][k];
-        sortItems(record);
-        merged.addWindowRecord(record.items.data(), record.length, record.support, r,
-                               missBounds[s][r]);
-      }
+      mergeWindowRecords(merged, windowResults[r][s], noOfEntry[r][s], r, missBounds[s][r]);
     }
     rankEntry.resize(static_cast<std::size_t>(n));
+    constexpr int kAhead = 8;  // as in mergeWindowRecords
+    auto ready = [&](int j) {
+      sortItemsOf(exact[s][j]);
+      merged.prefetch(exact[s][j].items.data(), exact[s][j].length);
+    };
+    for (int j = 0; j < std::min(n, kAhead); ++j) ready(j);
     for (int j = 0; j < n; ++j) {
-      Itemset& record = exact[s][j];
-      sortItems(record);
+      if (j + kAhead < n) ready(j + kAhead);
+      const Itemset& record = exact[s][j];
       const std::size_t e = merged.findOrAdd(record.items.data(), record.length);
       ItemsetMap::Entry& entry = merged.entry(e);
       entry.support += record.support;

@@ -21,12 +21,7 @@ Answer findItemset(Window& windowResults, int filled, EntryCounts& noOfEntry, in
     for (int r = 0; r < filled; ++r) records += static_cast<std::size_t>(noOfEntry[r][s]);
     maps[s].reset(records);
     for (int r = 0; r < filled; ++r) {
-      for (int k = 0; k < noOfEntry[r][s]; ++k) {
-        Itemset& record = windowResults[r][s][k];
-        top_sortItemset(record.items.data(), record.length);
-        maps[s].addWindowRecord(record.items.data(), record.length, record.support, r,
-                                missBounds[r]);
-      }
+      mergeWindowRecords(maps[s], windowResults[r][s], noOfEntry[r][s], r, missBounds[r]);
     }
   }
 

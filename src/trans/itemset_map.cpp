@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <new>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "trans.h"
 
 namespace varnel {
@@ -16,6 +20,32 @@ std::size_t cellsFor(std::size_t n) {
   std::size_t cells = kMinCells;
   while (cells < 2 * n) cells *= 2;
   return cells;
+}
+
+// Asks for huge pages under an array of many megabytes: its lookups land anywhere in it, and with
+// small pages nearly every one also misses the address translation cache. Only a hint.
+void adviseHugePages(const void* data, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+  if (bytes < 4 * kHuge) return;
+  const auto begin = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
+  const std::uintptr_t last = (begin + bytes) & ~(kHuge - 1);
+  if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)bytes;
+#endif
+}
+
+// Sets the size of v to n zero cells, advising huge pages when it takes new storage.
+void assignCells(std::vector<std::uint64_t>& v, std::size_t n) {
+  if (n > v.capacity()) {
+    std::vector<std::uint64_t>().swap(v);
+    v.reserve(n);
+    adviseHugePages(v.data(), n * sizeof(std::uint64_t));
+  }
+  v.assign(n, 0);
 }
 
 }  // namespace
@@ -34,11 +64,16 @@ std::uint64_t ItemsetMap::hashOf(const int* items, int length) {
 void ItemsetMap::reset(std::size_t expected) {
   pool_.clear();
   entries_.clear();
-  cells_.assign(cellsFor(expected), 0);
+  if (expected > entries_.capacity()) {
+    std::vector<Entry>().swap(entries_);
+    entries_.reserve(expected);
+    adviseHugePages(entries_.data(), expected * sizeof(Entry));
+  }
+  assignCells(cells_, cellsFor(expected));
 }
 
 void ItemsetMap::rebuildIndex(std::size_t cells) {
-  cells_.assign(cells, 0);
+  assignCells(cells_, cells);
   const std::size_t mask = cells - 1;
   for (std::size_t e = 0; e < entries_.size(); ++e) {
     const std::uint64_t h = hashOf(items(entries_[e]), entries_[e].length);
@@ -57,7 +92,7 @@ std::size_t ItemsetMap::findOrAdd(const int* items, int length) {
     if ((cells_[i] & 0xffffffff00000000ULL) != tag) continue;
     const std::size_t e = (cells_[i] & 0xffffffffULL) - 1;
     const Entry& entry = entries_[e];
-    if (entry.length == length && std::equal(items, items + length, pool_.data() + entry.offset)) {
+    if (entry.length == length && std::equal(items, items + length, this->items(entry))) {
       return e;
     }
   }
@@ -67,9 +102,13 @@ std::size_t ItemsetMap::findOrAdd(const int* items, int length) {
     throw std::bad_alloc();
   }
   Entry& entry = entries_.emplace_back();
-  entry.offset = static_cast<std::uint32_t>(pool_.size());
   entry.length = length;
-  pool_.insert(pool_.end(), items, items + length);
+  if (length <= kInlineItems) {
+    std::copy(items, items + length, entry.inlineItems);
+  } else {
+    entry.offset = static_cast<std::uint32_t>(pool_.size());
+    pool_.insert(pool_.end(), items, items + length);
+  }
   const std::size_t e = entries_.size() - 1;
   if (2 * entries_.size() > cells_.size()) {
     rebuildIndex(cells_.size() * 2);
@@ -89,6 +128,27 @@ std::size_t ItemsetMap::addWindowRecord(const int* items, int length, int suppor
     entry.lastRow = row;
   }
   return e;
+}
+
+void sortItemsOf(Itemset& record) {
+  int* items = record.items.data();
+  if (!std::is_sorted(items, items + record.length)) top_sortItemset(items, record.length);
+}
+
+void mergeWindowRecords(ItemsetMap& map, ItemsetArray& records, int n, int row, int missBound) {
+  // The index is far larger than the caches: each record's cell is requested kAhead records
+  // before it is needed.
+  constexpr int kAhead = 8;
+  auto ready = [&](int k) {
+    sortItemsOf(records[k]);
+    map.prefetch(records[k].items.data(), records[k].length);
+  };
+  for (int k = 0; k < std::min(n, kAhead); ++k) ready(k);
+  for (int k = 0; k < n; ++k) {
+    if (k + kAhead < n) ready(k + kAhead);
+    const Itemset& record = records[k];
+    map.addWindowRecord(record.items.data(), record.length, record.support, row, missBound);
+  }
 }
 
 }  // namespace varnel
