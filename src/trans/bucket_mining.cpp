@@ -52,6 +52,10 @@ SizeResults createNewBucket(const std::string& path, int first, int last, int to
 // - A rank's record (items, support = newSupport) is read from its entry after the whole list is
 //   merged, as getSatisfyResultNewMemoryConstraint did; the entry holds the record's sorted items.
 // - The exact miner is asked for the same N, so its lists and everything it prints are the same.
+// Why the whole list is still mined and merged: the miner prints statistics of its run
+// (headerTableSize, numLarge[0], startHeader) that follow from N, so asking for fewer itemsets
+// would change the output; and a record deep in the list still counts in find_Kmin, raising a
+// window entry's min (possibly into the K largest) or adding a positive min of its own.
 namespace {
 
 ItemsetMap& scratchMap() {
