@@ -172,6 +172,10 @@ TEST_F(EvaluateCliTest, BadInputIsOneLineAndStatusOne) {
        },
        "The exact result over the window differs from debug.txt's: data.txt or configSample.txt "
        "changed since the run.\n"},
+      {"legacy run, the word taken out of its configuration",
+       [] { writeFile("run/debug.txt", readFile(dataPath("evaluate/t10_legacy/debug.txt"))); },
+       "The exact result over the window differs from debug.txt's: data.txt or configSample.txt "
+       "changed since the run.\n"},
       {"no data file", [] { std::remove("run/data.txt"); },
        "Can't open data file, run/data.txt.\n"},
       {"output file named answer.tsv",

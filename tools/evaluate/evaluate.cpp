@@ -113,7 +113,7 @@ Evaluation evaluateRun(const Options& options) {
       !dataFile.empty() && dataFile[0] == '/' ? dataFile : dir + "/" + dataFile;
   for (const char* name : {"answer.tsv", "accuracy.tsv"}) {
     const std::string ours = dir + "/" + name;
-    const std::string out = outFile[0] == '/' ? outFile : dir + "/" + outFile;
+    const std::string out = !outFile.empty() && outFile[0] == '/' ? outFile : dir + "/" + outFile;
     if (sameFile(ours, data) || sameFile(ours, out) || sameFile(ours, config)) {
       throw Failure("configSample.txt names " + std::string(name) +
                         " as one of the run's files; varnel_evaluate would overwrite it.\n",
