@@ -108,6 +108,8 @@ def one_run(args, config, run_dir):
     """One run and its evaluation: a dict with status, error, times, memory_usage, accuracy."""
     started = time.monotonic()
     status, error, figures = run_setting(args.varnel, run_dir, config, args.timeout)
+    if status == 0 and figures is None:
+        status = "bad output"  # the run ended well, but its report files cannot be read
     result = {"status": status, "error": error, "figures": figures, "accuracy": None}
     if figures is not None:
         error, result["accuracy"] = evaluate_run(args.evaluate, run_dir, args.timeout)

@@ -146,6 +146,13 @@ TEST_F(EvaluateCliTest, BadInputIsOneLineAndStatusOne) {
        "No finished run in run: debug.txt holds no answer (the run did not finish).\n"},
       {"run stopped before its times", [&] { debugUpTo("User time : "); },
        "No finished run in run: debug.txt ends before the answer and the run's CPU times.\n"},
+      {"an answer line edited",
+       [] {
+         std::string text = readFile("run/debug.txt");
+         text.replace(text.find("\tmax: "), 6, "\tmax:x");
+         writeFile("run/debug.txt", text);
+       },
+       "No finished run in run: debug.txt line 216 is not laid out as the program writes it.\n"},
       {"curBucketNo edited",
        [&] { config("10 3 0.01 870 1000 0.5\ndata.txt tree.txt out.txt\n4 100 8\n0.5\n"); },
        "debug.txt does not match configSample.txt: the run ended at bucket 9, curBucketNo is 8.\n"},

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 #include "fptN20.h"
 #include "recorded_run.h"
@@ -20,13 +19,6 @@ namespace {
 bool isFile(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-std::string readWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 [[noreturn]] void failMismatch(const std::string& why) {
@@ -105,7 +97,10 @@ Evaluation evaluateRun(const Options& options) {
     }
   }
   varnel_input(config);
-  const RecordedRun run = parseDebug(readWhole(debug), dir);
+  std::ifstream debugStream(debug);
+  if (!debugStream) failFileCannotBeOpened(debug);
+  const RecordedRun run = parseDebug(debugStream, dir);
+  debugStream.close();
   const int rows = static_cast<int>(std::min<std::int64_t>(noOfBucket, curBucketNo + 1LL));
   checkAgainstConfig(run, rows);
 

@@ -3,24 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <istream>
 
 #include "varnel.h"
 
 namespace varnel::evaluate {
 
 namespace {
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(at, end - at));
-    at = end + 1;
-  }
-  return lines;
-}
 
 bool startsWith(const std::string& line, const char* prefix) {
   return line.compare(0, std::strlen(prefix), prefix) == 0;
@@ -65,28 +54,40 @@ bool parseItems(const std::string& text, std::vector<int>& items) {
 
 class Reader {
  public:
-  Reader(const std::string& text, const std::string& dir) : lines_(linesOf(text)), dir_(dir) {}
+  Reader(std::istream& in, const std::string& dir) : in_(in), dir_(dir) {}
 
+  // One pass: the bucket lines and window dumps are only counted (a run's dumps can be far larger
+  // than the rest); the lines from the exact result on are kept.
   RecordedRun read() {
     RecordedRun run;
-    int zepo = -1;
-    int memory = -1;
-    int after = -1;
-    for (int i = 0; i < size(); ++i) {
+    bool afterSwitch = false;
+    bool zepo = false;
+    std::string text;
+    while (std::getline(in_, text)) {
+      if (zepo) {
+        lines_.push_back(text);
+        continue;
+      }
+      ++skipped_;
       int q = 0;
-      if (matchInt(lines_[i], "****** Bucket ", "...", q)) run.lastBucket = q;
-      if (lines_[i] == "#### After Switching...") after = i;
-      if (lines_[i] == "~~~~ ZEPO Result ~~~~~~~") zepo = i;
-      if (startsWith(lines_[i], "Memory Usage : ")) memory = i;
-    }
-    if (zepo < 0 || memory < zepo) fail("debug.txt holds no answer (the run did not finish)");
-    if (after >= 0) {
-      run.windowRows = 0;
-      for (int i = after + 1; i < zepo && !startsWith(lines_[i], "****** Bucket "); ++i) {
-        if (startsWith(lines_[i], "   ### Bucket ")) ++run.windowRows;
+      if (matchInt(text, "****** Bucket ", "...", q)) {
+        run.lastBucket = q;
+        afterSwitch = false;
+      } else if (text == "#### After Switching...") {
+        afterSwitch = true;
+        run.windowRows = 0;
+      } else if (afterSwitch && startsWith(text, "   ### Bucket ")) {
+        ++run.windowRows;
+      } else if (text == "~~~~ ZEPO Result ~~~~~~~") {
+        zepo = true;
       }
     }
-    readExact(zepo + 1, run.exact);
+    int memory = -1;
+    for (int i = 0; i < size(); ++i) {
+      if (startsWith(lines_[i], "Memory Usage : ")) memory = i;
+    }
+    if (!zepo || memory < 0) fail("debug.txt holds no answer (the run did not finish)");
+    readExact(0, run.exact);
     readAnswer(memory + 1, run.answer);
     return run;
   }
@@ -98,7 +99,8 @@ class Reader {
     throw Failure("No finished run in " + dir_ + ": " + why + ".\n", 1);
   }
   [[noreturn]] void failLine(int i) const {
-    fail("debug.txt line " + std::to_string(i + 1) + " is not laid out as the program writes it");
+    fail("debug.txt line " + std::to_string(skipped_ + i + 1) +
+         " is not laid out as the program writes it");
   }
   const std::string& line(int i) const {
     if (i >= size()) fail("debug.txt ends before the answer and the run's CPU times");
@@ -154,14 +156,14 @@ class Reader {
     }
   }
 
-  std::vector<std::string> lines_;
+  std::istream& in_;
   std::string dir_;
+  std::vector<std::string> lines_;  // from the line after "~~~~ ZEPO Result ~~~~~~~" on
+  int skipped_ = 0;                 // lines up to that one
 };
 
 }  // namespace
 
-RecordedRun parseDebug(const std::string& text, const std::string& dir) {
-  return Reader(text, dir).read();
-}
+RecordedRun parseDebug(std::istream& in, const std::string& dir) { return Reader(in, dir).read(); }
 
 }  // namespace varnel::evaluate

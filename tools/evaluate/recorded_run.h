@@ -2,6 +2,7 @@
 // window, the exact result over the window and the answer with its bounds.
 #pragma once
 
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,9 @@ struct RecordedRun {
   RecordedSizes answer;  // the "~~~ Size s ~~~~" blocks after the last "Memory Usage : N" line
 };
 
-// Reads the text of debug.txt. Throws Failure("No finished run in DIR: ...") when the text ends
+// Reads debug.txt from in. Throws Failure("No finished run in DIR: ...") when the text ends
 // before the answer and the run's CPU times, or a block is not laid out as the program writes
 // it.
-RecordedRun parseDebug(const std::string& text, const std::string& dir);
+RecordedRun parseDebug(std::istream& in, const std::string& dir);
 
 }  // namespace varnel::evaluate
