@@ -137,8 +137,8 @@ def plot_grid(gnuplot, directory, dataset, base, sweeps, settings):
         images.extend(_draw(gnuplot, directory, name, title_of(what), xlabel, ylabel,
                             "plot " + ", ".join(plots), png, yrange))
 
-    def ratio(part, whole):
-        return lambda a: (int(a[part]) / int(a[whole])) if int(a[whole]) else None
+    def ratio(counted, whole):
+        return lambda a: (int(a[counted]) / int(a[whole])) if int(a[whole]) else None
 
     per_size("precision", "precision per size", "precision (share of answers in the exact top K)",
              lambda a: _number(a["precision"]), "[0:1.05]")

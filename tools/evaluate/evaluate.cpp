@@ -187,11 +187,11 @@ Evaluation evaluateRun(const Options& options) {
 
 namespace {
 
-void printRatio(FILE* out, int part, int whole, const char* none) {
+void printRatio(FILE* out, int count, int whole, const char* none) {
   if (whole == 0) {
     std::fputs(none, out);
   } else {
-    std::fprintf(out, "%.4f", static_cast<double>(part) / whole);
+    std::fprintf(out, "%.4f", static_cast<double>(count) / whole);
   }
 }
 
