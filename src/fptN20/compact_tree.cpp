@@ -22,6 +22,10 @@ CompactTree::CompactTree(FPNode* tree, int count) {
       stack.push_back(link->node);
     }
   }
+  makeChains(count, counts);
+}
+
+void CompactTree::makeChains(int count, std::vector<int>& counts) {
   chainBegin.assign(count + 1, 0);
   for (std::size_t p = 1; p < nodes.size(); ++p) ++chainBegin[nodes[p].rank + 1];
   for (int i = 0; i < count; ++i) chainBegin[i + 1] += chainBegin[i];
@@ -33,6 +37,7 @@ CompactTree::CompactTree(FPNode* tree, int count) {
     chainParents[q] = nodes[p].parent;
     chainCounts[q] = counts[p];
   }
+  std::vector<int>().swap(counts);
 }
 
 }  // namespace varnel

@@ -26,9 +26,14 @@ struct CompactTree {
   std::vector<int> chainParents;
   std::vector<int> chainCounts;
 
+  CompactTree() = default;
   // Copies tree, whose header has count ranks. Sets every node's order to its place.
   // REQUIRES: tree is the tree built last (its nodes are the pool's cells from its root on).
   CompactTree(FPNode* tree, int count);
+  // Fills the chain arrays from nodes and their counts (counts[p] of nodes[p]), ranks below
+  // count, and releases counts.
+  // REQUIRES: nodes[0] is the root and every node's parent is placed before it.
+  void makeChains(int count, std::vector<int>& counts);
 };
 
 }  // namespace varnel

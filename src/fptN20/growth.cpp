@@ -17,6 +17,7 @@
 
 #include "compact_tree.h"
 #include "fptN20.h"
+#include "main_tree.h"
 #include "node_pool.h"
 
 namespace varnel {
@@ -98,28 +99,40 @@ class Growth {
     std::copy(prefix, prefix + depth, buffer_.begin() + (realK - depth));
   }
 
-  void grow(FPNode* tree, const HeaderTable& header, int count, int depth);
+  // Mines tree; items[i] is the item of its header position i.
+  void grow(FPNode* tree, const HeaderTable& header, const int* items, int count, int depth);
+  // The header loops of grow, for a tree that is not a single path. tree may be null at the
+  // depth of the compact copy, which stands for it.
+  void examineAll(FPNode* tree, const HeaderTable& header, const int* items, int count, int depth);
   // Walks tree (the one mined at depth) through a compact copy.
   void useCompactCopy(FPNode* tree, int count, int depth) {
-    compact_ = std::make_unique<CompactTree>(tree, count);
+    ownCompact_ = std::make_unique<CompactTree>(tree, count);
+    useCompact(ownCompact_.get(), depth);
+  }
+  // Walks the tree mined at depth through compact, which stays the caller's.
+  void useCompact(const CompactTree* compact, int depth) {
+    compact_ = compact;
     compactDepth_ = depth;
   }
   void enumerate(const int* values, const int* counts, int start, int n, int depth);
+  // Builds the conditional tree from the prefix paths recorded in level; the tree they come from
+  // has positions header positions.
   void conditionalTree(FPNode*& conRoot, HeaderTable& conHeader, int k, const int* items,
-                       const HeaderTable& header, Level& level);
+                       int positions, Level& level);
 
  private:
   int* candidate(int depth) { return buffer_.data() + (realK - 1 - depth); }
-  bool examine(FPNode* tree, const HeaderTable& header, int count, int depth, int i, bool cutOff);
+  bool examine(FPNode* tree, const HeaderTable& header, const int* items, int count, int depth,
+               int i, bool cutOff);
 
   std::vector<int> buffer_;
   std::vector<Level> levels_;
-  std::unique_ptr<CompactTree> compact_;
+  std::unique_ptr<CompactTree> ownCompact_;
+  const CompactTree* compact_ = nullptr;
   int compactDepth_ = -1;
 };
 
-void Growth::grow(FPNode* tree, const HeaderTable& header, int count, int depth) {
-  int split = startHeader;
+void Growth::grow(FPNode* tree, const HeaderTable& header, const int* items, int count, int depth) {
   if (depth >= realK || tree == nullptr) return;
 
   if (tree->numBranch == 1) {
@@ -137,23 +150,28 @@ void Growth::grow(FPNode* tree, const HeaderTable& header, int count, int depth)
     return;
   }
 
+  examineAll(tree, header, items, count, depth);
+}
+
+void Growth::examineAll(FPNode* tree, const HeaderTable& header, const int* items, int count,
+                        int depth) {
+  int split = startHeader;
   if (split > count) split = count;
-  for (int i = split - 1; i >= 0; --i) examine(tree, header, count, depth, i, false);
+  for (int i = split - 1; i >= 0; --i) examine(tree, header, items, count, depth, i, false);
   for (int i = split; i < count; ++i) {
-    if (!examine(tree, header, count, depth, i, true)) break;
+    if (!examine(tree, header, items, count, depth, i, true)) break;
   }
 }
 
 // Examines header position i. In loop B (cutOff) a support below threshold ends the examination
 // before admission, and the loop with it: returns false then.
-bool Growth::examine(FPNode* tree, const HeaderTable& header, int count, int depth, int i,
-                     bool cutOff) {
-  FPNode* first = header.heads[i];
+bool Growth::examine(FPNode* tree, const HeaderTable& header, const int* items, int count,
+                     int depth, int i, bool cutOff) {
   int* cand = candidate(depth);
-  cand[0] = first->item;
+  cand[0] = items[i];
   int support = 0;
   if (header.supports.empty()) {
-    for (FPNode* r = first; r != nullptr; r = r->nodeLink) support += r->count;
+    for (FPNode* r = header.heads[i]; r != nullptr; r = r->nodeLink) support += r->count;
   } else {
     support = header.supports[i];
   }
@@ -201,7 +219,7 @@ bool Growth::examine(FPNode* tree, const HeaderTable& header, int count, int dep
       level.prefixPaths.push_back({begin, level.prefixRanks.size(), add});
     }
   } else {
-    for (FPNode* r = first; r != nullptr; r = r->nodeLink) {
+    for (FPNode* r = header.heads[i]; r != nullptr; r = r->nodeLink) {
       const int add = r->count;
       const std::size_t begin = level.prefixRanks.size();
       for (FPNode* s = r->parent; s != tree; s = s->parent) countAncestor(s->rank, add);
@@ -220,27 +238,27 @@ bool Growth::examine(FPNode* tree, const HeaderTable& header, int count, int dep
     zeroAgain.sorted = true;
   }
   level.condItems.resize(k);
-  for (int j = 0; j < k; ++j) level.condItems[j] = header.heads[condPos[j]]->item;
+  for (int j = 0; j < k; ++j) level.condItems[j] = items[condPos[j]];
 
   FPNode* conRoot = nullptr;
   HeaderTable conHeader;
-  conditionalTree(conRoot, conHeader, k, level.condItems.data(), header, level);
+  conditionalTree(conRoot, conHeader, k, level.condItems.data(), count, level);
   // A conditional rank's chain gathers exactly the additions that formed its conditional count.
   conHeader.supports.assign(condCounts, condCounts + k);
   zeroAgain.now();
-  grow(conRoot, conHeader, k, depth + 1);
+  grow(conRoot, conHeader, level.condItems.data(), k, depth + 1);
   destroyTree(conRoot, 1);
   return true;
 }
 
 // buildConTree from the prefix paths recorded in level; level.condPos[0 .. k - 1] are the
-// positions of items in header.
+// positions of items in the header of the tree they come from.
 void Growth::conditionalTree(FPNode*& conRoot, HeaderTable& conHeader, int k, const int* items,
-                             const HeaderTable& header, Level& level) {
+                             int positions, Level& level) {
   conHeader.reset(k);
   conRoot = newRoot();
-  if (level.condRankOf.size() < static_cast<std::size_t>(header.size())) {
-    level.condRankOf.resize(header.size(), -1);
+  if (level.condRankOf.size() < static_cast<std::size_t>(positions)) {
+    level.condRankOf.resize(positions, -1);
   }
   int* condRankOf = level.condRankOf.data();
   for (int j = 0; j < k; ++j) condRankOf[level.condPos[j]] = j;
@@ -289,7 +307,26 @@ void FPgrowth(FPNode* tree, const HeaderTable& header, int count, const int* pre
       nodePool.cellsFrom(cellOf(tree)) >= kCompactFrom) {
     growth.useCompactCopy(tree, count, depth);
   }
-  growth.grow(tree, header, count, depth);
+  std::vector<int> items(count > 0 ? count : 0);
+  for (int i = 0; i < count; ++i) items[i] = header.heads[i] != nullptr ? header.heads[i]->item : 0;
+  growth.grow(tree, header, items.data(), count, depth);
+}
+
+void growMainTree(const MainTree& main) {
+  if (realK < 2) return;  // nothing is admitted at depth 0
+  Growth growth(nullptr, 0);
+  const std::vector<CompactTree::Node>& nodes = main.tree.nodes;
+  if (main.singlePath) {
+    std::vector<int> values(nodes.size() - 1);
+    for (std::size_t p = 1; p < nodes.size(); ++p) values[p - 1] = largeItem1[nodes[p].rank];
+    growth.enumerate(values.data(), main.pathCounts.data(), 0, static_cast<int>(values.size()), 0);
+    return;
+  }
+  HeaderTable header;
+  header.supports.assign(support1.begin(), support1.begin() + headerTableSize);
+  header.repeats = main.repeats;
+  growth.useCompact(&main.tree, 0);
+  growth.examineAll(nullptr, header, largeItem1.data(), headerTableSize, 0);
 }
 
 void buildConTree(FPNode*& conRoot, HeaderTable& conHeader, int k, const int* items,
@@ -301,7 +338,7 @@ void buildConTree(FPNode*& conRoot, HeaderTable& conHeader, int k, const int* it
     for (FPNode* p = s->parent; p != tree; p = p->parent) level.prefixRanks.push_back(p->rank);
     level.prefixPaths.push_back({begin, level.prefixRanks.size(), s->count});
   }
-  Growth(nullptr, 0).conditionalTree(conRoot, conHeader, k, items, header, level);
+  Growth(nullptr, 0).conditionalTree(conRoot, conHeader, k, items, header.size(), level);
 }
 
 void combine(const int* values, const int* counts, int start, int n, const int* prefix, int depth) {
