@@ -47,7 +47,20 @@ struct Level {
   std::vector<int> pathRanks;
   std::vector<int> values;  // single path: items and counts from the root down
   std::vector<int> counts;
+  // The conditional tree of the examined position, mined at the next depth: built from the
+  // prefix paths, their conditional ranks sorted, by PathSorter and buildSortedPaths.
+  CompactTree conTree;
+  std::vector<int> conCounts;   // per node of conTree
+  HeaderTable conHeader;        // its supports and repeats; it has no chains of nodes
+  std::vector<int> pathBuffer;  // the prefix paths' conditional ranks, one path after another
+  std::vector<WeightedPath> paths;
+  std::vector<int> open;
+  PathSorter sorter;
 };
+
+// Conditional headers up to this many positions have a path's ranks put in order through a bit
+// set.
+constexpr int kBitSortUpTo = 256;
 
 // Trees with fewer nodes than this are walked directly.
 constexpr std::size_t kCompactFrom = 1 << 16;
@@ -95,12 +108,15 @@ int lowestThresholdFrom(int depth) {
 // them share one buffer, the depth-d candidate starting at position realK - 1 - d.
 class Growth {
  public:
-  Growth(const int* prefix, int depth) : buffer_(realK + 1), levels_(realK + 1) {
+  Growth(const int* prefix, int depth)
+      : buffer_(realK + 1), levels_(realK + 1), compactAt_(realK + 1, nullptr) {
     std::copy(prefix, prefix + depth, buffer_.begin() + (realK - depth));
   }
 
   // Mines tree; items[i] is the item of its header position i.
   void grow(FPNode* tree, const HeaderTable& header, const int* items, int count, int depth);
+  // grow for a conditional tree built at depth - 1 (levels_[depth - 1].conTree).
+  void growConditional(const int* items, int count, int depth);
   // The header loops of grow, for a tree that is not a single path. tree may be null at the
   // depth of the compact copy, which stands for it.
   void examineAll(FPNode* tree, const HeaderTable& header, const int* items, int count, int depth);
@@ -110,10 +126,7 @@ class Growth {
     useCompact(ownCompact_.get(), depth);
   }
   // Walks the tree mined at depth through compact, which stays the caller's.
-  void useCompact(const CompactTree* compact, int depth) {
-    compact_ = compact;
-    compactDepth_ = depth;
-  }
+  void useCompact(const CompactTree* compact, int depth) { compactAt_[depth] = compact; }
   void enumerate(const int* values, const int* counts, int start, int n, int depth);
   // Builds the conditional tree from the prefix paths recorded in level; the tree they come from
   // has positions header positions.
@@ -127,9 +140,13 @@ class Growth {
 
   std::vector<int> buffer_;
   std::vector<Level> levels_;
+  // Builds levels_[depth].conTree from the prefix paths recorded there, for the k conditional
+  // ranks of levels_[depth].condPos; the examined tree has count positions.
+  void compactConditionalTree(const HeaderTable& header, int k, int count, int depth);
+
   std::unique_ptr<CompactTree> ownCompact_;
-  const CompactTree* compact_ = nullptr;
-  int compactDepth_ = -1;
+  // Per depth, the compact form of the tree mined there, or null to walk its nodes.
+  std::vector<const CompactTree*> compactAt_;
 };
 
 void Growth::grow(FPNode* tree, const HeaderTable& header, const int* items, int count, int depth) {
@@ -151,6 +168,27 @@ void Growth::grow(FPNode* tree, const HeaderTable& header, const int* items, int
   }
 
   examineAll(tree, header, items, count, depth);
+}
+
+void Growth::growConditional(const int* items, int count, int depth) {
+  if (depth >= realK) return;
+  Level& built = levels_[depth - 1];
+  CompactTree& tree = built.conTree;
+  if (tree.isSinglePath()) {
+    Level& level = levels_[depth];
+    level.values.clear();
+    level.counts.clear();
+    for (std::size_t p = 1; p < tree.nodes.size(); ++p) {
+      level.values.push_back(items[tree.nodes[p].rank]);
+      level.counts.push_back(built.conCounts[p]);
+    }
+    enumerate(level.values.data(), level.counts.data(), 0, static_cast<int>(level.values.size()),
+              depth);
+    return;
+  }
+  tree.makeChains(count, built.conCounts);
+  compactAt_[depth] = &tree;
+  examineAll(nullptr, built.conHeader, items, count, depth);
 }
 
 void Growth::examineAll(FPNode* tree, const HeaderTable& header, const int* items, int count,
@@ -208,8 +246,8 @@ bool Growth::examine(FPNode* tree, const HeaderTable& header, const int* items, 
       ++k;
     }
   };
-  if (depth == compactDepth_) {
-    const CompactTree& c = *compact_;
+  if (compactAt_[depth] != nullptr) {
+    const CompactTree& c = *compactAt_[depth];
     for (int q = c.chainBegin[i]; q < c.chainBegin[i + 1]; ++q) {
       const int add = c.chainCounts[q];
       const std::size_t begin = level.prefixRanks.size();
@@ -240,15 +278,68 @@ bool Growth::examine(FPNode* tree, const HeaderTable& header, const int* items, 
   level.condItems.resize(k);
   for (int j = 0; j < k; ++j) level.condItems[j] = items[condPos[j]];
 
-  FPNode* conRoot = nullptr;
-  HeaderTable conHeader;
-  conditionalTree(conRoot, conHeader, k, level.condItems.data(), count, level);
+  compactConditionalTree(header, k, count, depth);
   // A conditional rank's chain gathers exactly the additions that formed its conditional count.
-  conHeader.supports.assign(condCounts, condCounts + k);
+  level.conHeader.supports.assign(condCounts, condCounts + k);
   zeroAgain.now();
-  grow(conRoot, conHeader, level.condItems.data(), k, depth + 1);
-  destroyTree(conRoot, 1);
+  growConditional(level.condItems.data(), k, depth + 1);
   return true;
+}
+
+void Growth::compactConditionalTree(const HeaderTable& header, int k, int count, int depth) {
+  Level& level = levels_[depth];
+  if (level.condRankOf.size() < static_cast<std::size_t>(count)) {
+    level.condRankOf.resize(count, -1);
+  }
+  int* condRankOf = level.condRankOf.data();
+  for (int j = 0; j < k; ++j) condRankOf[level.condPos[j]] = j;
+  // Every path's ranks fit: the buffer never moves while the paths point into it.
+  std::vector<int>& buffer = level.pathBuffer;
+  buffer.clear();
+  buffer.reserve(level.prefixRanks.size());
+  level.paths.clear();
+  level.conHeader.repeats = false;
+  // Without repeats in the examined tree a path's positions are distinct, and so are their
+  // conditional ranks.
+  const bool bitSort = !header.repeats && k <= kBitSortUpTo;
+  std::uint64_t bits[kBitSortUpTo / 64];
+  for (const PrefixPath& path : level.prefixPaths) {
+    const std::size_t begin = buffer.size();
+    if (bitSort) {
+      std::fill(bits, bits + kBitSortUpTo / 64, 0);
+      bool any = false;
+      for (std::size_t q = path.begin; q < path.end; ++q) {
+        const int j = condRankOf[level.prefixRanks[q]];
+        if (j >= 0) {
+          bits[j >> 6] |= std::uint64_t{1} << (j & 63);
+          any = true;
+        }
+      }
+      if (!any) continue;
+      for (int w = 0; w * 64 < k; ++w) {
+        for (std::uint64_t word = bits[w]; word != 0; word &= word - 1) {
+          buffer.push_back(w * 64 + __builtin_ctzll(word));
+        }
+      }
+    } else {
+      for (std::size_t q = path.begin; q < path.end; ++q) {
+        const int j = condRankOf[level.prefixRanks[q]];
+        if (j >= 0) buffer.push_back(j);
+      }
+      if (buffer.size() == begin) continue;
+      // Equal conditional ranks carry equal items, so every correct sort gives the same path.
+      std::sort(buffer.begin() + static_cast<std::ptrdiff_t>(begin), buffer.end());
+      for (std::size_t q = begin + 1; q < buffer.size(); ++q) {
+        if (buffer[q] == buffer[q - 1]) level.conHeader.repeats = true;
+      }
+    }
+    level.paths.push_back(
+        {buffer.data() + begin, static_cast<int>(buffer.size() - begin), path.count});
+  }
+  // Back to all -1 for the next tree at this depth.
+  for (int j = 0; j < k; ++j) condRankOf[level.condPos[j]] = -1;
+  level.sorter.sort(level.paths, k);
+  buildSortedPaths(level.paths, level.conTree, level.conCounts, level.open, [](int, int) {});
 }
 
 // buildConTree from the prefix paths recorded in level; level.condPos[0 .. k - 1] are the
