@@ -248,6 +248,7 @@ bool Growth::examine(FPNode* tree, const HeaderTable& header, const int* items, 
   };
   if (compactAt_[depth] != nullptr) {
     const CompactTree& c = *compactAt_[depth];
+    level.prefixPaths.reserve(static_cast<std::size_t>(c.chainBegin[i + 1] - c.chainBegin[i]));
     for (int q = c.chainBegin[i]; q < c.chainBegin[i + 1]; ++q) {
       const int add = c.chainCounts[q];
       const std::size_t begin = level.prefixRanks.size();
