@@ -127,6 +127,8 @@ class Growth {
   }
   // Walks the tree mined at depth through compact, which stays the caller's.
   void useCompact(const CompactTree* compact, int depth) { compactAt_[depth] = compact; }
+  // Walks the main tree, mined at depth 0, through the root paths of its nodes.
+  void useMainTree(const MainTree* main) { main_ = main; }
   void enumerate(const int* values, const int* counts, int start, int n, int depth);
   // Builds the conditional tree from the prefix paths recorded in level; the tree they come from
   // has positions header positions.
@@ -147,6 +149,7 @@ class Growth {
   std::unique_ptr<CompactTree> ownCompact_;
   // Per depth, the compact form of the tree mined there, or null to walk its nodes.
   std::vector<const CompactTree*> compactAt_;
+  const MainTree* main_ = nullptr;  // when set, the tree mined at depth 0
 };
 
 void Growth::grow(FPNode* tree, const HeaderTable& header, const int* items, int count, int depth) {
@@ -246,7 +249,17 @@ bool Growth::examine(FPNode* tree, const HeaderTable& header, const int* items, 
       ++k;
     }
   };
-  if (compactAt_[depth] != nullptr) {
+  if (depth == 0 && main_ != nullptr) {
+    const MainTree& m = *main_;
+    level.prefixPaths.reserve(static_cast<std::size_t>(m.chainBegin[i + 1] - m.chainBegin[i]));
+    for (int q = m.chainBegin[i]; q < m.chainBegin[i + 1]; ++q) {
+      const int add = m.chainCounts[q];
+      const int* const path = m.chainPaths[q];
+      const std::size_t begin = level.prefixRanks.size();
+      for (int d = m.chainDepths[q] - 1; d >= 0; --d) countAncestor(path[d], add);
+      level.prefixPaths.push_back({begin, level.prefixRanks.size(), add});
+    }
+  } else if (compactAt_[depth] != nullptr) {
     const CompactTree& c = *compactAt_[depth];
     level.prefixPaths.reserve(static_cast<std::size_t>(c.chainBegin[i + 1] - c.chainBegin[i]));
     for (int q = c.chainBegin[i]; q < c.chainBegin[i + 1]; ++q) {
@@ -407,17 +420,15 @@ void FPgrowth(FPNode* tree, const HeaderTable& header, int count, const int* pre
 void growMainTree(const MainTree& main) {
   if (realK < 2) return;  // nothing is admitted at depth 0
   Growth growth(nullptr, 0);
-  const std::vector<CompactTree::Node>& nodes = main.tree.nodes;
   if (main.singlePath) {
-    std::vector<int> values(nodes.size() - 1);
-    for (std::size_t p = 1; p < nodes.size(); ++p) values[p - 1] = largeItem1[nodes[p].rank];
-    growth.enumerate(values.data(), main.pathCounts.data(), 0, static_cast<int>(values.size()), 0);
+    growth.enumerate(main.pathItems.data(), main.pathCounts.data(), 0,
+                     static_cast<int>(main.pathItems.size()), 0);
     return;
   }
   HeaderTable header;
   header.supports.assign(support1.begin(), support1.begin() + headerTableSize);
   header.repeats = main.repeats;
-  growth.useCompact(&main.tree, 0);
+  growth.useMainTree(&main);
   growth.examineAll(nullptr, header, largeItem1.data(), headerTableSize, 0);
 }
 

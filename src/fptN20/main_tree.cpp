@@ -4,8 +4,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
-#include "parsed_range.h"
+#include "compact_tree.h"
 
 namespace varnel {
 
@@ -66,23 +67,73 @@ void buildMainTree(int a, int b, MainTree& main, StartThresholds* start) {
   }
   PathSorter().sort(paths, headerTableSize);
 
-  std::vector<int> counts;
-  std::vector<int> open;
-  const std::vector<CompactTree::Node>& nodes = main.tree.nodes;
-  buildSortedPaths(paths, main.tree, counts, open, [&](int level, int node) {
-    if (start != nullptr && start->wants(level)) {
-      start->offer(level, nodes[node].rank, counts[node]);
+  // Two passes over the sorted paths: the first counts the nodes of each rank, the second puts
+  // each node in its place in its chain. A path's nodes from common on are new; the previous
+  // path's nodes below common are complete once the path leaves them.
+  auto commonStart = [](const WeightedPath& path, const WeightedPath* previous) {
+    if (previous == nullptr) return 0;
+    const int shared = std::min(path.length, previous->length);
+    int common = 0;
+    while (common < shared && path.ranks[common] == previous->ranks[common]) ++common;
+    return common;
+  };
+  main.chainBegin.assign(static_cast<std::size_t>(headerTableSize) + 1, 0);
+  main.singlePath = true;
+  {
+    const WeightedPath* previous = nullptr;
+    for (const WeightedPath& path : paths) {
+      const int common = commonStart(path, previous);
+      if (previous != nullptr && common < previous->length) main.singlePath = false;
+      for (int d = common; d < path.length; ++d) ++main.chainBegin[path.ranks[d] + 1];
+      previous = &path;
     }
-  });
-  std::vector<WeightedPath>().swap(paths);
-  range.clear();
-
-  main.singlePath = main.tree.isSinglePath();
+  }
+  for (int r = 0; r < headerTableSize; ++r) main.chainBegin[r + 1] += main.chainBegin[r];
+  const std::size_t nodes = static_cast<std::size_t>(main.chainBegin[headerTableSize]);
+  main.chainPaths.resize(nodes);
+  main.chainDepths.resize(nodes);
+  main.chainCounts.resize(nodes);
+  std::vector<int> next(main.chainBegin.begin(), main.chainBegin.end() - 1);
+  std::vector<int> open;  // the previous path's nodes, open[d] at level d + 1
+  auto close = [&](std::size_t keep) {
+    while (open.size() > keep) {
+      const int q = open.back();
+      const int level = static_cast<int>(open.size());
+      if (start != nullptr && start->wants(level)) {
+        start->offer(level, main.chainPaths[q][main.chainDepths[q]], main.chainCounts[q]);
+      }
+      open.pop_back();
+    }
+  };
+  const WeightedPath* previous = nullptr;
+  for (const WeightedPath& path : paths) {
+    const int common = commonStart(path, previous);
+    close(static_cast<std::size_t>(common));
+    for (int d = 0; d < common; ++d) ++main.chainCounts[open[d]];
+    for (int d = common; d < path.length; ++d) {
+      const int q = next[path.ranks[d]]++;
+      main.chainPaths[q] = path.ranks;
+      main.chainDepths[q] = d;
+      main.chainCounts[q] = 1;
+      open.push_back(q);
+    }
+    previous = &path;
+  }
   if (main.singlePath) {
-    main.pathCounts.assign(counts.begin() + 1, counts.end());
+    for (const int q : open) {
+      main.pathItems.push_back(largeItem1[main.chainPaths[q][main.chainDepths[q]]]);
+      main.pathCounts.push_back(main.chainCounts[q]);
+    }
+  }
+  close(0);
+  std::vector<WeightedPath>().swap(paths);
+  if (main.singlePath) {
+    main.chainPaths.clear();
+    main.chainDepths.clear();
+    main.chainCounts.clear();
     return;
   }
-  main.tree.makeChains(headerTableSize, counts);
+  main.ranks = std::move(range);
 }
 
 }  // namespace varnel

@@ -1,22 +1,32 @@
-// The main tree of a run, built straight into its compact form. Pattern growth reads the main
-// tree only through its paths and counts (which paths share which nodes), never through the order
-// of its child lists or chains, so the tree is made from the range's transactions sorted by
-// their ranks: each one then shares with the one before it exactly the part of its path that the
-// tree already holds, and the nodes come out depth first without a single child lookup.
+// The main tree of a run, built from the range's transactions sorted by their ranks. Pattern
+// growth reads the main tree only through its paths and counts (which paths share which nodes),
+// never through the order of its child lists or chains. In sorted order each transaction shares
+// with the one before it exactly the part of its path that the tree already holds, so the nodes
+// come out depth first without a single child lookup, and a node's root path is the start of
+// the first transaction through it: its ancestors are read in sequence from that transaction's
+// ranks instead of by a walk that jumps from node to parent.
 #pragma once
 
 #include <vector>
 
-#include "compact_tree.h"
+#include "parsed_range.h"
 #include "start_thresholds.h"
 
 namespace varnel {
 
 struct MainTree {
-  CompactTree tree;             // nodes depth first; ranks are the main header's positions
+  // Per rank (headerTableSize of them), its chain of nodes depth first: chain q from
+  // chainBegin[rank] to chainBegin[rank + 1]. Node q stands for chainPaths[q][0 .. chainDepths[q]]
+  // (its ancestors' ranks from the root down, then its own) and has count chainCounts[q].
+  std::vector<int> chainBegin;
+  std::vector<const int*> chainPaths;
+  std::vector<int> chainDepths;
+  std::vector<int> chainCounts;
+  ParsedRange ranks;            // the transactions' ranks, which chainPaths point into
   bool repeats = false;         // a transaction listed an item twice
-  bool singlePath = false;      // no node has two children (then the chains are not made)
-  std::vector<int> pathCounts;  // when singlePath: the counts of nodes 1 .. from the root down
+  bool singlePath = false;      // no node has two children (then there are no chains)
+  std::vector<int> pathItems;   // when singlePath: the items and counts of the nodes from the
+  std::vector<int> pathCounts;  // root down
 };
 
 // Builds the main tree of the b transactions after the first a and offers every node's count
