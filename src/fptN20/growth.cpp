@@ -253,10 +253,10 @@ bool Growth::examine(FPNode* tree, const HeaderTable& header, const int* items, 
     const MainTree& m = *main_;
     level.prefixPaths.reserve(static_cast<std::size_t>(m.chainBegin[i + 1] - m.chainBegin[i]));
     for (int q = m.chainBegin[i]; q < m.chainBegin[i + 1]; ++q) {
-      const int add = m.chainCounts[q];
-      const int* const path = m.chainPaths[q];
+      const MainTree::Node& node = m.chains[q];
+      const int add = node.count;
       const std::size_t begin = level.prefixRanks.size();
-      for (int d = m.chainDepths[q] - 1; d >= 0; --d) countAncestor(path[d], add);
+      for (int d = node.depth - 1; d >= 0; --d) countAncestor(node.path[d], add);
       level.prefixPaths.push_back({begin, level.prefixRanks.size(), add});
     }
   } else if (compactAt_[depth] != nullptr) {

@@ -79,10 +79,13 @@ void buildMainTree(int a, int b, MainTree& main, StartThresholds* start) {
   };
   main.chainBegin.assign(static_cast<std::size_t>(headerTableSize) + 1, 0);
   main.singlePath = true;
+  std::vector<int> commons(paths.size());  // per path, its common start with the one before
   {
     const WeightedPath* previous = nullptr;
-    for (const WeightedPath& path : paths) {
+    for (std::size_t p = 0; p < paths.size(); ++p) {
+      const WeightedPath& path = paths[p];
       const int common = commonStart(path, previous);
+      commons[p] = common;
       if (previous != nullptr && common < previous->length) main.singlePath = false;
       for (int d = common; d < path.length; ++d) ++main.chainBegin[path.ranks[d] + 1];
       previous = &path;
@@ -90,9 +93,8 @@ void buildMainTree(int a, int b, MainTree& main, StartThresholds* start) {
   }
   for (int r = 0; r < headerTableSize; ++r) main.chainBegin[r + 1] += main.chainBegin[r];
   const std::size_t nodes = static_cast<std::size_t>(main.chainBegin[headerTableSize]);
-  main.chainPaths.resize(nodes);
-  main.chainDepths.resize(nodes);
-  main.chainCounts.resize(nodes);
+  main.chains.resize(nodes);
+  MainTree::Node* const chains = main.chains.data();
   std::vector<int> next(main.chainBegin.begin(), main.chainBegin.end() - 1);
   std::vector<int> open;  // the previous path's nodes, open[d] at level d + 1
   auto close = [&](std::size_t keep) {
@@ -100,37 +102,32 @@ void buildMainTree(int a, int b, MainTree& main, StartThresholds* start) {
       const int q = open.back();
       const int level = static_cast<int>(open.size());
       if (start != nullptr && start->wants(level)) {
-        start->offer(level, main.chainPaths[q][main.chainDepths[q]], main.chainCounts[q]);
+        start->offer(level, chains[q].path[chains[q].depth], chains[q].count);
       }
       open.pop_back();
     }
   };
-  const WeightedPath* previous = nullptr;
-  for (const WeightedPath& path : paths) {
-    const int common = commonStart(path, previous);
+  for (std::size_t p = 0; p < paths.size(); ++p) {
+    const WeightedPath& path = paths[p];
+    const int common = commons[p];
     close(static_cast<std::size_t>(common));
-    for (int d = 0; d < common; ++d) ++main.chainCounts[open[d]];
+    for (int d = 0; d < common; ++d) ++chains[open[d]].count;
     for (int d = common; d < path.length; ++d) {
       const int q = next[path.ranks[d]]++;
-      main.chainPaths[q] = path.ranks;
-      main.chainDepths[q] = d;
-      main.chainCounts[q] = 1;
+      chains[q] = {path.ranks, d, 1};
       open.push_back(q);
     }
-    previous = &path;
   }
   if (main.singlePath) {
     for (const int q : open) {
-      main.pathItems.push_back(largeItem1[main.chainPaths[q][main.chainDepths[q]]]);
-      main.pathCounts.push_back(main.chainCounts[q]);
+      main.pathItems.push_back(largeItem1[chains[q].path[chains[q].depth]]);
+      main.pathCounts.push_back(chains[q].count);
     }
   }
   close(0);
   std::vector<WeightedPath>().swap(paths);
   if (main.singlePath) {
-    main.chainPaths.clear();
-    main.chainDepths.clear();
-    main.chainCounts.clear();
+    std::vector<MainTree::Node>().swap(main.chains);
     return;
   }
   main.ranks = std::move(range);

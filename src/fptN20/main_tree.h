@@ -15,13 +15,17 @@
 namespace varnel {
 
 struct MainTree {
-  // Per rank (headerTableSize of them), its chain of nodes depth first: chain q from
-  // chainBegin[rank] to chainBegin[rank + 1]. Node q stands for chainPaths[q][0 .. chainDepths[q]]
-  // (its ancestors' ranks from the root down, then its own) and has count chainCounts[q].
+  // A node of the tree: it stands for path[0 .. depth] (its ancestors' ranks from the root down,
+  // then its own).
+  struct Node {
+    const int* path;
+    int depth;
+    int count;
+  };
+  // Per rank (headerTableSize of them), its chain of nodes depth first: nodes chainBegin[rank]
+  // to chainBegin[rank + 1] of chains.
   std::vector<int> chainBegin;
-  std::vector<const int*> chainPaths;
-  std::vector<int> chainDepths;
-  std::vector<int> chainCounts;
+  std::vector<Node> chains;
   ParsedRange ranks;            // the transactions' ranks, which chainPaths point into
   bool repeats = false;         // a transaction listed an item twice
   bool singlePath = false;      // no node has two children (then there are no chains)
