@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "compact_tree.h"
+#include "parsed_range.h"
 
 namespace varnel {
 
@@ -66,6 +67,18 @@ void buildMainTree(int a, int b, MainTree& main, StartThresholds* start) {
     });
   }
   PathSorter().sort(paths, headerTableSize);
+  {
+    std::size_t total = 0;
+    for (const WeightedPath& path : paths) total += static_cast<std::size_t>(path.length);
+    main.ranks.reset(new int[total]);
+    int* at = main.ranks.get();
+    for (WeightedPath& path : paths) {
+      std::copy(path.ranks, path.ranks + path.length, at);
+      path.ranks = at;
+      at += path.length;
+    }
+    range.clear();
+  }
 
   // Two passes over the sorted paths: the first counts the nodes of each rank, the second puts
   // each node in its place in its chain. A path's nodes from common on are new; the previous
@@ -128,9 +141,9 @@ void buildMainTree(int a, int b, MainTree& main, StartThresholds* start) {
   std::vector<WeightedPath>().swap(paths);
   if (main.singlePath) {
     std::vector<MainTree::Node>().swap(main.chains);
+    main.ranks.reset();
     return;
   }
-  main.ranks = std::move(range);
 }
 
 }  // namespace varnel

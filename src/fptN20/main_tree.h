@@ -7,9 +7,9 @@
 // ranks instead of by a walk that jumps from node to parent.
 #pragma once
 
+#include <memory>
 #include <vector>
 
-#include "parsed_range.h"
 #include "start_thresholds.h"
 
 namespace varnel {
@@ -26,7 +26,9 @@ struct MainTree {
   // to chainBegin[rank + 1] of chains.
   std::vector<int> chainBegin;
   std::vector<Node> chains;
-  ParsedRange ranks;            // the transactions' ranks, which chainPaths point into
+  // The transactions' ranks, which the nodes' paths point into, one transaction after another
+  // in sorted order: a chain, depth first, reads them from front to back.
+  std::unique_ptr<int[]> ranks;
   bool repeats = false;         // a transaction listed an item twice
   bool singlePath = false;      // no node has two children (then there are no chains)
   std::vector<int> pathItems;   // when singlePath: the items and counts of the nodes from the
