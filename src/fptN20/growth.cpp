@@ -62,6 +62,9 @@ struct Level {
 // set.
 constexpr int kBitSortUpTo = 256;
 
+// How many nodes of a main tree's chain ahead of the one read its path is fetched.
+constexpr int kPrefetchAhead = 8;
+
 // Trees with fewer nodes than this are walked directly.
 constexpr std::size_t kCompactFrom = 1 << 16;
 // Headers with at least this many positions have their conditional counts sorted by the sort
@@ -252,7 +255,10 @@ bool Growth::examine(FPNode* tree, const HeaderTable& header, const int* items, 
   if (depth == 0 && main_ != nullptr) {
     const MainTree& m = *main_;
     level.prefixPaths.reserve(static_cast<std::size_t>(m.chainBegin[i + 1] - m.chainBegin[i]));
-    for (int q = m.chainBegin[i]; q < m.chainBegin[i + 1]; ++q) {
+    const int end = m.chainBegin[i + 1];
+    for (int q = m.chainBegin[i]; q < end; ++q) {
+      // The paths of a chain lie far apart in a large range: each is fetched a few nodes ahead.
+      if (q + kPrefetchAhead < end) __builtin_prefetch(m.chains[q + kPrefetchAhead].path);
       const MainTree::Node& node = m.chains[q];
       const int add = node.count;
       const std::size_t begin = level.prefixRanks.size();
