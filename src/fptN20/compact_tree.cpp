@@ -83,18 +83,23 @@ void PathSorter::sort(std::vector<WeightedPath>& paths, int positions) {
 }
 
 // Three-way radix quicksort: the paths of a task are split by their rank at the task's depth
-// into those below, at and above a pivot; those at it go on one position deeper.
+// into those below, at and above a pivot; those at it go on one position deeper. The ranks at a
+// task's depth are read once into keys_, which the partitions move along with the paths: the
+// paths lie all over the range, and a partition reads every key of its task.
 void PathSorter::multikeySort(WeightedPath* first, std::size_t count, int depth) {
+  keys_.resize(count);
   tasks_.clear();
-  tasks_.push_back({first, count, depth});
+  tasks_.push_back({first, count, depth, false});
   while (!tasks_.empty()) {
     Task task = tasks_.back();
     tasks_.pop_back();
     while (task.count > 1) {
       WeightedPath* const a = task.first;
+      int* const key = keys_.data() + (a - first);
       const int d = task.depth;
-      if (task.count < kInsertionSortBelow) {
-        for (std::size_t i = 1; i < task.count; ++i) {
+      const std::size_t n = task.count;
+      if (n < kInsertionSortBelow) {
+        for (std::size_t i = 1; i < n; ++i) {
           const WeightedPath path = a[i];
           std::size_t j = i;
           while (j > 0 && std::lexicographical_compare(path.ranks + d, path.ranks + path.length,
@@ -107,27 +112,35 @@ void PathSorter::multikeySort(WeightedPath* first, std::size_t count, int depth)
         }
         break;
       }
-      const int x = rankAt(a[0], d);
-      const int y = rankAt(a[task.count / 2], d);
-      const int z = rankAt(a[task.count - 1], d);
+      if (!task.keyed) {
+        for (std::size_t i = 0; i < n; ++i) key[i] = rankAt(a[i], d);
+      }
+      const int x = key[0];
+      const int y = key[n / 2];
+      const int z = key[n - 1];
       const int pivot = std::max(std::min(x, y), std::min(std::max(x, y), z));
       std::size_t lt = 0;
       std::size_t i = 0;
-      std::size_t gt = task.count;
+      std::size_t gt = n;
       while (i < gt) {
-        const int r = rankAt(a[i], d);
+        const int r = key[i];
         if (r < pivot) {
-          std::swap(a[lt++], a[i++]);
+          std::swap(a[lt], a[i]);
+          std::swap(key[lt], key[i]);
+          ++lt;
+          ++i;
         } else if (r > pivot) {
-          std::swap(a[i], a[--gt]);
+          --gt;
+          std::swap(a[i], a[gt]);
+          std::swap(key[i], key[gt]);
         } else {
           ++i;
         }
       }
-      if (lt > 1) tasks_.push_back({a, lt, d});
-      if (task.count - gt > 1) tasks_.push_back({a + gt, task.count - gt, d});
+      if (lt > 1) tasks_.push_back({a, lt, d, true});
+      if (n - gt > 1) tasks_.push_back({a + gt, n - gt, d, true});
       if (pivot < 0) break;  // the paths at the pivot all end here: they are equal
-      task = {a + lt, gt - lt, d + 1};
+      task = {a + lt, gt - lt, d + 1, false};
     }
   }
 }

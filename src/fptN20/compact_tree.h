@@ -58,13 +58,15 @@ class PathSorter {
   struct Task {
     WeightedPath* first;
     std::size_t count;
-    int depth;  // every path of the task has the same ranks before this position
+    int depth;   // every path of the task has the same ranks before this position
+    bool keyed;  // keys_ holds the ranks of its paths at depth
   };
   void multikeySort(WeightedPath* first, std::size_t count, int depth);
 
   std::vector<std::size_t> begin_;
   std::vector<WeightedPath> sorted_;
   std::vector<Task> tasks_;
+  std::vector<int> keys_;  // per path of the range being sorted, its rank at its task's depth
 };
 
 // Builds tree.nodes (depth first) and counts (per node, the weight of the paths through it) from
