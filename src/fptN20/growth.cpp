@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "compact_tree.h"
@@ -54,6 +55,7 @@ struct Level {
   HeaderTable conHeader;        // its supports and repeats; it has no chains of nodes
   std::vector<int> pathBuffer;  // the prefix paths' conditional ranks, one path after another
   std::vector<WeightedPath> paths;
+  std::vector<std::pair<std::uint64_t, int>> pathWords;  // paths of at most 64 ranks, and counts
   std::vector<int> open;
   PathSorter sorter;
 };
@@ -148,6 +150,10 @@ class Growth {
   // Builds levels_[depth].conTree from the prefix paths recorded there, for the k conditional
   // ranks of levels_[depth].condPos; the examined tree has count positions.
   void compactConditionalTree(const HeaderTable& header, int k, int count, int depth);
+  // The two ways of compactConditionalTree: paths as words of bits (at most 64 ranks, none
+  // listed twice), or as lists of ranks.
+  void wordConditionalTree(Level& level);
+  void listConditionalTree(const HeaderTable& header, int k, Level& level);
 
   std::unique_ptr<CompactTree> ownCompact_;
   // Per depth, the compact form of the tree mined there, or null to walk its nodes.
@@ -313,14 +319,77 @@ void Growth::compactConditionalTree(const HeaderTable& header, int k, int count,
   }
   int* condRankOf = level.condRankOf.data();
   for (int j = 0; j < k; ++j) condRankOf[level.condPos[j]] = j;
-  // Every path's ranks fit: the buffer never moves while the paths point into it.
-  std::vector<int>& buffer = level.pathBuffer;
-  buffer.clear();
-  buffer.reserve(level.prefixRanks.size());
-  level.paths.clear();
   level.conHeader.repeats = false;
   // Without repeats in the examined tree a path's positions are distinct, and so are their
   // conditional ranks.
+  if (!header.repeats && k <= 64) {
+    wordConditionalTree(level);
+  } else {
+    listConditionalTree(header, k, level);
+  }
+  // Back to all -1 for the next tree at this depth.
+  for (int j = 0; j < k; ++j) condRankOf[level.condPos[j]] = -1;
+}
+
+// A path of at most 64 distinct conditional ranks as the bits of a word. The list order of two
+// paths: below their lowest differing rank they agree; the one holding that rank comes first,
+// unless the other ends there (it is then a start of the first).
+bool wordBefore(const std::pair<std::uint64_t, int>& x, const std::pair<std::uint64_t, int>& y) {
+  const std::uint64_t differ = x.first ^ y.first;
+  if (differ == 0) return false;
+  const int b = __builtin_ctzll(differ);
+  if ((x.first >> b & 1u) != 0) return (y.first >> b) != 0;
+  return (x.first >> b) == 0;
+}
+
+void Growth::wordConditionalTree(Level& level) {
+  const int* condRankOf = level.condRankOf.data();
+  std::vector<std::pair<std::uint64_t, int>>& words = level.pathWords;
+  words.clear();
+  for (const PrefixPath& path : level.prefixPaths) {
+    std::uint64_t word = 0;
+    for (std::size_t q = path.begin; q < path.end; ++q) {
+      const int j = condRankOf[level.prefixRanks[q]];
+      if (j >= 0) word |= std::uint64_t{1} << j;
+    }
+    if (word != 0) words.push_back({word, path.count});
+  }
+  std::sort(words.begin(), words.end(), wordBefore);
+  // buildSortedPaths over the words: a path shares with the one before it the ranks below their
+  // lowest differing rank.
+  std::vector<CompactTree::Node>& nodes = level.conTree.nodes;
+  std::vector<int>& counts = level.conCounts;
+  std::vector<int>& open = level.open;
+  nodes.clear();
+  counts.clear();
+  open.clear();
+  nodes.push_back({0, 0});
+  counts.push_back(0);
+  std::uint64_t previous = 0;
+  for (const auto& [word, add] : words) {
+    const std::uint64_t differ = word ^ previous;
+    const std::uint64_t below =
+        differ == 0 ? word : word & ((std::uint64_t{1} << __builtin_ctzll(differ)) - 1);
+    const std::size_t common = static_cast<std::size_t>(__builtin_popcountll(below));
+    open.resize(std::min(open.size(), common));
+    for (std::size_t d = 0; d < common; ++d) counts[open[d]] += add;
+    for (std::uint64_t rest = word & ~below; rest != 0; rest &= rest - 1) {
+      const int parent = open.empty() ? 0 : open.back();
+      open.push_back(static_cast<int>(nodes.size()));
+      nodes.push_back({parent, __builtin_ctzll(rest)});
+      counts.push_back(add);
+    }
+    previous = word;
+  }
+}
+
+void Growth::listConditionalTree(const HeaderTable& header, int k, Level& level) {
+  const int* condRankOf = level.condRankOf.data();
+  std::vector<int>& buffer = level.pathBuffer;
+  buffer.clear();
+  // Every path's ranks fit: the buffer never moves while the paths point into it.
+  buffer.reserve(level.prefixRanks.size());
+  level.paths.clear();
   const bool bitSort = !header.repeats && k <= kBitSortUpTo;
   std::uint64_t bits[kBitSortUpTo / 64];
   for (const PrefixPath& path : level.prefixPaths) {
@@ -356,8 +425,6 @@ void Growth::compactConditionalTree(const HeaderTable& header, int k, int count,
     level.paths.push_back(
         {buffer.data() + begin, static_cast<int>(buffer.size() - begin), path.count});
   }
-  // Back to all -1 for the next tree at this depth.
-  for (int j = 0; j < k; ++j) condRankOf[level.condPos[j]] = -1;
   level.sorter.sort(level.paths, k);
   buildSortedPaths(level.paths, level.conTree, level.conCounts, level.open, [](int, int) {});
 }
