@@ -7,11 +7,13 @@
 // takes place in a scratch directory (the miner writes its configuration and output file there).
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "miner_run.h"
 #include "varnel.h"
@@ -22,7 +24,10 @@ int countTransactions(const std::string& path) {
   std::FILE* in = std::fopen(path.c_str(), "r");
   if (in == nullptr) return 0;
   int lines = 0;
-  for (int c; (c = std::fgetc(in)) != EOF;) lines += c == '\n';
+  std::vector<char> block(1 << 20);
+  for (std::size_t got; (got = std::fread(block.data(), 1, block.size(), in)) > 0;) {
+    lines += static_cast<int>(std::count(block.data(), block.data() + got, '\n'));
+  }
   std::fclose(in);
   return lines;
 }

@@ -85,12 +85,13 @@ ParseFigures rawParse(const std::string& dataPath, int numItem) {
   TransactionReader reader;
   if (!reader.open(dataPath, numItem)) failCantOpenDataFile(dataPath);
   ParseFigures figures;
-  std::vector<int> items;
+  // Room for the longest transaction the reader accepts, as the first pass reads them.
+  std::vector<int> items(static_cast<std::size_t>(numItem > 0 ? numItem : 0));
   while (!reader.atEnd()) {
-    reader.next(items);
+    const int length = reader.readInto(items.data());
     ++figures.transactions;
-    figures.items += static_cast<long long>(items.size());
-    for (int item : items) figures.itemSum += item;
+    figures.items += length;
+    for (int k = 0; k < length; ++k) figures.itemSum += items[k];
   }
   return figures;
 }

@@ -13,10 +13,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "compact_tree.h"
 #include "fptN20.h"
+#include "main_tree.h"
 #include "node_pool.h"
 
 namespace varnel {
@@ -46,7 +48,24 @@ struct Level {
   std::vector<int> pathRanks;
   std::vector<int> values;  // single path: items and counts from the root down
   std::vector<int> counts;
+  // The conditional tree of the examined position, mined at the next depth: built from the
+  // prefix paths, their conditional ranks sorted, by PathSorter and buildSortedPaths.
+  CompactTree conTree;
+  std::vector<int> conCounts;   // per node of conTree
+  HeaderTable conHeader;        // its supports and repeats; it has no chains of nodes
+  std::vector<int> pathBuffer;  // the prefix paths' conditional ranks, one path after another
+  std::vector<WeightedPath> paths;
+  std::vector<std::pair<std::uint64_t, int>> pathWords;  // paths of at most 64 ranks, and counts
+  std::vector<int> open;
+  PathSorter sorter;
 };
+
+// Conditional headers up to this many positions have a path's ranks put in order through a bit
+// set.
+constexpr int kBitSortUpTo = 256;
+
+// How many nodes of a main tree's chain ahead of the one read its path is fetched.
+constexpr int kPrefetchAhead = 8;
 
 // Trees with fewer nodes than this are walked directly.
 constexpr std::size_t kCompactFrom = 1 << 16;
@@ -94,32 +113,55 @@ int lowestThresholdFrom(int depth) {
 // them share one buffer, the depth-d candidate starting at position realK - 1 - d.
 class Growth {
  public:
-  Growth(const int* prefix, int depth) : buffer_(realK + 1), levels_(realK + 1) {
+  Growth(const int* prefix, int depth)
+      : buffer_(realK + 1), levels_(realK + 1), compactAt_(realK + 1, nullptr) {
     std::copy(prefix, prefix + depth, buffer_.begin() + (realK - depth));
   }
 
-  void grow(FPNode* tree, const HeaderTable& header, int count, int depth);
+  // Mines tree; items[i] is the item of its header position i.
+  void grow(FPNode* tree, const HeaderTable& header, const int* items, int count, int depth);
+  // grow for a conditional tree built at depth - 1 (levels_[depth - 1].conTree).
+  void growConditional(const int* items, int count, int depth);
+  // The header loops of grow, for a tree that is not a single path. tree may be null at the
+  // depth of the compact copy, which stands for it.
+  void examineAll(FPNode* tree, const HeaderTable& header, const int* items, int count, int depth);
   // Walks tree (the one mined at depth) through a compact copy.
   void useCompactCopy(FPNode* tree, int count, int depth) {
-    compact_ = std::make_unique<CompactTree>(tree, count);
-    compactDepth_ = depth;
+    ownCompact_ = std::make_unique<CompactTree>(tree, count);
+    useCompact(ownCompact_.get(), depth);
   }
+  // Walks the tree mined at depth through compact, which stays the caller's.
+  void useCompact(const CompactTree* compact, int depth) { compactAt_[depth] = compact; }
+  // Walks the main tree, mined at depth 0, through the root paths of its nodes.
+  void useMainTree(const MainTree* main) { main_ = main; }
   void enumerate(const int* values, const int* counts, int start, int n, int depth);
+  // Builds the conditional tree from the prefix paths recorded in level; the tree they come from
+  // has positions header positions.
   void conditionalTree(FPNode*& conRoot, HeaderTable& conHeader, int k, const int* items,
-                       const HeaderTable& header, Level& level);
+                       int positions, Level& level);
 
  private:
   int* candidate(int depth) { return buffer_.data() + (realK - 1 - depth); }
-  bool examine(FPNode* tree, const HeaderTable& header, int count, int depth, int i, bool cutOff);
+  bool examine(FPNode* tree, const HeaderTable& header, const int* items, int count, int depth,
+               int i, bool cutOff);
 
   std::vector<int> buffer_;
   std::vector<Level> levels_;
-  std::unique_ptr<CompactTree> compact_;
-  int compactDepth_ = -1;
+  // Builds levels_[depth].conTree from the prefix paths recorded there, for the k conditional
+  // ranks of levels_[depth].condPos; the examined tree has count positions.
+  void compactConditionalTree(const HeaderTable& header, int k, int count, int depth);
+  // The two ways of compactConditionalTree: paths as words of bits (at most 64 ranks, none
+  // listed twice), or as lists of ranks.
+  void wordConditionalTree(Level& level);
+  void listConditionalTree(const HeaderTable& header, int k, Level& level);
+
+  std::unique_ptr<CompactTree> ownCompact_;
+  // Per depth, the compact form of the tree mined there, or null to walk its nodes.
+  std::vector<const CompactTree*> compactAt_;
+  const MainTree* main_ = nullptr;  // when set, the tree mined at depth 0
 };
 
-void Growth::grow(FPNode* tree, const HeaderTable& header, int count, int depth) {
-  int split = startHeader;
+void Growth::grow(FPNode* tree, const HeaderTable& header, const int* items, int count, int depth) {
   if (depth >= realK || tree == nullptr) return;
 
   if (tree->numBranch == 1) {
@@ -137,23 +179,49 @@ void Growth::grow(FPNode* tree, const HeaderTable& header, int count, int depth)
     return;
   }
 
+  examineAll(tree, header, items, count, depth);
+}
+
+void Growth::growConditional(const int* items, int count, int depth) {
+  if (depth >= realK) return;
+  Level& built = levels_[depth - 1];
+  CompactTree& tree = built.conTree;
+  if (tree.isSinglePath()) {
+    Level& level = levels_[depth];
+    level.values.clear();
+    level.counts.clear();
+    for (std::size_t p = 1; p < tree.nodes.size(); ++p) {
+      level.values.push_back(items[tree.nodes[p].rank]);
+      level.counts.push_back(built.conCounts[p]);
+    }
+    enumerate(level.values.data(), level.counts.data(), 0, static_cast<int>(level.values.size()),
+              depth);
+    return;
+  }
+  tree.makeChains(count, built.conCounts);
+  compactAt_[depth] = &tree;
+  examineAll(nullptr, built.conHeader, items, count, depth);
+}
+
+void Growth::examineAll(FPNode* tree, const HeaderTable& header, const int* items, int count,
+                        int depth) {
+  int split = startHeader;
   if (split > count) split = count;
-  for (int i = split - 1; i >= 0; --i) examine(tree, header, count, depth, i, false);
+  for (int i = split - 1; i >= 0; --i) examine(tree, header, items, count, depth, i, false);
   for (int i = split; i < count; ++i) {
-    if (!examine(tree, header, count, depth, i, true)) break;
+    if (!examine(tree, header, items, count, depth, i, true)) break;
   }
 }
 
 // Examines header position i. In loop B (cutOff) a support below threshold ends the examination
 // before admission, and the loop with it: returns false then.
-bool Growth::examine(FPNode* tree, const HeaderTable& header, int count, int depth, int i,
-                     bool cutOff) {
-  FPNode* first = header.heads[i];
+bool Growth::examine(FPNode* tree, const HeaderTable& header, const int* items, int count,
+                     int depth, int i, bool cutOff) {
   int* cand = candidate(depth);
-  cand[0] = first->item;
+  cand[0] = items[i];
   int support = 0;
   if (header.supports.empty()) {
-    for (FPNode* r = first; r != nullptr; r = r->nodeLink) support += r->count;
+    for (FPNode* r = header.heads[i]; r != nullptr; r = r->nodeLink) support += r->count;
   } else {
     support = header.supports[i];
   }
@@ -190,8 +258,22 @@ bool Growth::examine(FPNode* tree, const HeaderTable& header, int count, int dep
       ++k;
     }
   };
-  if (depth == compactDepth_) {
-    const CompactTree& c = *compact_;
+  if (depth == 0 && main_ != nullptr) {
+    const MainTree& m = *main_;
+    level.prefixPaths.reserve(static_cast<std::size_t>(m.chainBegin[i + 1] - m.chainBegin[i]));
+    const int end = m.chainBegin[i + 1];
+    for (int q = m.chainBegin[i]; q < end; ++q) {
+      // The paths of a chain lie far apart in a large range: each is fetched a few nodes ahead.
+      if (q + kPrefetchAhead < end) __builtin_prefetch(m.chains[q + kPrefetchAhead].path);
+      const MainTree::Node& node = m.chains[q];
+      const int add = node.count;
+      const std::size_t begin = level.prefixRanks.size();
+      for (int d = node.depth - 1; d >= 0; --d) countAncestor(node.path[d], add);
+      level.prefixPaths.push_back({begin, level.prefixRanks.size(), add});
+    }
+  } else if (compactAt_[depth] != nullptr) {
+    const CompactTree& c = *compactAt_[depth];
+    level.prefixPaths.reserve(static_cast<std::size_t>(c.chainBegin[i + 1] - c.chainBegin[i]));
     for (int q = c.chainBegin[i]; q < c.chainBegin[i + 1]; ++q) {
       const int add = c.chainCounts[q];
       const std::size_t begin = level.prefixRanks.size();
@@ -201,7 +283,7 @@ bool Growth::examine(FPNode* tree, const HeaderTable& header, int count, int dep
       level.prefixPaths.push_back({begin, level.prefixRanks.size(), add});
     }
   } else {
-    for (FPNode* r = first; r != nullptr; r = r->nodeLink) {
+    for (FPNode* r = header.heads[i]; r != nullptr; r = r->nodeLink) {
       const int add = r->count;
       const std::size_t begin = level.prefixRanks.size();
       for (FPNode* s = r->parent; s != tree; s = s->parent) countAncestor(s->rank, add);
@@ -220,27 +302,141 @@ bool Growth::examine(FPNode* tree, const HeaderTable& header, int count, int dep
     zeroAgain.sorted = true;
   }
   level.condItems.resize(k);
-  for (int j = 0; j < k; ++j) level.condItems[j] = header.heads[condPos[j]]->item;
+  for (int j = 0; j < k; ++j) level.condItems[j] = items[condPos[j]];
 
-  FPNode* conRoot = nullptr;
-  HeaderTable conHeader;
-  conditionalTree(conRoot, conHeader, k, level.condItems.data(), header, level);
+  compactConditionalTree(header, k, count, depth);
   // A conditional rank's chain gathers exactly the additions that formed its conditional count.
-  conHeader.supports.assign(condCounts, condCounts + k);
+  level.conHeader.supports.assign(condCounts, condCounts + k);
   zeroAgain.now();
-  grow(conRoot, conHeader, k, depth + 1);
-  destroyTree(conRoot, 1);
+  growConditional(level.condItems.data(), k, depth + 1);
   return true;
 }
 
+void Growth::compactConditionalTree(const HeaderTable& header, int k, int count, int depth) {
+  Level& level = levels_[depth];
+  if (level.condRankOf.size() < static_cast<std::size_t>(count)) {
+    level.condRankOf.resize(count, -1);
+  }
+  int* condRankOf = level.condRankOf.data();
+  for (int j = 0; j < k; ++j) condRankOf[level.condPos[j]] = j;
+  level.conHeader.repeats = false;
+  // Without repeats in the examined tree a path's positions are distinct, and so are their
+  // conditional ranks.
+  if (!header.repeats && k <= 64) {
+    wordConditionalTree(level);
+  } else {
+    listConditionalTree(header, k, level);
+  }
+  // Back to all -1 for the next tree at this depth.
+  for (int j = 0; j < k; ++j) condRankOf[level.condPos[j]] = -1;
+}
+
+// A path of at most 64 distinct conditional ranks as the bits of a word. The list order of two
+// paths: below their lowest differing rank they agree; the one holding that rank comes first,
+// unless the other ends there (it is then a start of the first).
+bool wordBefore(const std::pair<std::uint64_t, int>& x, const std::pair<std::uint64_t, int>& y) {
+  const std::uint64_t differ = x.first ^ y.first;
+  if (differ == 0) return false;
+  const int b = __builtin_ctzll(differ);
+  if ((x.first >> b & 1u) != 0) return (y.first >> b) != 0;
+  return (x.first >> b) == 0;
+}
+
+void Growth::wordConditionalTree(Level& level) {
+  const int* condRankOf = level.condRankOf.data();
+  std::vector<std::pair<std::uint64_t, int>>& words = level.pathWords;
+  words.clear();
+  for (const PrefixPath& path : level.prefixPaths) {
+    std::uint64_t word = 0;
+    for (std::size_t q = path.begin; q < path.end; ++q) {
+      const int j = condRankOf[level.prefixRanks[q]];
+      if (j >= 0) word |= std::uint64_t{1} << j;
+    }
+    if (word != 0) words.push_back({word, path.count});
+  }
+  std::sort(words.begin(), words.end(), wordBefore);
+  // buildSortedPaths over the words: a path shares with the one before it the ranks below their
+  // lowest differing rank.
+  std::vector<CompactTree::Node>& nodes = level.conTree.nodes;
+  std::vector<int>& counts = level.conCounts;
+  std::vector<int>& open = level.open;
+  nodes.clear();
+  counts.clear();
+  open.clear();
+  nodes.push_back({0, 0});
+  counts.push_back(0);
+  std::uint64_t previous = 0;
+  for (const auto& [word, add] : words) {
+    const std::uint64_t differ = word ^ previous;
+    const std::uint64_t below =
+        differ == 0 ? word : word & ((std::uint64_t{1} << __builtin_ctzll(differ)) - 1);
+    const std::size_t common = static_cast<std::size_t>(__builtin_popcountll(below));
+    open.resize(std::min(open.size(), common));
+    for (std::size_t d = 0; d < common; ++d) counts[open[d]] += add;
+    for (std::uint64_t rest = word & ~below; rest != 0; rest &= rest - 1) {
+      const int parent = open.empty() ? 0 : open.back();
+      open.push_back(static_cast<int>(nodes.size()));
+      nodes.push_back({parent, __builtin_ctzll(rest)});
+      counts.push_back(add);
+    }
+    previous = word;
+  }
+}
+
+void Growth::listConditionalTree(const HeaderTable& header, int k, Level& level) {
+  const int* condRankOf = level.condRankOf.data();
+  std::vector<int>& buffer = level.pathBuffer;
+  buffer.clear();
+  // Every path's ranks fit: the buffer never moves while the paths point into it.
+  buffer.reserve(level.prefixRanks.size());
+  level.paths.clear();
+  const bool bitSort = !header.repeats && k <= kBitSortUpTo;
+  std::uint64_t bits[kBitSortUpTo / 64];
+  for (const PrefixPath& path : level.prefixPaths) {
+    const std::size_t begin = buffer.size();
+    if (bitSort) {
+      std::fill(bits, bits + kBitSortUpTo / 64, 0);
+      bool any = false;
+      for (std::size_t q = path.begin; q < path.end; ++q) {
+        const int j = condRankOf[level.prefixRanks[q]];
+        if (j >= 0) {
+          bits[j >> 6] |= std::uint64_t{1} << (j & 63);
+          any = true;
+        }
+      }
+      if (!any) continue;
+      for (int w = 0; w * 64 < k; ++w) {
+        for (std::uint64_t word = bits[w]; word != 0; word &= word - 1) {
+          buffer.push_back(w * 64 + __builtin_ctzll(word));
+        }
+      }
+    } else {
+      for (std::size_t q = path.begin; q < path.end; ++q) {
+        const int j = condRankOf[level.prefixRanks[q]];
+        if (j >= 0) buffer.push_back(j);
+      }
+      if (buffer.size() == begin) continue;
+      // Equal conditional ranks carry equal items, so every correct sort gives the same path.
+      std::sort(buffer.begin() + static_cast<std::ptrdiff_t>(begin), buffer.end());
+      for (std::size_t q = begin + 1; q < buffer.size(); ++q) {
+        if (buffer[q] == buffer[q - 1]) level.conHeader.repeats = true;
+      }
+    }
+    level.paths.push_back(
+        {buffer.data() + begin, static_cast<int>(buffer.size() - begin), path.count});
+  }
+  level.sorter.sort(level.paths, k);
+  buildSortedPaths(level.paths, level.conTree, level.conCounts, level.open, [](int, int) {});
+}
+
 // buildConTree from the prefix paths recorded in level; level.condPos[0 .. k - 1] are the
-// positions of items in header.
+// positions of items in the header of the tree they come from.
 void Growth::conditionalTree(FPNode*& conRoot, HeaderTable& conHeader, int k, const int* items,
-                             const HeaderTable& header, Level& level) {
+                             int positions, Level& level) {
   conHeader.reset(k);
   conRoot = newRoot();
-  if (level.condRankOf.size() < static_cast<std::size_t>(header.size())) {
-    level.condRankOf.resize(header.size(), -1);
+  if (level.condRankOf.size() < static_cast<std::size_t>(positions)) {
+    level.condRankOf.resize(positions, -1);
   }
   int* condRankOf = level.condRankOf.data();
   for (int j = 0; j < k; ++j) condRankOf[level.condPos[j]] = j;
@@ -289,7 +485,24 @@ void FPgrowth(FPNode* tree, const HeaderTable& header, int count, const int* pre
       nodePool.cellsFrom(cellOf(tree)) >= kCompactFrom) {
     growth.useCompactCopy(tree, count, depth);
   }
-  growth.grow(tree, header, count, depth);
+  std::vector<int> items(count > 0 ? count : 0);
+  for (int i = 0; i < count; ++i) items[i] = header.heads[i] != nullptr ? header.heads[i]->item : 0;
+  growth.grow(tree, header, items.data(), count, depth);
+}
+
+void growMainTree(const MainTree& main) {
+  if (realK < 2) return;  // nothing is admitted at depth 0
+  Growth growth(nullptr, 0);
+  if (main.singlePath) {
+    growth.enumerate(main.pathItems.data(), main.pathCounts.data(), 0,
+                     static_cast<int>(main.pathItems.size()), 0);
+    return;
+  }
+  HeaderTable header;
+  header.supports.assign(support1.begin(), support1.begin() + headerTableSize);
+  header.repeats = main.repeats;
+  growth.useMainTree(&main);
+  growth.examineAll(nullptr, header, largeItem1.data(), headerTableSize, 0);
 }
 
 void buildConTree(FPNode*& conRoot, HeaderTable& conHeader, int k, const int* items,
@@ -301,7 +514,7 @@ void buildConTree(FPNode*& conRoot, HeaderTable& conHeader, int k, const int* it
     for (FPNode* p = s->parent; p != tree; p = p->parent) level.prefixRanks.push_back(p->rank);
     level.prefixPaths.push_back({begin, level.prefixRanks.size(), s->count});
   }
-  Growth(nullptr, 0).conditionalTree(conRoot, conHeader, k, items, header, level);
+  Growth(nullptr, 0).conditionalTree(conRoot, conHeader, k, items, header.size(), level);
 }
 
 void combine(const int* values, const int* counts, int start, int n, const int* prefix, int depth) {

@@ -79,36 +79,48 @@ void addToLargeList(const int* items, int support, int index) {
   }
 }
 
-std::vector<int> largeListOrder(int index) {
-  const std::vector<LargeNode>& entries = largeItemset[index].entries;
-  std::vector<int> order(entries.size());
-  std::iota(order.begin(), order.end(), 0);
+namespace {
+
+// Puts positions of entries in list order.
+void sortInListOrder(std::vector<int>& order, const std::vector<LargeNode>& entries) {
   std::sort(order.begin(), order.end(), [&entries](int x, int y) {
     if (entries[x].support != entries[y].support) {
       return entries[x].support > entries[y].support;
     }
     return entries[x].sequence > entries[y].sequence;
   });
+}
+
+}  // namespace
+
+std::vector<int> largeListOrder(int index) {
+  const std::vector<LargeNode>& entries = largeItemset[index].entries;
+  std::vector<int> order(entries.size());
+  std::iota(order.begin(), order.end(), 0);
+  sortInListOrder(order, entries);
   return order;
 }
 
+// The list order is by support first, so the entries it returns are exactly those whose support
+// is not below the N-th largest (all of them with N or fewer, or N below 1): only those are
+// sorted.
 std::vector<int> largeListCut(int index) {
   const std::vector<LargeNode>& entries = largeItemset[index].entries;
-  std::vector<int> order = largeListOrder(index);
-  int j = 0;
-  int cut = 0;
-  std::size_t kept = 0;
-  for (int e : order) {
-    const int support = entries[e].support;
-    ++j;
-    if (j == N) {
-      cut = support;
-    } else if (j > N && support < cut) {
-      break;
+  std::vector<int> order;
+  if (N >= 1 && entries.size() > static_cast<std::size_t>(N)) {
+    std::vector<int> supports(entries.size());
+    for (std::size_t e = 0; e < entries.size(); ++e) supports[e] = entries[e].support;
+    std::nth_element(supports.begin(), supports.begin() + (N - 1), supports.end(),
+                     std::greater<int>());
+    const int cut = supports[N - 1];
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+      if (entries[e].support >= cut) order.push_back(static_cast<int>(e));
     }
-    ++kept;
+  } else {
+    order.resize(entries.size());
+    std::iota(order.begin(), order.end(), 0);
   }
-  order.resize(kept);
+  sortInListOrder(order, entries);
   return order;
 }
 

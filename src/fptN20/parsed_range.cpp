@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace varnel {
 
@@ -65,6 +66,22 @@ void ParsedRange::finish(const std::string& file, int first) {
   path_ = file;
   first_ = first;
   count_ = static_cast<int>(lengths_.size());
+}
+
+ParsedRange takeParsedRange(int a, int b) {
+  ParsedRange range;
+  std::swap(range, parsedRange);
+  if (!range.holds(dataFile, numItem, a, b)) {
+    TransactionReader reader;
+    if (!reader.open(dataFile, numItem)) failCantOpenDataFile(dataFile);
+    reader.skipTo(a);
+    range.start(numItem, b);
+    for (int t = 0; t < b; ++t) {
+      int length = 0;
+      range.read(reader, length);
+    }
+  }
+  return range;
 }
 
 }  // namespace varnel

@@ -25,7 +25,8 @@ class ParsedRange {
   // The transactions kept are the whole range: transactions first .. of file.
   void finish(const std::string& file, int first);
 
-  // Calls visit(items, length) for every transaction kept, in order.
+  // Calls visit(items, length) for every transaction kept, in order; visit may change the items
+  // in place.
   template <typename Visit>
   void forEach(Visit visit) const {
     std::size_t block = 0;
@@ -66,7 +67,11 @@ class ParsedRange {
   std::vector<int> scratch_;  // a transaction on its way to a block, when items are many
 };
 
-// Set by pass1, taken by buildTree, released by destroy.
+// Set by pass1, taken by the tree builder, released by destroy.
 extern ParsedRange parsedRange;
+
+// The b transactions after the first a of dataFile, checked for numItem items: taken from
+// parsedRange (left empty) when it holds them, read again otherwise.
+ParsedRange takeParsedRange(int a, int b);
 
 }  // namespace varnel

@@ -18,6 +18,7 @@ SizeResults returnZEPOResult(int /*topN*/, int numSize, std::vector<int>& sizeCo
   SizeResults result(sizes);
   if (sizes == 0) return result;
   int n = 0;
+  result[0].reserve(static_cast<std::size_t>(numLarge[0]));
   for (int r = 0; r < numLarge[0]; ++r) {
     if (support1[r] == 0) continue;
     addEntry(result[0], n, &largeItem1[r], 1, support1[r]);
@@ -29,7 +30,9 @@ SizeResults returnZEPOResult(int /*topN*/, int numSize, std::vector<int>& sizeCo
     if (numLarge[i] == 0) break;
     const LargeList& list = largeItemset[i];
     n = 0;
-    for (int e : largeListCut(i)) {
+    const std::vector<int> cut = largeListCut(i);
+    result[i].reserve(cut.size());
+    for (int e : cut) {
       const int support = list.entries[e].support;
       if (support == 0) continue;
       addEntry(result[i], n, &list.items[static_cast<std::size_t>(e) * (i + 1)], i + 1, support);

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "fptN20.h"
+#include "main_tree.h"
 #include "node_pool.h"
 #include "parsed_range.h"
 
@@ -27,12 +28,16 @@ SizeResults processZEPO(const std::string& path, int a, int b, int topN, int num
   pass1(a, b);
   startHeader = headerTableSize / 2;
   std::printf("startHeader=%d\n", startHeader);
-  buildTree(a, b);
   // With N below 1 there is nothing to rank against: the run reads and checks its range but
-  // mines nothing.
-  if (N >= 1) initThresholdK();
+  // mines nothing. Below size 2 nothing is admitted, so no tree is needed.
+  MainTree mainTree;
+  if (N >= 1) {
+    StartThresholds startThresholds;
+    if (realK >= 2) buildMainTree(a, b, mainTree, &startThresholds);
+    startThresholds.finish();
+  }
   ++round;
-  if (N >= 1) FPgrowth(root, headerTableLink, headerTableSize, nullptr, 0);
+  if (N >= 1) growMainTree(mainTree);
   const CpuSample end = takeCpuSample();
   SizeResults result = returnZEPOResult(topN, numSize, sizeCount);
   destroy();

@@ -14,35 +14,11 @@
 #include <utility>
 
 #include "fptN20.h"
+#include "start_thresholds.h"
 
 namespace varnel {
 
 namespace {
-
-// The N largest counts offered, as a min-heap whose top is the N-th largest. Until N counts are
-// offered the top stays kInitialThreshold, as if the heap had started with N of those (every
-// count offered is at least 1).
-class TopCounts {
- public:
-  explicit TopCounts(int n) : n_(static_cast<std::size_t>(n)) {}
-  void offer(int count) {
-    if (heap_.size() < n_) {
-      heap_.push_back(count);
-      std::push_heap(heap_.begin(), heap_.end(), std::greater<int>());
-    } else if (count > heap_.front()) {
-      std::pop_heap(heap_.begin(), heap_.end(), std::greater<int>());
-      heap_.back() = count;
-      std::push_heap(heap_.begin(), heap_.end(), std::greater<int>());
-    }
-  }
-  int nth() const {
-    return heap_.size() < n_ ? kInitialThreshold : std::max(heap_.front(), kInitialThreshold);
-  }
-
- private:
-  std::size_t n_;
-  std::vector<int> heap_;
-};
 
 // Walks the tree depth first in child-list order down to level realK, handing every node of
 // levels 1 .. realK with its level to visit. An explicit stack: a tree may be as deep as its
@@ -71,33 +47,49 @@ void recomputeThreshold() {
 
 }  // namespace
 
-void initThresholdK() {
+StartThresholds::StartThresholds() {
   thresholdK.assign(realK + 1, kInitialThreshold);
   threshold = kInitialThreshold;
-  // With realK below 2 nothing is ever admitted, so the walk would decide nothing.
-  if (realK < 2) return;
-
+  // With realK below 2 nothing is ever admitted, so the counts would decide nothing.
+  if (realK < 2) {
+    lowestLevel_ = realK + 1;
+    return;
+  }
   if (legacy) {
     // As first described: every size starts at the N-th largest count of level realK. The N
     // largest of the offered counts and of the N + 1 initial ones, as a min-heap: its top is the
     // N-th largest, the value that re-sorting N + 1 entries after every offer leaves at
     // position N - 1.
+    lowestLevel_ = realK;
     arrThresholdK.assign(N, kInitialThreshold);
-    visitTree(root, 0);
+    return;
+  }
+  // Size s starts at the N-th largest count of level s.
+  lowestLevel_ = 2;
+  levels_.assign(realK + 1, TopCounts(N));
+}
+
+void StartThresholds::finish() {
+  if (realK < 2) return;
+  if (legacy) {
     const int start = arrThresholdK.front();
     std::vector<int>().swap(arrThresholdK);
     for (int i = 1; i < realK; ++i) thresholdK[i] = start;
     threshold = thresholdK[realK - 1];
     return;
   }
-
-  // Size s starts at the N-th largest count of level s.
-  std::vector<TopCounts> levels(realK + 1, TopCounts(N));
-  walkLevels(root, 0, [&levels](const FPNode* node, int level) {
-    if (level >= 2 && support1[node->rank] < oldThreshold) levels[level].offer(node->count);
-  });
-  for (int s = 2; s <= realK; ++s) thresholdK[s - 1] = levels[s].nth();
+  for (int s = 2; s <= realK; ++s) thresholdK[s - 1] = levels_[s].nth();
   recomputeThreshold();
+}
+
+void initThresholdK() {
+  StartThresholds start;
+  if (realK >= 2) {
+    walkLevels(root, 0, [&start](const FPNode* node, int level) {
+      start.offer(level, node->rank, node->count);
+    });
+  }
+  start.finish();
 }
 
 void visitTree(FPNode* node, int depth) {

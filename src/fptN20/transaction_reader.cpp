@@ -152,7 +152,29 @@ struct TransactionReader::Impl {
     failInvalidDataFile(path, index, reason);
   }
 
-  int readNumber() {
+  // The common number: blanks, then a few digits followed by a blank in the same buffer. Inline
+  // in every transaction's loop; anything else goes to readOtherNumber.
+  __attribute__((always_inline)) int readNumber() {
+    const unsigned char* p = buffer.get() + pos;
+    while (kBlank.blank[*p]) ++p;
+    const unsigned char* const last = buffer.get() + end;
+    unsigned digit = static_cast<unsigned>(*p) - '0';
+    if (digit <= 9 && p < last) {
+      const unsigned char* const first = p;
+      std::uint32_t number = 0;
+      do {
+        number = number * 10 + digit;
+        digit = static_cast<unsigned>(*++p) - '0';
+      } while (digit <= 9 && p - first < kSafeDigits);
+      if (digit > 9 && p < last && kBlank.blank[*p]) {
+        pos = static_cast<std::size_t>(p - buffer.get());
+        return static_cast<int>(number);
+      }
+    }
+    return readOtherNumber();
+  }
+
+  __attribute__((noinline)) int readOtherNumber() {
     int value = 0;
     switch (readToken(value)) {
       case Token::kNumber:

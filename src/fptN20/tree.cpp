@@ -103,18 +103,7 @@ void buildTree(int a, int b) {
   for (int r = 0; r < headerTableSize; ++r) rankOf[largeItem1[r]] = r;
 
   // The range as pass1 parsed it, or read again when pass1 ran on another one.
-  ParsedRange range;
-  std::swap(range, parsedRange);
-  if (!range.holds(dataFile, numItem, a, b)) {
-    TransactionReader reader;
-    if (!reader.open(dataFile, numItem)) failCantOpenDataFile(dataFile);
-    reader.skipTo(a);
-    range.start(numItem, b);
-    for (int t = 0; t < b; ++t) {
-      int length = 0;
-      range.read(reader, length);
-    }
-  }
+  const ParsedRange range = takeParsedRange(a, b);
   std::vector<int> ranks;
   std::vector<int> items;
   range.forEach([&](const int* transaction, int length) {
