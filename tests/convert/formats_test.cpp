@@ -1,6 +1,7 @@
 // The converter's input formats: the same baskets written in each format convert to the same
 // file, and a file in another format than the one asked for ends with a line that says so.
 #include <string>
+#include <utility>
 
 #include "convert.h"
 #include "test_support.h"
@@ -76,6 +77,27 @@ TEST_F(FormatsTest, AFileOfAnotherFormatSaysWhy) {
     EXPECT_EQ(run.status, 1) << c.text;
     EXPECT_EQ(run.out, prefix + c.line) << c.text;
     EXPECT_FALSE(testing::fileExists("out.txt")) << c.text;
+  }
+}
+
+// A file of the program's own format read as baskets is the likeliest mistake with the public
+// files that come converted: it converts, with a note.
+TEST_F(FormatsTest, AFileThatLooksConvertedAlreadyIsNoted) {
+  const std::pair<std::string, bool> cases[] = {
+      {"2 5 7\n1 3\n\n", false},  // a blank line is no transaction of that format
+      {"2 5 7\n1 3\n", true},
+      {"2 5 7\n3 1\n", false},
+  };
+  for (const auto& [text, noted] : cases) {
+    writeFile("in.txt", text);
+    Figures figures;
+    auto run = runCaptured([&] {
+      figures = convertFile("in.txt", "out.txt", "");
+      printFigures(stdout, figures);
+      return 0;
+    });
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out.find(kLooksConverted) != std::string::npos, noted) << text;
   }
 }
 

@@ -51,6 +51,9 @@ void collectItems(std::FILE* file, const std::string& path, InputFormat format, 
     figures.totalItems += length;
     if (length > figures.longest) figures.longest = length;
     if (length == 0) ++figures.emptyTransactions;
+    if (format != InputFormat::kPairs && length > 0 && items[0] == length - 1) {
+      ++figures.lengthPrefixed;
+    }
   }
 }
 

@@ -22,6 +22,11 @@ struct Figures {
   // Occurrences of an item already listed earlier in the same transaction. They are kept: the
   // program counts every occurrence.
   long long repeatedItems = 0;
+  // Baskets whose first number is the count of the numbers after it, as in the program's own
+  // format (in the line formats only).
+  long long lengthPrefixed = 0;
+  // Every basket looks like a transaction of the program's format: the input may be one already.
+  bool looksConverted() const { return transactions > 0 && lengthPrefixed == transactions; }
 
   double averageLength() const;
 };
@@ -35,8 +40,12 @@ struct Figures {
 Figures convertFile(const std::string& input, const std::string& output, const std::string& mapPath,
                     InputFormat format = InputFormat::kBlank);
 
-// Writes the figures and a configSample.txt line 1 suggestion to out, one figure a line.
+// Writes the figures and a configSample.txt line 1 suggestion to out, one figure a line, and a
+// note when the input looks like a transaction file of the program already.
 void printFigures(std::FILE* out, const Figures& figures);
+inline constexpr const char* kLooksConverted =
+    "note: every line starts with the count of the items after it: the input may be in the "
+    "program's transaction format already";
 
 // The whole command: varnel_convert INPUT OUTPUT [--map MAPFILE] [--format F] [--config FILE
 // and the choices of varnel_config make]. Returns the exit status.

@@ -129,6 +129,8 @@ std::vector<TopItemset> mineTopN(const TopnOptions& o) {
         convert::convertFile(o.input, data, scratch.path("map.txt"), o.format);
     transactions = figures.transactions;
     numItem = figures.distinctItems;
+    if (figures.looksConverted())
+      std::fprintf(stderr, "%s (--format varnel)\n", convert::kLooksConverted);
     original = readMap(scratch.path("map.txt"), numItem);
   }
   const long long last = o.last < 0 ? transactions - 1 : o.last;
