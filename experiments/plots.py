@@ -1,14 +1,29 @@
-"""The plots of a sweep, drawn by gnuplot into PNG files.
+"""The plots of a grid sweep, drawn by gnuplot as PNG and SVG.
 
-Each plot gets its data file and its gnuplot script beside the PNG in the sweep's directory, so
-a plot can be restyled and redrawn by hand with `gnuplot NAME.gp`.
+Every plot has the swept parameter on its x axis (the first sweep with more than one value); each
+combination of the other swept parameters' values is a series of its own (told apart by the dash
+pattern), and per-size plots give every size its colour and point shape. Titles name the dataset
+and the parameters that stay fixed. Each plot's data file and gnuplot script stay beside it
+(NAME.dat, NAME.gp), so it can be restyled and redrawn with `gnuplot NAME.gp`.
 """
 
 import os
 import shutil
 import subprocess
 
+import config_file
+import sweep
+
 INSTALL_HINT = "apt-get install -y gnuplot-nox"
+
+AXIS_LABELS = {
+    "N": "N (itemsets wanted per size)",
+    "epsilon": "epsilon (error parameter of the bounds)",
+    "noOfBucket": "noOfBucket (buckets in the window)",
+    "bucketSize": "bucketSize (transactions per bucket)",
+    "curBucketNo": "curBucketNo (last bucket processed)",
+    "expectedK": "expectedK (largest itemset size)",
+}
 
 
 class PlotError(Exception):
@@ -22,76 +37,152 @@ def find_gnuplot(explicit=None):
     return shutil.which("gnuplot")
 
 
-def _terminal(gnuplot):
+def _png_terminal(gnuplot):
     # pngcairo draws smoother lines; the plain png terminal is the fallback of older builds.
     probe = subprocess.run([gnuplot, "-e", "set terminal pngcairo"], stdin=subprocess.DEVNULL,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     name = "pngcairo" if probe.returncode == 0 else "png"
-    return "set terminal %s size 800,500 noenhanced" % name
+    return "set terminal %s size 1000,650 noenhanced" % name
 
 
 def _quote(text):
-    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+    """text as a gnuplot string; a line break in it stays one."""
+    escaped = text.replace("\\", "\\\\").replace('"', '\\"').replace("\n", "\\n")
+    return '"' + escaped + '"'
 
 
-def _draw(gnuplot, directory, name, title, xlabel, ylabel, plot, terminal):
+def _draw(gnuplot, directory, name, title, xlabel, ylabel, plot, png_terminal, yrange="[0:*]"):
     script = "\n".join([
-        terminal,
+        png_terminal,
         "set output %s" % _quote(name + ".png"),
         "set title %s" % _quote(title),
         "set xlabel %s" % _quote(xlabel),
         "set ylabel %s" % _quote(ylabel),
-        "set yrange [0:*]",
+        "set yrange %s" % yrange,
+        "set offsets graph 0.02, graph 0.02, 0, 0",
         "set grid",
-        "set key outside right top",
+        "set key below",
         plot,
+        "set terminal svg size 1000,650 noenhanced",
+        "set output %s" % _quote(name + ".svg"),
+        "replot",
+        "unset output",
         "",
     ])
     with open(os.path.join(directory, name + ".gp"), "w") as f:
         f.write(script)
     done = subprocess.run([gnuplot, name + ".gp"], cwd=directory, stdin=subprocess.DEVNULL,
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, universal_newlines=True)
-    png = os.path.join(directory, name + ".png")
-    if done.returncode != 0 or not os.path.isfile(png) or os.path.getsize(png) == 0:
+    images = [os.path.join(directory, name + ext) for ext in (".png", ".svg")]
+    if done.returncode != 0 or not all(os.path.isfile(p) and os.path.getsize(p) for p in images):
         why = (done.stderr.strip().splitlines() or ["no image written"])[-1]
         raise PlotError("gnuplot failed on %s.gp: %s" % (name, why))
-    return png
+    return images
 
 
-def plot_sweep(gnuplot, directory, parameter, runs):
-    """Draws the three plots of a sweep into directory and returns their paths.
+def _number(text):
+    return float(text) if text != "" else None
 
-    runs is a list of (value, figures) for the settings that completed, in sweep order, the
-    figures as run_outputs.parse_run returns them. The plots: per-bucket user CPU time against
-    bucket number, one line per setting (bucket_cpu.png); stream and exact CPU time against the
-    swept parameter (cpu.png); memory usage against the swept parameter (memory.png).
-    Raises PlotError when gnuplot fails.
+
+def plot_grid(gnuplot, directory, dataset, base, sweeps, settings):
+    """Draws the plots of a grid into directory; returns the paths of the images.
+
+    base is the base configuration, sweeps [(name, values), ...], settings a list of
+    (setting, result) for the settings that completed, setting [(name, value), ...] and result a
+    dict with "accuracy" (rows of accuracy.tsv), "times" (time figures per repeat) and
+    "memory_usage". Raises PlotError when gnuplot fails.
     """
-    terminal = _terminal(gnuplot)
-    with open(os.path.join(directory, "bucket_cpu.dat"), "w") as f:
-        for value, figures in runs:
-            f.write("# %s=%s\n" % (parameter, value))
-            for bucket, seconds in enumerate(figures["bucket_user"]):
-                f.write("%d %r\n" % (bucket, seconds))
-            f.write("\n\n")
-    with open(os.path.join(directory, "sweep.dat"), "w") as f:
-        f.write("# %s stream_cpu exact_cpu memory_usage\n" % parameter)
-        for value, figures in runs:
-            f.write("%s %r %r %d\n" % (value,
-                                       figures["stream_user"] + figures["stream_system"],
-                                       figures["exact_user"] + figures["exact_system"],
-                                       figures["memory_usage"]))
-    lines = ", ".join("'bucket_cpu.dat' index %d using 1:2 with linespoints title %s"
-                      % (i, _quote("%s=%s" % (parameter, value)))
-                      for i, (value, _) in enumerate(runs))
-    return [
-        _draw(gnuplot, directory, "bucket_cpu", "CPU time per bucket", "bucket number",
-              "user CPU seconds", "plot " + lines, terminal),
-        _draw(gnuplot, directory, "cpu", "Stream and exact CPU time against " + parameter,
-              parameter, "CPU seconds (user + system)",
-              "plot 'sweep.dat' using 1:2 with linespoints title \"stream\", "
-              "'' using 1:3 with linespoints title \"exact\"", terminal),
-        _draw(gnuplot, directory, "memory", "Memory usage against " + parameter, parameter,
-              "records held in the window",
-              "plot 'sweep.dat' using 1:4 with linespoints title \"memory usage\"", terminal),
-    ]
+    os.makedirs(directory, exist_ok=True)
+    x_name = next((n for n, v in sweeps if len(v) > 1), sweeps[0][0])
+    others = [n for n, _ in sweeps if n != x_name]
+    swept = {n for n, _ in sweeps}
+    fixed = ["%s=%s" % (p, base[p]) for p in config_file.SWEEPABLE if p not in swept]
+    fixed.append(base.get(config_file.SETTING) or "sound")
+
+    def title_of(what, note=""):
+        return "%s: %s\n%s%s" % (dataset, what, ", ".join(fixed), "\n" + note if note else "")
+
+    # Series: one per combination of the other swept parameters, in grid order.
+    series = {}
+    for setting, result in settings:
+        values = dict(setting)
+        key = ",".join("%s=%s" % (n, values[n]) for n in others)
+        series.setdefault(key, []).append((float(values[x_name]), result))
+    for points in series.values():
+        points.sort(key=lambda p: p[0])
+    sizes = sorted({int(a["size"]) for _, r in settings for a in r["accuracy"]})
+    png = _png_terminal(gnuplot)
+    xlabel = AXIS_LABELS[x_name]
+    images = []
+
+    def label(key, what):
+        return what if not key else "%s, %s" % (what, key)
+
+    def per_size(name, what, ylabel, value, yrange):
+        blocks, plots = [], []
+        for dash, (key, points) in enumerate(series.items(), 1):
+            for size in sizes:
+                lines = []
+                for x, result in points:
+                    row = next((a for a in result["accuracy"] if int(a["size"]) == size), None)
+                    y = value(row) if row else None
+                    if y is not None:
+                        lines.append("%r %r" % (x, y))
+                plots.append("'%s.dat' index %d using 1:2 with linespoints lc %d pt %d dt %d lw 2 "
+                             "title %s" % (name, len(blocks), size, size, dash,
+                                           _quote(label(key, "size %d" % size))))
+                blocks.append("\n".join(lines) or "nan nan")
+        with open(os.path.join(directory, name + ".dat"), "w") as f:
+            f.write("\n\n\n".join(blocks) + "\n")
+        images.extend(_draw(gnuplot, directory, name, title_of(what), xlabel, ylabel,
+                            "plot " + ", ".join(plots), png, yrange))
+
+    def ratio(counted, whole):
+        return lambda a: (int(a[counted]) / int(a[whole])) if int(a[whole]) else None
+
+    per_size("precision", "precision per size", "precision (share of answers in the exact top K)",
+             lambda a: _number(a["precision"]), "[0:1.05]")
+    per_size("recall", "recall per size", "recall (share of the exact top K answered)",
+             lambda a: _number(a["recall"]), "[0:1.05]")
+    per_size("bounds_hold", "answers whose bounds hold",
+             "share of answers with min <= support <= max", ratio("within_bounds", "answers"),
+             "[0:1.05]")
+    per_size("bound_width", "mean bound width", "mean max - min (transactions)",
+             lambda a: _number(a["mean_width"]), "[0:*]")
+
+    # CPU: medians with min .. max bars.
+    blocks, plots = [], []
+    for dash, (key, points) in enumerate(series.items(), 1):
+        for colour, (figure, what) in enumerate(
+                (("stream_cpu_per_bucket", "stream, per bucket"),
+                 ("exact_cpu", "exact run over the window")), 1):
+            lines = []
+            for x, result in points:
+                s = sweep.spread(result["times"])
+                lines.append("%r %r %r %r" % (x, s[figure + "_median"], s[figure + "_min"],
+                                              s[figure + "_max"]))
+            plots.append("'cpu.dat' index %d using 1:2:3:4 with yerrorlines lc %d pt %d dt %d "
+                         "lw 2 title %s" % (len(blocks), colour, colour, dash,
+                                            _quote(label(key, what))))
+            blocks.append("\n".join(lines))
+    with open(os.path.join(directory, "cpu.dat"), "w") as f:
+        f.write("\n\n\n".join(blocks) + "\n")
+    repeats = max(len(r["times"]) for _, r in settings)
+    images.extend(_draw(
+        gnuplot, directory, "cpu",
+        title_of("CPU time per new bucket: the stream against an exact run over the same window",
+                 "stream: its CPU time / buckets taken in; exact: one run over the window "
+                 "it answers for; median of %d runs, bars min..max" % repeats),
+        xlabel, "CPU seconds (user + system)", "plot " + ", ".join(plots), png))
+
+    blocks, plots = [], []
+    for dash, (key, points) in enumerate(series.items(), 1):
+        blocks.append("\n".join("%r %d" % (x, int(r["memory_usage"])) for x, r in points))
+        plots.append("'memory.dat' index %d using 1:2 with linespoints lc 1 pt 7 dt %d lw 2 "
+                     "title %s" % (len(blocks) - 1, dash, _quote(label(key, "memory"))))
+    with open(os.path.join(directory, "memory.dat"), "w") as f:
+        f.write("\n\n\n".join(blocks) + "\n")
+    images.extend(_draw(gnuplot, directory, "memory", title_of("memory of the window"), xlabel,
+                        "records held in the window (Memory Usage)", "plot " + ", ".join(plots),
+                        png))
+    return images

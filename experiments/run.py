@@ -1,23 +1,25 @@
 #!/usr/bin/env python3
-"""Runs varnel once per setting of one or more swept parameters and collects the figures.
+"""Runs varnel over a grid of parameter settings, evaluates every run and collects the figures.
 
     experiments/run.py DATA CONFIG SWEEP [SWEEP ...] [options]
 
 DATA is a transaction file in the program's format (varnel_convert makes one from a
 one-basket-per-line file), CONFIG a base configSample.txt. Each SWEEP is NAME=V1,V2,... or
 NAME=START:STOP[:STEP] (STOP included), NAME one of N, epsilon, noOfBucket, bucketSize,
-curBucketNo, expectedK; every sweep varies its parameter alone, from the base configuration.
+curBucketNo, expectedK; the settings are every combination of the sweeps' values (a grid).
 
-Each setting runs in its own directory OUT/NAME/NAME=VALUE, holding its configSample.txt (the
-base with DATA's absolute path and the setting), the program's report files and its standard
-output (stdout.txt). Per sweep, OUT/NAME/NAME.csv collects one row per setting, and gnuplot draws
-bucket_cpu.png, cpu.png and memory.png beside it. A progress line per run goes to standard error.
+Each run (a setting and a repeat) has its own directory OUT/runs/SETTING/rR, holding its
+configSample.txt (the base with DATA's absolute path and the setting), the program's report files,
+its standard output (stdout.txt) and varnel_evaluate's answer.tsv and accuracy.tsv. Runs go -j at a
+time. OUT/results.csv collects one row per setting and size; gnuplot draws the plots into
+OUT/plots as PNG and SVG. A progress line per finished run goes to standard error.
 
-Exit status: 0 when every run completed and every plot was drawn, 1 otherwise (the CSV then marks
-the failed runs), 2 for bad arguments.
+Exit status: 0 when every run and its evaluation completed and every plot was drawn, 1 otherwise
+(the CSV then marks the failed settings), 2 for bad arguments.
 """
 
 import argparse
+import concurrent.futures
 import csv
 import os
 import subprocess
@@ -29,12 +31,14 @@ sys.dont_write_bytecode = True  # keep the source tree free of caches
 import config_file  # noqa: E402
 import plots  # noqa: E402
 import run_outputs  # noqa: E402
+import sweep  # noqa: E402
 
 REPOSITORY = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DEFAULT_VARNEL = os.path.join(REPOSITORY, "build", "varnel")
 DEFAULT_OUT = os.path.join(REPOSITORY, "build", "experiments")
 # Files a run leaves behind; removed before each run so that a failed run shows no stale figure.
-REPORT_FILES = ("debug.txt", "count.txt", "time.txt", "time2.txt", "stdout.txt", "stderr.txt")
+REPORT_FILES = ("debug.txt", "count.txt", "time.txt", "time2.txt", "stdout.txt", "stderr.txt",
+                "answer.tsv", "accuracy.tsv", "evaluate.txt")
 
 
 def progress(text):
@@ -79,98 +83,130 @@ def last_line(path):
     return lines[-1] if lines else "no output"
 
 
-def seconds(value):
-    """CPU seconds as the program prints them, six digits after the point."""
-    return "%.6f" % value
+def evaluate_run(evaluate, run_dir, timeout):
+    """Runs varnel_evaluate in run_dir; returns (error, accuracy rows or None)."""
+    try:
+        done = subprocess.run([evaluate], cwd=run_dir, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                              universal_newlines=True, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        return "evaluation: no result after %g s" % timeout, None
+    except OSError as e:
+        return "cannot start %s: %s" % (evaluate, e.strerror), None
+    with open(os.path.join(run_dir, "evaluate.txt"), "w") as f:
+        f.write(done.stdout)
+    if done.returncode != 0:
+        lines = [line for line in done.stdout.splitlines() if line.strip()]
+        return "evaluation: " + (lines[-1] if lines else "status %d" % done.returncode), None
+    try:
+        return "", sweep.read_accuracy(run_dir)
+    except sweep.EvaluationError as e:
+        return "evaluation: %s" % e, None
 
 
-def csv_rows(parameter, results):
-    """The CSV header and rows of a sweep. results: (value, config, run_dir, status, error,
-    figures) per setting."""
-    done = [r[5] for r in results if r[5] is not None]
-    sizes = max((len(f["answer_counts"]) for f in done), default=0)
-    buckets = max((len(f["bucket_user"]) for f in done), default=0)
-    header = (["parameter", "value", "status", "error"] + list(config_file.SWEEPABLE)
-              + ["stream_user", "stream_system", "exact_user", "exact_system", "memory_usage"]
-              + ["answers_size%d" % s for s in range(sizes)]
-              + ["exact_size%d" % s for s in range(sizes)]
-              + ["false_positives_size%d" % s for s in range(sizes)]
-              + ["nth_support_size%d" % s for s in range(sizes)]
-              + ["bucket%d_user" % q for q in range(buckets)]
-              + ["run_dir"])
-    rows = []
-    for value, config, run_dir, status, error, f in results:
-        row = [parameter, value, status, error] + [config[p] for p in config_file.SWEEPABLE]
-        if f is None:
-            row += [""] * (5 + 4 * sizes + buckets)
-        else:
-            row += [seconds(f[key]) for key in ("stream_user", "stream_system", "exact_user",
-                                                "exact_system")]
-            row.append(f["memory_usage"])
-            for key in ("answer_counts", "exact_counts", "false_positives"):
-                row += [f[key][s] if s < len(f[key]) else "" for s in range(sizes)]
-            row += [f["nth_support"].get(s, "") for s in range(sizes)]
-            row += [seconds(f["bucket_user"][q]) if q < len(f["bucket_user"]) else ""
-                    for q in range(buckets)]
-        row.append(os.path.basename(run_dir))
-        rows.append(row)
-    return header, rows
+def one_run(args, config, run_dir):
+    """One run and its evaluation: a dict with status, error, times, memory_usage, accuracy."""
+    started = time.monotonic()
+    status, error, figures = run_setting(args.varnel, run_dir, config, args.timeout)
+    if status == 0 and figures is None:
+        status = "bad output"  # the run ended well, but its report files cannot be read
+    result = {"status": status, "error": error, "figures": figures, "accuracy": None}
+    if figures is not None:
+        error, result["accuracy"] = evaluate_run(args.evaluate, run_dir, args.timeout)
+        if result["accuracy"] is None:
+            result["status"], result["error"] = "evaluation failed", error
+    result["wall"] = time.monotonic() - started
+    return result
 
 
-def run_sweep(args, base, parameter, values, gnuplot):
-    """Runs one sweep; returns True when every run completed and the plots were drawn."""
-    sweep_dir = os.path.join(args.out, parameter)
-    os.makedirs(sweep_dir, exist_ok=True)
-    results = []
-    for i, value in enumerate(values, 1):
+def clock(seconds_from_now):
+    return time.strftime("%H:%M:%S", time.localtime(time.time() + seconds_from_now))
+
+
+def run_grid(args, base, sweeps, gnuplot):
+    """Runs every setting of the grid args.repeat times; returns True when all went well."""
+    settings = sweep.expand_grid(sweeps)
+    tasks = []
+    for index, setting in enumerate(settings):
         config = dict(base)
-        config[parameter] = value
-        run_dir = os.path.join(sweep_dir, "%s=%s" % (parameter, value))
-        started = time.monotonic()
-        status, error, figures = run_setting(args.varnel, run_dir, config, args.timeout)
-        wall = time.monotonic() - started
-        where = "[%d/%d] %s=%s" % (i, len(values), parameter, value)
-        if figures is not None:
-            progress("%s: done in %.1f s: stream %.3f s, exact %.3f s, memory %d"
-                     % (where, wall, figures["stream_user"] + figures["stream_system"],
-                        figures["exact_user"] + figures["exact_system"],
-                        figures["memory_usage"]))
-        else:
-            progress("%s: failed (status %s): %s" % (where, status, error))
-        results.append((value, config, run_dir, status, error, figures))
+        config.update(setting)
+        for repeat in range(1, args.repeat + 1):
+            run_dir = os.path.join(args.out, "runs", sweep.setting_label(setting), "r%d" % repeat)
+            tasks.append((index, repeat, config, run_dir))
+    outcomes = {}
+    started = time.monotonic()
+    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        futures = {pool.submit(one_run, args, config, run_dir): (index, repeat)
+                   for index, repeat, config, run_dir in tasks}
+        for done, future in enumerate(concurrent.futures.as_completed(futures), 1):
+            index, repeat = futures[future]
+            r = future.result()
+            outcomes[(index, repeat)] = r
+            left = len(tasks) - done
+            elapsed = time.monotonic() - started
+            eta = elapsed / done * left
+            where = "[%d done, %d left, finish about %s] %s r%d" % (
+                done, left, clock(eta), sweep.setting_label(settings[index]), repeat)
+            if r["accuracy"] is not None:
+                f = r["figures"]
+                recall = "/".join(a["recall"] or "-" for a in r["accuracy"])
+                progress("%s: done in %.1f s: stream %.3f s, exact %.3f s, memory %d, recall %s"
+                         % (where, r["wall"], f["stream_user"] + f["stream_system"],
+                            f["exact_user"] + f["exact_system"], f["memory_usage"], recall))
+            else:
+                progress("%s: failed (status %s): %s" % (where, r["status"], r["error"]))
 
-    csv_path = os.path.join(sweep_dir, parameter + ".csv")
-    header, rows = csv_rows(parameter, results)
+    results, completed = [], []
+    for index, setting in enumerate(settings):
+        config = dict(base)
+        config.update(setting)
+        runs = [outcomes[(index, repeat)] for repeat in range(1, args.repeat + 1)]
+        failed = next((r for r in runs if r["accuracy"] is None), None)
+        good = [r for r in runs if r["figures"] is not None]
+        result = {
+            "config": config, "repeats": len(runs),
+            "status": failed["status"] if failed else 0, "error": failed["error"] if failed else "",
+            "times": [sweep.time_figures(r["figures"], config) for r in good],
+            "memory_usage": good[0]["figures"]["memory_usage"] if good else "",
+            "accuracy": runs[0]["accuracy"],
+            "run_dir": os.path.join("runs", sweep.setting_label(setting)),
+        }
+        results.append(result)
+        if failed is None:
+            completed.append((setting, result))
+
+    csv_path = os.path.join(args.out, "results.csv")
     with open(csv_path, "w", newline="") as f:
         writer = csv.writer(f)
-        writer.writerow(header)
-        writer.writerows(rows)
-    completed = [(r[0], r[5]) for r in results if r[5] is not None]
-    progress("%s: %d of %d runs completed; figures in %s"
-             % (parameter, len(completed), len(results), csv_path))
+        writer.writerow(sweep.csv_header())
+        writer.writerows(sweep.csv_rows(args.dataset, results))
+    progress("%d of %d settings completed (%d runs each); figures in %s"
+             % (len(completed), len(settings), args.repeat, csv_path))
 
-    ok = len(completed) == len(results)
+    ok = len(completed) == len(settings)
     if args.no_plots:
         return ok
     if gnuplot is None:
-        progress("%s: plots skipped: gnuplot not found (install it with: %s)"
-                 % (parameter, plots.INSTALL_HINT))
+        progress("plots skipped: gnuplot not found (install it with: %s)" % plots.INSTALL_HINT)
         return ok
     if not completed:
-        progress("%s: plots skipped: no run completed" % parameter)
+        progress("plots skipped: no setting completed")
         return False
     try:
-        drawn = plots.plot_sweep(gnuplot, sweep_dir, parameter, completed)
+        drawn = plots.plot_grid(gnuplot, os.path.join(args.out, "plots"), args.dataset, base,
+                                sweeps, completed)
     except plots.PlotError as e:
-        progress("%s: %s" % (parameter, e))
+        progress(str(e))
         return False
-    progress("%s: plots %s" % (parameter, ", ".join(drawn)))
+    progress("plots %s" % ", ".join(drawn))
     return ok
 
 
 def parse_arguments(argv):
     parser = argparse.ArgumentParser(
-        prog="run.py", description="Sweep varnel's parameters and collect CSV figures and plots.")
+        prog="run.py",
+        description="Run varnel over a grid of settings, evaluate every run, collect one CSV and "
+        "plots.")
     parser.add_argument("data", help="transaction file in the program's format")
     parser.add_argument("config", help="base configSample.txt")
     parser.add_argument("sweeps", nargs="+", metavar="SWEEP",
@@ -185,6 +221,14 @@ def parse_arguments(argv):
     parser.add_argument("--gnuplot", default=None,
                         help="the gnuplot executable (default: gnuplot on the PATH)")
     parser.add_argument("--no-plots", action="store_true", help="collect the CSV only")
+    parser.add_argument("--repeat", type=int, default=1, metavar="R",
+                        help="run every setting R times (time figures: min, median, max)")
+    parser.add_argument("-j", "--jobs", type=int, default=os.cpu_count() or 1, metavar="J",
+                        help="runs at a time (default: one per core)")
+    parser.add_argument("--dataset", default=None,
+                        help="the dataset column and plot titles (default: DATA's file name)")
+    parser.add_argument("--evaluate", default=None,
+                        help="the varnel_evaluate executable (default: beside --varnel)")
     parser.add_argument("--timeout", type=float, default=None, metavar="SECONDS",
                         help="give up on a run after this long")
     args = parser.parse_args(argv)
@@ -222,6 +266,18 @@ def parse_arguments(argv):
         parser.error("no gnuplot executable at %s" % args.gnuplot)
     if args.timeout is not None and args.timeout <= 0:
         parser.error("--timeout must be positive")
+    if args.repeat < 1:
+        parser.error("--repeat must be at least 1")
+    if args.jobs < 1:
+        parser.error("-j must be at least 1")
+    if args.evaluate is None:
+        args.evaluate = os.path.join(os.path.dirname(args.varnel), "varnel_evaluate")
+    args.evaluate = os.path.abspath(args.evaluate)
+    if not (os.path.isfile(args.evaluate) and os.access(args.evaluate, os.X_OK)):
+        parser.error("no varnel_evaluate executable at %s: build it (cmake --build build) or "
+                     "give --evaluate" % args.evaluate)
+    if args.dataset is None:
+        args.dataset = os.path.splitext(os.path.basename(args.data))[0]
     args.out = os.path.abspath(args.out)
     return args, base, sweeps
 
@@ -229,10 +285,7 @@ def parse_arguments(argv):
 def main(argv=None):
     args, base, sweeps = parse_arguments(sys.argv[1:] if argv is None else argv)
     gnuplot = None if args.no_plots else plots.find_gnuplot(args.gnuplot)
-    ok = True
-    for parameter, values in sweeps:
-        ok = run_sweep(args, base, parameter, values, gnuplot) and ok
-    return 0 if ok else 1
+    return 0 if run_grid(args, base, sweeps, gnuplot) else 1
 
 
 if __name__ == "__main__":

@@ -127,6 +127,74 @@ class CandidateTable {
   std::size_t used_ = 0;
 };
 
+// ---- Itemset map ----
+// The merge that the bucket runs and the final answer use: every record of a size merged by
+// itemset into one flat map (items in one pool, entries in one array, an open-addressing index),
+// with what the bounds need kept as sums instead of a list of bucket numbers. Entries keep their
+// insertion order, which is the order in which CandidateTable appends them; the slot walk of a
+// CandidateTable is that order grouped by slot (slotOfItems). The storage outlives reset, so a
+// map reused bucket after bucket allocates only when a bucket needs more than any before it.
+class ItemsetMap {
+ public:
+  // Items of up to kInlineItems stay in the entry, so that a lookup reads one entry, not an
+  // entry and the pool.
+  static constexpr int kInlineItems = 4;
+  struct Entry {
+    int length = 0;
+    int support = 0;           // sum of the supports merged (ans_addEntry / ans_addEntryNew)
+    int covered = 0;           // sum of the miss bounds of the distinct window rows merged
+    int lastRow = -1;          // the latest window row merged, -1 when none
+    int newSupport = 0;        // support of the latest record of the newest bucket, 0 when none
+    std::uint32_t offset = 0;  // first item in the pool, for more than kInlineItems items
+    int inlineItems[kInlineItems] = {};
+  };
+
+  // Empties the map, keeping its storage, with an index for expected entries without growth.
+  void reset(std::size_t expected);
+  std::size_t size() const { return entries_.size(); }
+  Entry& entry(std::size_t i) { return entries_[i]; }
+  const Entry& entry(std::size_t i) const { return entries_[i]; }
+  const int* items(const Entry& e) const {
+    return e.length <= kInlineItems ? e.inlineItems : pool_.data() + e.offset;
+  }
+  // Starts loading the index cell of items[0 .. length - 1]; changes nothing.
+  void prefetch(const int* items, int length) const {
+    __builtin_prefetch(
+        &cells_[static_cast<std::size_t>(hashOf(items, length)) & (cells_.size() - 1)]);
+  }
+
+  // The index of the entry holding items[0 .. length - 1], appending a new entry (all sums 0)
+  // when there is none. REQUIRES: length >= 0.
+  std::size_t findOrAdd(const int* items, int length);
+  // Merges a record of window row `row` (rows arrive in non-decreasing order): adds support,
+  // and missBound to covered unless the entry already holds a record of that row. Returns the
+  // entry's index.
+  std::size_t addWindowRecord(const int* items, int length, int support, int row, int missBound);
+
+ private:
+  static std::uint64_t hashOf(const int* items, int length);
+  void rebuildIndex(std::size_t cells);
+
+  std::vector<int> pool_;
+  std::vector<Entry> entries_;
+  std::vector<std::uint64_t> cells_;  // (hash high 32 bits << 32) | (entry index + 1); 0 free
+};
+
+// Sorts the record's items in place (top_sortItemset) unless they are sorted already.
+void sortItemsOf(Itemset& record);
+// Merges the first n records of window row `row` of a size into map (addWindowRecord), sorting
+// the items of each in place first as ans_addEntry does. REQUIRES: records holds n records.
+void mergeWindowRecords(ItemsetMap& map, ItemsetArray& records, int n, int row, int missBound);
+
+// Sum of the items modulo noOfSlot, as the candidate tables place an itemset.
+// REQUIRES: noOfSlot >= 1.
+int slotOfItems(const int* items, int length, int noOfSlot);
+// The K-th largest of values (each a positive min; equal values count separately), or -1 when
+// there are fewer than K; sets f1 to the largest, 0 when there is none. Reorders values.
+int kthLargestMin(std::vector<int>& values, int K);
+// Writes the slot headers of printHash for noOfSlot slots.
+void printSlotHeaders(FILE* out, int noOfSlot);
+
 // A new table of noOfSlot empty slots. REQUIRES: noOfSlot >= 1.
 CandidateTable allocateHash(int noOfSlot);
 // Releases every entry of the table; the table keeps its empty slots.
@@ -218,10 +286,10 @@ SizeResults createNewBucket(const std::string& path, int first, int last, int to
 // not full, all but row 0 once it is) and keeps of each size's ranked exact list the prefix the
 // bounds require. A size's array holds exactly its counts[s] records, with ascending items and
 // their supports in this bucket; when counts[s] is 0 it is empty, or holds the list's first
-// record when the list was not empty and the run is not legacy (see Window). Sorts the items of the merged window
-// records in place; sets f1. Writes "in findNewBucket\n" to debugFilePtr and, with expectedK 3,
-// "hello\n" to standard output per size that reaches the selection.
-// REQUIRES: 1 <= filled <= noOfBucket; weights holds expectedK values; debugFilePtr is open.
+// record when the list was not empty and the run is not legacy (see Window). Sorts the items of the
+// merged window records in place; sets f1. Writes "in findNewBucket\n" to debugFilePtr and, with
+// expectedK 3, "hello\n" to standard output per size that reaches the selection. REQUIRES: 1 <=
+// filled <= noOfBucket; weights holds expectedK values; debugFilePtr is open.
 SizeResults findNewBucket(const std::string& path, int first, int last, Window& windowResults,
                           int filled, int noOfBucket, EntryCounts& noOfEntry, int topK,
                           int expectedK, const std::vector<double>& weights,

@@ -16,13 +16,16 @@ constexpr std::size_t kBlockItems = std::size_t{1} << 20;
 // longest one there can be (a block then has room for four of those at least); with more, it is
 // read apart and copied.
 constexpr int kDirectItems = 1 << 16;
+// Transaction lengths reserved ahead of the reading.
+constexpr int kReservedLengths = 1 << 16;
 
 }  // namespace
 
 void ParsedRange::start(int numItems, int count) {
   clear();
   numItems_ = numItems;
-  lengths_.reserve(count > 0 ? static_cast<std::size_t>(count) : 0);
+  // The range may be far longer than the file: room for a bucket's worth at most, more as read.
+  lengths_.reserve(static_cast<std::size_t>(std::clamp(count, 0, kReservedLengths)));
 }
 
 void ParsedRange::ensureRoom(std::size_t room) {

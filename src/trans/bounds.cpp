@@ -97,6 +97,13 @@ void findMinMaxNew(CandidateTable& table, int noOfSlot, int m, const std::vector
   boundAll(table, noOfSlot, 1 - notFull, m, missBounds);
 }
 
+int kthLargestMin(std::vector<int>& values, int K) {
+  f1 = values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+  if (K < 1 || static_cast<int>(values.size()) < K) return -1;
+  std::nth_element(values.begin(), values.begin() + (K - 1), values.end(), std::greater<int>());
+  return values[K - 1];
+}
+
 int find_Kmin(const CandidateTable& table, int noOfSlot, int K) {
   // Taking the largest remaining positive min K times over the slots yields the positive mins
   // in non-increasing order; the K-th of them is the K-th largest, ties counted separately.
@@ -106,11 +113,7 @@ int find_Kmin(const CandidateTable& table, int noOfSlot, int K) {
       if (entry.min > 0) positive.push_back(entry.min);
     }
   }
-  f1 = positive.empty() ? 0 : *std::max_element(positive.begin(), positive.end());
-  if (K < 1 || static_cast<int>(positive.size()) < K) return -1;
-  std::nth_element(positive.begin(), positive.begin() + (K - 1), positive.end(),
-                   std::greater<int>());
-  return positive[K - 1];
+  return kthLargestMin(positive, K);
 }
 
 int calculateDeltaMax(int b, int c, int v) {

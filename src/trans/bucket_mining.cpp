@@ -37,6 +37,35 @@ SizeResults createNewBucket(const std::string& path, int first, int last, int to
                        expectedK, weights, counts, bucketSize);
 }
 
+// The merge of one size, as the candidate tables did it (ans_addEntry for every retained window
+// record, findMinMaxNew, ans_addEntryNew for every record of the new list, find_Kmin,
+// getSatisfyResultNewMemoryConstraint), with the same results from less work:
+// - A table entry's bounds need only its support sum and which rows it has records from: with
+//   rows merged in ascending order, covered (the miss bounds of its distinct rows) gives
+//   findMinMaxNew's max as support + missSum - covered, min as support. ans_addEntryNew adds a
+//   record's support to support, min and max alike, so after the whole list
+//   min = support and max = support + missSum - covered still hold (a new entry has covered 0:
+//   max = support + missSum).
+// - Nothing after the merge depends on slot or entry order: find_Kmin takes the K-th largest of
+//   the positive mins as a multiset, the selection reads entries by rank, the table is then
+//   released. So the entries need no slots.
+// - A rank's record (items, support = newSupport) is read from its entry after the whole list is
+//   merged, as getSatisfyResultNewMemoryConstraint did; the entry holds the record's sorted items.
+// - The exact miner is asked for the same N, so its lists and everything it prints are the same.
+// Why the whole list is still mined and merged: the miner prints statistics of its run
+// (headerTableSize, numLarge[0], startHeader) that follow from N, so asking for fewer itemsets
+// would change the output; and a record deep in the list still counts in find_Kmin, raising a
+// window entry's min (possibly into the K largest) or adding a positive min of its own.
+namespace {
+
+ItemsetMap& scratchMap() {
+  // Reused bucket after bucket: its storage grows to the largest bucket and is not returned.
+  static ItemsetMap map;
+  return map;
+}
+
+}  // namespace
+
 SizeResults findNewBucket(const std::string& path, int first, int last, Window& windowResults,
                           int filled, int noOfBucket, EntryCounts& noOfEntry, int topK,
                           int expectedK, const std::vector<double>& weights,
@@ -46,24 +75,10 @@ SizeResults findNewBucket(const std::string& path, int first, int last, Window& 
   const int notFull = filled < noOfBucket ? 1 : 0;
   const int firstMerged = 1 - notFull;
 
-  std::vector<CandidateTable> tables;
-  tables.reserve(expectedK);
-  for (int s = 0; s < expectedK; ++s) tables.push_back(allocateHash(noOfSlot));
-
-  for (int r = firstMerged; r < filled; ++r) {
-    for (int s = 0; s < expectedK; ++s) {
-      for (int k = 0; k < noOfEntry[r][s]; ++k) {
-        Itemset& record = windowResults[r][s][k];
-        ans_addEntry(r, record.items.data(), record.length, record.support, tables[s], noOfSlot);
-      }
-    }
-  }
-
   std::vector<std::vector<int>> missBounds(expectedK);
   for (int s = 0; s < expectedK; ++s) {
     missBounds[s] =
         missBoundsOf(windowResults, noOfEntry, static_cast<int>(windowResults.size()), s);
-    findMinMaxNew(tables[s], noOfSlot, filled, missBounds[s], notFull);
   }
 
   const int optimalRank = optimalRankOf(topK, noOfBucket, weights, bucketSize);
@@ -75,49 +90,77 @@ SizeResults findNewBucket(const std::string& path, int first, int last, Window& 
   std::fprintf(debugFilePtr, "in findNewBucket\n");
   printBucket(debugFilePtr, exact, counts, expectedK);
 
-  std::vector<int> smallestMissBound(expectedK, 0);
-  std::vector<int> missSum(expectedK, 0);
-  std::vector<RankTable> rankTables(expectedK);
-  for (int s = 0; s < expectedK; ++s) {
-    // With no merged row (a window of one bucket) the smallest miss bound stays 0.
-    if (firstMerged < filled) smallestMissBound[s] = missBounds[s][firstMerged];
-    for (int r = firstMerged; r < filled; ++r) {
-      missSum[s] += missBounds[s][r];
-      smallestMissBound[s] = std::min(smallestMissBound[s], missBounds[s][r]);
-    }
-    if (counts[s] == 0) continue;
-    rankTables[s].resize(counts[s]);
-    for (int j = 0; j < counts[s]; ++j) {
-      Itemset& record = exact[s][j];
-      rankTables[s][j] = ans_addEntryNew(filled, record.items.data(), record.length, record.support,
-                                         tables[s], noOfSlot, missSum[s], j);
-    }
-  }
-
   const std::vector<int> bucketCounts = counts;
   SizeResults summary(expectedK);
+  ItemsetMap& merged = scratchMap();
+  std::vector<std::size_t> rankEntry;
+  std::vector<int> positiveMins;
   for (int s = 0; s < expectedK; ++s) {
-    const int kthMin = find_Kmin(tables[s], noOfSlot, topK);
+    // With no merged row (a window of one bucket) the smallest miss bound stays 0.
+    int smallestMissBound = firstMerged < filled ? missBounds[s][firstMerged] : 0;
+    int missSum = 0;
+    std::size_t windowRecords = 0;
+    for (int r = firstMerged; r < filled; ++r) {
+      missSum += missBounds[s][r];
+      smallestMissBound = std::min(smallestMissBound, missBounds[s][r]);
+      windowRecords += static_cast<std::size_t>(noOfEntry[r][s]);
+    }
+
+    const int n = bucketCounts[s];
+    merged.reset(windowRecords + static_cast<std::size_t>(n));
+    for (int r = firstMerged; r < filled; ++r) {
+      mergeWindowRecords(merged, windowResults[r][s], noOfEntry[r][s], r, missBounds[s][r]);
+    }
+    rankEntry.resize(static_cast<std::size_t>(n));
+    constexpr int kAhead = 8;  // as in mergeWindowRecords
+    auto ready = [&](int j) {
+      sortItemsOf(exact[s][j]);
+      merged.prefetch(exact[s][j].items.data(), exact[s][j].length);
+    };
+    for (int j = 0; j < std::min(n, kAhead); ++j) ready(j);
+    for (int j = 0; j < n; ++j) {
+      if (j + kAhead < n) ready(j + kAhead);
+      const Itemset& record = exact[s][j];
+      const std::size_t e = merged.findOrAdd(record.items.data(), record.length);
+      ItemsetMap::Entry& entry = merged.entry(e);
+      entry.support += record.support;
+      entry.newSupport = record.support;
+      rankEntry[j] = e;
+    }
+
+    positiveMins.clear();
+    for (std::size_t e = 0; e < merged.size(); ++e) {
+      if (merged.entry(e).support > 0) positiveMins.push_back(merged.entry(e).support);
+    }
+    const int kthMin = kthLargestMin(positiveMins, topK);
     if (kthMin == -1) {
       counts[s] = 0;
-      if (!legacy && bucketCounts[s] > 0) summary[s].push_back(exact[s][0]);  // the miss bound
+      if (!legacy && n > 0) summary[s].push_back(exact[s][0]);  // the miss bound
       continue;
     }
-    if (bucketCounts[s] == 0) continue;
+    if (n == 0) continue;
     if (expectedK == 3) std::printf("hello\n");
-    ItemsetArray records = getSatisfyResultNewMemoryConstraint(
-        tables[s], kthMin, rankTables[s], optimalRank, bucketCounts[s], counts[s]);
+
+    // getSatisfyResultNewMemoryConstraint: 1 + the last rank below min(optimalRank, n) whose
+    // entry has max >= kthMin and a non-zero newSupport.
+    counts[s] = 0;
+    for (int r = std::min(optimalRank, n) - 1; r >= 0; --r) {
+      const ItemsetMap::Entry& entry = merged.entry(rankEntry[r]);
+      if (entry.support + missSum - entry.covered >= kthMin && entry.newSupport != 0) {
+        counts[s] = r + 1;
+        break;
+      }
+    }
+    ItemsetArray records = std::move(exact[s]);
+    for (int r = 0; r < n; ++r) records[r].support = merged.entry(rankEntry[r]).newSupport;
     int lastSupport = counts[s] > 0 ? records[counts[s] - 1].support : 0;
-    doStoreMore(records, counts[s], topK, weights[s], bucketCounts[s], smallestMissBound[s],
-                missSum[s], lastSupport);
+    doStoreMore(records, counts[s], topK, weights[s], n, smallestMissBound, missSum, lastSupport);
     // Records beyond the final count are never read again, but for the first one when nothing is
     // retained: its support is the bucket's miss bound for the size.
     records.resize(counts[s] == 0 && !legacy ? 1 : counts[s]);
     records.shrink_to_fit();
     summary[s] = std::move(records);
   }
-
-  for (int s = 0; s < expectedK; ++s) freeHash(noOfSlot, tables[s]);
   return summary;
 }
 

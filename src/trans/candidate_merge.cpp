@@ -7,16 +7,15 @@
 
 namespace varnel {
 
-namespace {
-
-// Sum of the items modulo the number of slots; the sum is taken in 64 bits so that it cannot
-// overflow.
-int slotOf(const int* items, int length, int noOfSlot) {
+// The sum is taken in 64 bits so that it cannot overflow.
+int slotOfItems(const int* items, int length, int noOfSlot) {
   std::int64_t sum = 0;
   for (int i = 0; i < length; ++i) sum += items[i];
   const int slot = static_cast<int>(sum % noOfSlot);
   return slot < 0 ? slot + noOfSlot : slot;  // items are never negative; keep the index valid
 }
+
+namespace {
 
 AnsEntry makeEntry(const int* items, int length, int support) {
   AnsEntry entry;
@@ -44,7 +43,7 @@ void ans_addEntry(int bucketNo, int* items, int length, int support, CandidateTa
   top_sortItemset(items, length);
   EntryPos pos = table.find(items, length);
   if (pos.slot < 0) {
-    pos = table.append(slotOf(items, length, noOfSlot), makeEntry(items, length, 0));
+    pos = table.append(slotOfItems(items, length, noOfSlot), makeEntry(items, length, 0));
   }
   AnsEntry& entry = table.entry(pos);
   entry.support += support;
@@ -71,7 +70,7 @@ EntryPos ans_addEntryNew(int bucketNo, int* items, int length, int support, Cand
   fresh.newSupport = support;
   fresh.rank = rank;
   addBucketNo(fresh, bucketNo);
-  return table.append(slotOf(items, length, noOfSlot), std::move(fresh));
+  return table.append(slotOfItems(items, length, noOfSlot), std::move(fresh));
 }
 
 }  // namespace varnel

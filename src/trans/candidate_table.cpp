@@ -89,12 +89,16 @@ CandidateTable allocateHash(int noOfSlot) { return CandidateTable(noOfSlot); }
 
 void freeHash(int /*noOfSlot*/, CandidateTable& table) { table.clear(); }
 
-void printHash(FILE* out, const CandidateTable& table, int noOfSlot) {
+void printSlotHeaders(FILE* out, int noOfSlot) {
   for (int i = 0; i < noOfSlot; ++i) {
     std::fprintf(out, " Slot %d\n", i);
     std::fprintf(out, " ---------\n");
-    for (const AnsEntry& entry : table.slot(i).entries) printHashEntry(out, entry);
   }
+}
+
+void printHash(FILE* out, const CandidateTable& /*table*/, int noOfSlot) {
+  // printHashEntry writes nothing, so the listing is the slot headers alone.
+  printSlotHeaders(out, noOfSlot);
 }
 
 void printHashEntry(FILE* /*out*/, const AnsEntry& /*entry*/) {

@@ -1,27 +1,28 @@
 // The final answer: every window row merged, bounded and selected per size.
+#include <algorithm>
 #include <cstdio>
 
 #include "trans.h"
 
 namespace varnel {
 
+// The merge is the candidate tables' (ans_addEntry for every retained record, findMinMax,
+// find_Kmin, getSatisfyResult) on a flat map: min = support and max = support + the miss bounds
+// of the rows 0 .. filled - 1 - covered (see ItemsetMap and findNewBucket). getSatisfyResult
+// walks slots in order and each slot's entries in insertion order; the map's entries are in
+// insertion order, so a stable grouping of the qualifying entries by slot gives the same records
+// in the same order.
 Answer findItemset(Window& windowResults, int filled, EntryCounts& noOfEntry, int topK,
                    int expectedK, std::vector<int>& counts) {
-  std::vector<CandidateTable> tables;
-  tables.reserve(expectedK);
-  for (int s = 0; s < expectedK; ++s) tables.push_back(allocateHash(noOfSlot));
-
-  for (int r = 0; r < filled; ++r) {
-    for (int s = 0; s < expectedK; ++s) {
-      for (int k = 0; k < noOfEntry[r][s]; ++k) {
-        Itemset& record = windowResults[r][s][k];
-        ans_addEntry(r, record.items.data(), record.length, record.support, tables[s], noOfSlot);
-      }
-    }
-  }
-
+  std::vector<ItemsetMap> maps(expectedK);
   for (int s = 0; s < expectedK; ++s) {
-    findMinMax(tables[s], noOfSlot, filled, missBoundsOf(windowResults, noOfEntry, filled, s));
+    const std::vector<int> missBounds = missBoundsOf(windowResults, noOfEntry, filled, s);
+    std::size_t records = 0;
+    for (int r = 0; r < filled; ++r) records += static_cast<std::size_t>(noOfEntry[r][s]);
+    maps[s].reset(records);
+    for (int r = 0; r < filled; ++r) {
+      mergeWindowRecords(maps[s], windowResults[r][s], noOfEntry[r][s], r, missBounds[r]);
+    }
   }
 
   std::printf("Printing hash...\n");
@@ -29,18 +30,46 @@ Answer findItemset(Window& windowResults, int filled, EntryCounts& noOfEntry, in
   for (int s = 0; s < expectedK; ++s) {
     std::fprintf(debugFilePtr, "  Size %d\n", s);
     std::fprintf(debugFilePtr, "  ~~~~~~\n");
-    printHash(debugFilePtr, tables[s], noOfSlot);
+    printSlotHeaders(debugFilePtr, noOfSlot);
   }
 
   counts.assign(expectedK, 0);
   Answer answer(expectedK);
+  std::vector<int> positiveMins;
   for (int s = 0; s < expectedK; ++s) {
-    const int kthMin = find_Kmin(tables[s], noOfSlot, topK);
-    if (kthMin == -1) continue;
-    answer[s] = getSatisfyResult(tables[s], noOfSlot, kthMin, counts[s]);
-  }
+    const ItemsetMap& map = maps[s];
+    int missTotal = 0;
+    for (int b : missBoundsOf(windowResults, noOfEntry, filled, s)) missTotal += b;
 
-  for (int s = 0; s < expectedK; ++s) freeHash(noOfSlot, tables[s]);
+    positiveMins.clear();
+    for (std::size_t e = 0; e < map.size(); ++e) {
+      if (map.entry(e).support > 0) positiveMins.push_back(map.entry(e).support);
+    }
+    const int kthMin = kthLargestMin(positiveMins, topK);
+    if (kthMin == -1) continue;
+
+    // The qualifying entries grouped by slot, insertion order kept within a slot.
+    std::vector<std::pair<int, std::size_t>> chosen;  // (slot, entry)
+    for (std::size_t e = 0; e < map.size(); ++e) {
+      const ItemsetMap::Entry& entry = map.entry(e);
+      if (entry.support + missTotal - entry.covered < kthMin) continue;
+      chosen.emplace_back(slotOfItems(map.items(entry), entry.length, noOfSlot), e);
+    }
+    std::stable_sort(chosen.begin(), chosen.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+
+    std::vector<BoundedItemset>& result = answer[s];
+    result.reserve(chosen.size());
+    for (const auto& [slot, e] : chosen) {
+      const ItemsetMap::Entry& entry = map.entry(e);
+      BoundedItemset& record = result.emplace_back();
+      record.length = entry.length;
+      record.items.assign(map.items(entry), map.items(entry) + entry.length);
+      record.min = entry.support;
+      record.max = entry.support + missTotal - entry.covered;
+    }
+    counts[s] = static_cast<int>(result.size());
+  }
   return answer;
 }
 

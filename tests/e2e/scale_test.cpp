@@ -2,9 +2,11 @@
 // supports beyond 16 bits, transactions of thousands of items, sizes up to 40 and a range of a
 // million items of which few are used. The files are generated here.
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -306,6 +308,22 @@ TEST_F(ScaleTest, WindowFarLargerThanTheStream) {
   if (kMeasurePeaks && run.peakMemoryKb > 0) {
     EXPECT_LT(run.peakMemoryKb, 100 * 1024);
   }
+}
+
+// A bucket of 2^31 - 1 transactions over a file of two: the run must find the file's end, not
+// run out of memory by reserving room for the whole bucket before it reads one transaction.
+TEST_F(ScaleTest, HugeBucketOverAShortFileEndsEarlyWithinAMemoryLimit) {
+  if (!kMeasurePeaks) GTEST_SKIP() << "the sanitizer's shadow memory needs no address-space limit";
+  const std::string dir =
+      runDir("run", config("2 2 0.01 10 100 0.5", "1 2147483647 0"), "2 1 2\n2 1 3\n");
+  const std::string cmd =
+      "cd '" + dir + "' && ulimit -v 1000000 && '" + VARNEL_EXE + "' > stdout.txt 2>/dev/null";
+  const int raw = std::system(cmd.c_str());
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+  const std::string out = readFile(dir + "/stdout.txt");
+  const std::string line = "Invalid data file, data.txt, transaction 2: ends early.\n";
+  ASSERT_GE(out.size(), line.size()) << out;
+  EXPECT_EQ(out.substr(out.size() - line.size()), line);
 }
 
 }  // namespace

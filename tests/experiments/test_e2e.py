@@ -1,83 +1,134 @@
-"""A tiny sweep end to end with the real program (VARNEL_EXE, default build/varnel).
-
-Skipped while the program in this build does not yet write time.txt; the comparison with the
-recorded figures is skipped while its exact miner finds nothing.
-"""
+"""A tiny grid sweep end to end with the real program and varnel_evaluate (VARNEL_EXE and
+VARNEL_EVALUATE_EXE, by default those in build/)."""
 
 import csv
 import os
 import shutil
-import subprocess
+import sys
 import tempfile
 import unittest
 
 import support
+import sweep  # noqa: E402 (on the path through support)
 
 VARNEL = os.environ.get("VARNEL_EXE", os.path.join(support.REPOSITORY, "build", "varnel"))
-BASE = support.fixture("basic", "configSample.txt")
+EVALUATE = os.environ.get("VARNEL_EVALUATE_EXE",
+                          os.path.join(support.REPOSITORY, "build", "varnel_evaluate"))
+BASE = support.fixture("basic", "configSample.txt")  # N 5, expectedK 3, numItem 20, 3 100 5, 0.5
 DATA = support.fixture("basic", "data.txt")
+PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
+PLOTS = ("precision", "recall", "bounds_hold", "bound_width", "cpu", "memory")
 
 
-def program_writes_time_file():
-    if not os.access(VARNEL, os.X_OK):
-        return False
-    probe = tempfile.mkdtemp(prefix="varnel-probe-")
-    try:
-        shutil.copy(BASE, probe)
-        shutil.copy(DATA, probe)
-        subprocess.run([VARNEL], cwd=probe, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, timeout=120)
-        return os.path.isfile(os.path.join(probe, "time.txt"))
-    finally:
-        shutil.rmtree(probe)
+def sweep_into(out, *args, env=None):
+    return support.run_runner([DATA, BASE] + list(args)
+                              + ["--varnel", VARNEL, "--evaluate", EVALUATE, "--out", out],
+                              env=env)
 
 
-@unittest.skipUnless(program_writes_time_file(),
-                     "%s does not write time.txt yet (the pipeline is not in this build)" % VARNEL)
-class RealProgramTest(unittest.TestCase):
+def read_csv(path):
+    with open(path, newline="") as f:
+        return list(csv.DictReader(f))
+
+
+class GridSweepTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.out = tempfile.mkdtemp(prefix="varnel-e2e-")
-        cls.done = support.run_runner([DATA, BASE, "epsilon=0.3,0.5", "noOfBucket=1,3",
-                                       "--varnel", VARNEL, "--out", cls.out])
-        cls.rows = {}
-        for sweep in ("epsilon", "noOfBucket"):
-            path = os.path.join(cls.out, sweep, sweep + ".csv")
-            with open(path, newline="") as f:
-                cls.rows[sweep] = list(csv.DictReader(f))
+        cls.done = sweep_into(cls.out, "N=3,5", "noOfBucket=2,3", "--repeat", "2", "-j", "2",
+                              "--dataset", "basic")
+        cls.rows = read_csv(os.path.join(cls.out, "results.csv"))
 
     @classmethod
     def tearDownClass(cls):
         shutil.rmtree(cls.out)
 
-    def test_every_run_completes_with_consistent_figures(self):
+    def test_every_run_of_the_grid_completes_with_a_progress_line(self):
         self.assertEqual(self.done.returncode, 0, self.done.stderr)
-        self.assertEqual(self.done.stderr.count(": done in "), 4, self.done.stderr)
-        for sweep, rows in self.rows.items():
-            self.assertEqual(len(rows), 2)
-            for row in rows:
-                self.assertEqual((row["status"], row["error"]), ("0", ""), row)
-                self.assertEqual(row[sweep], row["value"])
-                # Buckets 0 .. curBucketNo (5), each with its user time.
-                self.assertNotEqual(row["bucket5_user"], "")
-                self.assertNotIn("bucket6_user", row)
-                self.assertGreaterEqual(int(row["memory_usage"]), 0)
-                for s in range(3):  # expectedK 3
-                    self.assertEqual(int(row["answers_size%d" % s]) - int(row["exact_size%d" % s]),
-                                     int(row["false_positives_size%d" % s]))
-                for key in ("stream_user", "stream_system", "exact_user", "exact_system"):
-                    self.assertGreaterEqual(float(row[key]), 0.0)
+        done = [line for line in self.done.stderr.splitlines() if ": done in " in line]
+        self.assertEqual(len(done), 8, self.done.stderr)  # 4 settings, 2 repeats
+        self.assertTrue(done[0].startswith("run.py: [1 done, 7 left, finish about "), done[0])
+        self.assertTrue(done[-1].startswith("run.py: [8 done, 0 left, "), done[-1])
+        for setting in ("N=3,noOfBucket=2", "N=3,noOfBucket=3", "N=5,noOfBucket=2",
+                        "N=5,noOfBucket=3"):
+            for repeat in ("r1", "r2"):
+                run_dir = os.path.join(self.out, "runs", setting, repeat)
+                for name in ("configSample.txt", "debug.txt", "time.txt", "accuracy.tsv",
+                             "answer.tsv"):
+                    self.assertTrue(os.path.isfile(os.path.join(run_dir, name)), run_dir + name)
 
-    def test_recorded_run_is_reproduced(self):
-        # epsilon 0.5 is the recorded run's own configuration.
-        row = self.rows["epsilon"][1]
-        if all(row["exact_size%d" % s] == "0" for s in range(3)):
-            self.skipTest("the exact miner finds nothing in this build")
-        self.assertEqual(row["value"], "0.5")
-        self.assertEqual(row["memory_usage"], "204")
-        self.assertEqual([row["answers_size%d" % s] for s in range(3)], ["5", "5", "6"])
-        self.assertEqual([row["exact_size%d" % s] for s in range(3)], ["5", "5", "6"])
-        self.assertEqual([row["nth_support_size%d" % s] for s in range(3)], ["77", "47", "23"])
+    def test_one_tidy_row_per_setting_and_size(self):
+        with open(os.path.join(self.out, "results.csv")) as f:
+            self.assertEqual(f.readline().rstrip("\r\n").split(","), sweep.csv_header())
+        self.assertEqual([(r["N"], r["noOfBucket"], r["size"]) for r in self.rows],
+                         [(n, b, s) for n in "35" for b in "23" for s in "123"])
+        for r in self.rows:
+            self.assertEqual((r["dataset"], r["setting"], r["repeats"], r["status"], r["error"],
+                              r["epsilon"], r["bucketSize"], r["curBucketNo"], r["expectedK"]),
+                             ("basic", "sound", "2", "0", "", "0.5", "100", "5", "3"))
+            for figure in sweep.TIME_FIGURES:
+                low, mid, high = (float(r["%s_%s" % (figure, s)]) for s in sweep.SPREAD)
+                self.assertLessEqual(low, mid)
+                self.assertLessEqual(mid, high)
+        # N 5 and a window of 3 buckets is the recorded run tests/data/golden/basic; its
+        # figures, from a brute-force count over the window: (answers, exact, both,
+        # within_bounds, memory) per size. Ten transactions list an item twice, which the
+        # recount counts once, so some bounds do not hold there.
+        recorded = [(r["answers"], r["exact"], r["both"], r["within_bounds"], r["memory_usage"],
+                     r["within_bounds_share"])
+                    for r in self.rows if (r["N"], r["noOfBucket"]) == ("5", "3")]
+        self.assertEqual(recorded, [("5", "5", "5", "1", "204", "0.2000"),
+                                    ("5", "5", "5", "2", "204", "0.4000"),
+                                    ("6", "6", "6", "5", "204", "0.8333")])
+
+    def test_every_plot_as_png_and_svg_with_its_title(self):
+        if shutil.which("gnuplot") is None:
+            self.skipTest("gnuplot is not installed (apt-get install -y gnuplot-nox)")
+        plots = os.path.join(self.out, "plots")
+        for name in PLOTS:
+            with open(os.path.join(plots, name + ".png"), "rb") as f:
+                self.assertEqual(f.read(8), PNG_SIGNATURE, name)
+            with open(os.path.join(plots, name + ".svg")) as f:
+                self.assertIn("<svg", f.read(), name)
+            script = support.read(os.path.join(plots, name + ".gp"))
+            self.assertIn("basic: ", script)
+            self.assertIn("epsilon=0.5, bucketSize=100, curBucketNo=5, expectedK=3, sound",
+                          script)
+            self.assertIn('set xlabel "N (itemsets wanted per size)"', script)
+            self.assertIn("noOfBucket=3", script)  # the other swept parameter names its series
+
+
+class FailuresTest(unittest.TestCase):
+    def setUp(self):
+        self.out = tempfile.mkdtemp(prefix="varnel-e2e-")
+        self.addCleanup(shutil.rmtree, self.out)
+
+    def test_failed_settings_are_marked_and_leave_no_stale_figures(self):
+        stale = os.path.join(self.out, "runs", "N=30", "r1")
+        os.makedirs(stale)
+        for name in ("debug.txt", "time.txt", "accuracy.tsv"):
+            with open(os.path.join(stale, name), "w") as f:
+                f.write("left by an earlier sweep\n")
+        done = sweep_into(self.out, "N=5,30", "--no-plots")
+        self.assertEqual(done.returncode, 1)
+        self.assertIn("N=30 r1: failed (status 1): N > numItem\n", done.stderr)
+        self.assertFalse(os.path.exists(os.path.join(stale, "accuracy.tsv")))
+        rows = read_csv(os.path.join(self.out, "results.csv"))
+        self.assertEqual([(r["N"], r["status"], r["error"], r["size"]) for r in rows],
+                         [("5", "0", "", "1"), ("5", "0", "", "2"), ("5", "0", "", "3"),
+                          ("30", "1", "N > numItem", "")])
+        self.assertEqual({rows[3][k] for k in ("answers", "recall", "exact_cpu_median",
+                                               "memory_usage")}, {""})
+
+    def test_plots_are_skipped_without_gnuplot(self):
+        bin_dir = os.path.join(self.out, "bin")
+        os.makedirs(bin_dir)
+        os.symlink(sys.executable, os.path.join(bin_dir, "python3"))
+        done = sweep_into(self.out, "N=5", env=dict(os.environ, PATH=bin_dir))
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertIn("run.py: plots skipped: gnuplot not found (install it with: "
+                      "apt-get install -y gnuplot-nox)\n", done.stderr)
+        self.assertFalse(os.path.exists(os.path.join(self.out, "plots")))
 
 
 if __name__ == "__main__":

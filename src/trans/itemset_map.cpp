@@ -1,0 +1,154 @@
+// The flat itemset map: items in one pool, entries in one array, an open-addressing index.
+#include <algorithm>
+#include <cstdint>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+#include "trans.h"
+
+namespace varnel {
+
+namespace {
+
+constexpr std::size_t kMinCells = 16;
+
+// The smallest power of two that keeps the index at most half full with n entries.
+std::size_t cellsFor(std::size_t n) {
+  std::size_t cells = kMinCells;
+  while (cells < 2 * n) cells *= 2;
+  return cells;
+}
+
+// Asks for huge pages under an array of many megabytes: its lookups land anywhere in it, and with
+// small pages nearly every one also misses the address translation cache. Only a hint.
+void adviseHugePages(const void* data, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+  if (bytes < 4 * kHuge) return;
+  const auto begin = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
+  const std::uintptr_t last = (begin + bytes) & ~(kHuge - 1);
+  if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)bytes;
+#endif
+}
+
+// Sets the size of v to n zero cells, advising huge pages when it takes new storage.
+void assignCells(std::vector<std::uint64_t>& v, std::size_t n) {
+  if (n > v.capacity()) {
+    std::vector<std::uint64_t>().swap(v);
+    v.reserve(n);
+    adviseHugePages(v.data(), n * sizeof(std::uint64_t));
+  }
+  v.assign(n, 0);
+}
+
+}  // namespace
+
+std::uint64_t ItemsetMap::hashOf(const int* items, int length) {
+  std::uint64_t h = 0x9e3779b97f4a7c15ULL ^ static_cast<std::uint32_t>(length);
+  for (int i = 0; i < length; ++i) {
+    h = (h ^ static_cast<std::uint32_t>(items[i])) * 0xff51afd7ed558ccdULL;
+    h ^= h >> 29;
+  }
+  h *= 0xc4ceb9fe1a85ec53ULL;
+  h ^= h >> 32;
+  return h;
+}
+
+void ItemsetMap::reset(std::size_t expected) {
+  pool_.clear();
+  entries_.clear();
+  if (expected > entries_.capacity()) {
+    std::vector<Entry>().swap(entries_);
+    entries_.reserve(expected);
+    adviseHugePages(entries_.data(), expected * sizeof(Entry));
+  }
+  assignCells(cells_, cellsFor(expected));
+}
+
+void ItemsetMap::rebuildIndex(std::size_t cells) {
+  assignCells(cells_, cells);
+  const std::size_t mask = cells - 1;
+  for (std::size_t e = 0; e < entries_.size(); ++e) {
+    const std::uint64_t h = hashOf(items(entries_[e]), entries_[e].length);
+    std::size_t i = static_cast<std::size_t>(h) & mask;
+    while (cells_[i] != 0) i = (i + 1) & mask;
+    cells_[i] = (h & 0xffffffff00000000ULL) | (e + 1);
+  }
+}
+
+std::size_t ItemsetMap::findOrAdd(const int* items, int length) {
+  const std::uint64_t h = hashOf(items, length);
+  const std::uint64_t tag = h & 0xffffffff00000000ULL;
+  std::size_t mask = cells_.size() - 1;
+  std::size_t i = static_cast<std::size_t>(h) & mask;
+  for (; cells_[i] != 0; i = (i + 1) & mask) {
+    if ((cells_[i] & 0xffffffff00000000ULL) != tag) continue;
+    const std::size_t e = (cells_[i] & 0xffffffffULL) - 1;
+    const Entry& entry = entries_[e];
+    if (entry.length == length && std::equal(items, items + length, this->items(entry))) {
+      return e;
+    }
+  }
+
+  // Entry indices and pool offsets are 32-bit; a map that would outgrow them is out of memory.
+  if (entries_.size() >= 0xffffffffULL - 1 || pool_.size() + length > 0xffffffffULL) {
+    throw std::bad_alloc();
+  }
+  Entry& entry = entries_.emplace_back();
+  entry.length = length;
+  if (length <= kInlineItems) {
+    std::copy(items, items + length, entry.inlineItems);
+  } else {
+    entry.offset = static_cast<std::uint32_t>(pool_.size());
+    pool_.insert(pool_.end(), items, items + length);
+  }
+  const std::size_t e = entries_.size() - 1;
+  if (2 * entries_.size() > cells_.size()) {
+    rebuildIndex(cells_.size() * 2);
+    return e;
+  }
+  cells_[i] = tag | (e + 1);
+  return e;
+}
+
+std::size_t ItemsetMap::addWindowRecord(const int* items, int length, int support, int row,
+                                        int missBound) {
+  const std::size_t e = findOrAdd(items, length);
+  Entry& entry = entries_[e];
+  entry.support += support;
+  if (entry.lastRow != row) {
+    entry.covered += missBound;
+    entry.lastRow = row;
+  }
+  return e;
+}
+
+void sortItemsOf(Itemset& record) {
+  int* items = record.items.data();
+  if (!std::is_sorted(items, items + record.length)) top_sortItemset(items, record.length);
+}
+
+void mergeWindowRecords(ItemsetMap& map, ItemsetArray& records, int n, int row, int missBound) {
+  // The index is far larger than the caches: each record's cell is requested kAhead records
+  // before it is needed.
+  constexpr int kAhead = 8;
+  auto ready = [&](int k) {
+    sortItemsOf(records[k]);
+    map.prefetch(records[k].items.data(), records[k].length);
+  };
+  for (int k = 0; k < std::min(n, kAhead); ++k) ready(k);
+  for (int k = 0; k < n; ++k) {
+    if (k + kAhead < n) ready(k + kAhead);
+    const Itemset& record = records[k];
+    map.addWindowRecord(record.items.data(), record.length, record.support, row, missBound);
+  }
+}
+
+}  // namespace varnel

@@ -1,0 +1,61 @@
+// varnel_evaluate: how close a finished run's answer comes to the exact top K of its window.
+//
+// Reads the run directory's configSample.txt, its transaction file and debug.txt, recounts every
+// answer itemset over the window, builds the exact top K per size (ties included) with the
+// program's exact miner in the sound setting, and writes answer.tsv and accuracy.tsv into the
+// run directory, with one summary line per size on standard output. Nothing else in the run
+// directory is written.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace varnel::evaluate {
+
+struct Options {
+  std::string dir = ".";  // the run directory
+  std::string mapPath;    // the converter's map (NEW ORIGINAL per line); empty: none
+};
+
+// One answer itemset with its recount.
+struct AnswerRow {
+  int size = 0;  // number of items
+  std::vector<int> items;
+  int min = 0;
+  int max = 0;
+  int support = 0;  // transactions of the window that hold every item
+  bool inExact = false;
+  bool withinBounds = false;
+};
+
+// The figures of one size.
+struct SizeFigures {
+  int size = 0;
+  int answers = 0;
+  int exact = 0;  // the exact top K with ties
+  int both = 0;   // answers that are in the exact top K
+  int withinBounds = 0;
+  long long widthSum = 0;
+  int maxWidth = 0;
+  int missed = 0;             // exact top-K itemsets that the answer does not list
+  int missedMaxSupport = -1;  // the largest recount among them; -1 when none is missed
+};
+
+struct Evaluation {
+  std::vector<AnswerRow> rows;
+  std::vector<SizeFigures> sizes;
+  int repeats = 0;  // window transactions that list an item twice
+};
+
+// Evaluates the run in options.dir; throws Failure with one line on bad input.
+Evaluation evaluateRun(const Options& options);
+
+void writeAnswerTsv(FILE* out, const Evaluation& evaluation, const std::vector<std::string>& map);
+void writeAccuracyTsv(FILE* out, const Evaluation& evaluation);
+void printSummary(FILE* out, const Evaluation& evaluation);
+
+// The body of varnel_evaluate [RUN_DIR] [--map MAPFILE]; returns the exit status.
+int evaluateMain(int argc, char** argv);
+
+}  // namespace varnel::evaluate

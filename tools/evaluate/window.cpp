@@ -1,0 +1,167 @@
+#include "window.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "varnel.h"
+
+namespace varnel::evaluate {
+
+namespace {
+
+// Standard output goes to /dev/null while one lives: the miner prints its statistics there.
+class QuietStdout {
+ public:
+  QuietStdout() {
+    std::fflush(stdout);
+    saved_ = dup(STDOUT_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDOUT_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStdout() {
+    std::fflush(stdout);
+    if (saved_ >= 0) {
+      dup2(saved_, STDOUT_FILENO);
+      close(saved_);
+    }
+  }
+  QuietStdout(const QuietStdout&) = delete;
+  QuietStdout& operator=(const QuietStdout&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+// A directory of the tool's own under $TMPDIR (or /tmp), removed with what the miner left there.
+// The miner reads its names from a configuration as white-space separated words, so the
+// directory's path must hold no white space.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string base = "/tmp";
+    const char* tmp = std::getenv("TMPDIR");
+    if (tmp != nullptr && *tmp != '\0' && std::string(tmp).size() < 200 &&
+        std::string(tmp).find_first_of(" \t\n\r\f\v") == std::string::npos) {
+      base = tmp;
+    }
+    std::string pattern = base + "/varnel_evaluate.XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (mkdtemp(buffer.data()) == nullptr) {
+      throw Failure("Can't create a scratch directory in " + base + ".\n", 1);
+    }
+    path_ = buffer.data();
+  }
+  ~ScratchDir() {
+    for (const char* name : {"configSample.txt", "data.txt", "out.txt"}) {
+      unlink((path_ + "/" + name).c_str());
+    }
+    rmdir(path_.c_str());
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  std::string file(const char* name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+std::string absolutePath(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  char cwd[PATH_MAX];
+  if (getcwd(cwd, sizeof cwd) == nullptr) failCantOpenDataFile(path);
+  return std::string(cwd) + "/" + path;
+}
+
+void replaceAll(std::string& text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+}
+
+}  // namespace
+
+SizeResults exactTopK(const std::string& dataPath, WindowRange range, int topK, int sizes,
+                      bool legacySetting, std::vector<int>& counts) {
+  ScratchDir scratch;
+  const std::string data = scratch.file("data.txt");
+  if (symlink(absolutePath(dataPath).c_str(), data.c_str()) != 0) failCantOpenDataFile(dataPath);
+  const std::string config = scratch.file("configSample.txt");
+  FILE* fp = std::fopen(config.c_str(), "w");
+  if (fp == nullptr) failCantOpenOutputFile(config);
+  std::fprintf(fp, "%d %d %.9g %d %d %.9g\n%s tree.txt %s\n", N, expectedK, 0.01, numItem, numTrans,
+               static_cast<double>(decreaseRate), data.c_str(), scratch.file("out.txt").c_str());
+  closeOutputFile(fp, config);
+
+  // The miner reads the scratch configuration into the run parameters; they are put back after.
+  const bool setting = legacy;
+  const CheckedConfig checked = runConfig;
+  const ConfigHead head = currentConfigHead();
+  const int wanted = N;
+  legacy = legacySetting;
+  runConfig = CheckedConfig();  // the scratch configuration names other files than the run's
+  SizeResults result;
+  try {
+    QuietStdout quiet;
+    result = processZEPO(config, range.first, range.count, topK, sizes, counts);
+  } catch (const Failure& failure) {
+    legacy = setting;
+    runConfig = checked;
+    applyConfigHead(head);
+    N = wanted;
+    std::string line = failure.line();
+    replaceAll(line, data, dataPath);
+    throw Failure(line, failure.status());
+  }
+  legacy = setting;
+  runConfig = checked;
+  applyConfigHead(head);
+  N = wanted;
+  return result;
+}
+
+std::vector<int> recount(const std::string& dataPath, int numItems, WindowRange range,
+                         const std::vector<std::vector<int>>& itemsets, int& repeats) {
+  // Each itemset is looked at only in transactions that hold its smallest item.
+  std::vector<std::vector<int>> bySmallest(numItems);
+  for (std::size_t k = 0; k < itemsets.size(); ++k) {
+    const auto& items = itemsets[k];
+    if (!items.empty()) bySmallest[*std::min_element(items.begin(), items.end())].push_back(k);
+  }
+  std::vector<int> supports(itemsets.size(), 0);
+  std::vector<std::uint8_t> held(numItems, 0);
+  std::vector<int> items;
+  TransactionReader reader;
+  if (!reader.open(dataPath, numItems)) failCantOpenDataFile(dataPath);
+  reader.skipTo(range.first);
+  repeats = 0;
+  for (int t = 0; t < range.count; ++t) {
+    reader.next(items);
+    std::sort(items.begin(), items.end());
+    const auto end = std::unique(items.begin(), items.end());
+    if (end != items.end()) ++repeats;
+    items.erase(end, items.end());
+    for (int item : items) held[item] = 1;
+    for (int item : items) {
+      for (int k : bySmallest[item]) {
+        const auto& wanted = itemsets[k];
+        if (std::all_of(wanted.begin(), wanted.end(), [&](int i) { return held[i] != 0; })) {
+          ++supports[k];
+        }
+      }
+    }
+    for (int item : items) held[item] = 0;
+  }
+  reader.close();
+  return supports;
+}
+
+}  // namespace varnel::evaluate
