@@ -33,7 +33,8 @@ mkdir -p "$work"
 
 # The pipeline's stream: 200 buckets of 1,000 transactions of the classic sparse kind.
 stream=$work/T10I4D200K-synthetic.txt
-[ -e "$stream" ] || "$bin/varnel_generate" -D 200000 -T 10 -I 4 -N 1000 "$stream"
+[ -e "$stream" ] || "$build/varnel_generate" --transactions 200000 --length 10 \
+  --pattern-length 4 --items 1000 "$stream"
 
 miner_flags=(--benchmark_repetitions="$reps" --benchmark_out="$work/miner.json"
   --benchmark_out_format=json)

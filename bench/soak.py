@@ -9,7 +9,7 @@ also runs a shorter stream under valgrind, which must report no leak.
     bench/soak.py --buckets 100,300 --leak-check 20
 
 Options: --buckets SHORT,LONG (default 100,1000), --bucket-size (1000), --window (noOfBucket, 4),
---build DIR (the build directory holding varnel, bench/varnel_generate and
+--build DIR (the build directory holding varnel, varnel_generate and
 bench/varnel_peak_memory; default build), --work DIR (default: a fresh temporary directory,
 removed afterwards), --leak-check BUCKETS. The stream comes from varnel_generate (1,000 items,
 10 items a transaction on average, seed 1); the configuration asks for the top 10 of sizes 1 to 3
@@ -73,7 +73,7 @@ def main(argv):
     if not 1 <= short < long_ or args.bucket_size < 1 or args.window < 1:
         parser.error("need 1 <= SHORT < LONG, a bucket size and a window of at least 1")
     varnel = os.path.abspath(os.path.join(args.build, "varnel"))
-    generate = os.path.abspath(os.path.join(args.build, "bench", "varnel_generate"))
+    generate = os.path.abspath(os.path.join(args.build, "varnel_generate"))
     peak_memory = os.path.abspath(os.path.join(args.build, "bench", "varnel_peak_memory"))
     for tool in (varnel, generate, peak_memory):
         if not os.access(tool, os.X_OK):
@@ -85,7 +85,8 @@ def main(argv):
     try:
         data = os.path.join(work, "data.txt")
         transactions = long_ * args.bucket_size
-        subprocess.run([generate, "-D", str(transactions), "-S", "1", data], check=True)
+        subprocess.run([generate, "--transactions", str(transactions), "--seed", "1", data],
+                       check=True)
         print(f"soak: {transactions} transactions, buckets of {args.bucket_size}, "
               f"window {args.window}")
         peaks = {}

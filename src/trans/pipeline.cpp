@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "progress.h"
 #include "trans.h"
 
 namespace varnel {
@@ -84,6 +85,7 @@ Answer processData(const std::string& path, int /*noOfTrans*/, int /*noOfItem*/,
   CpuSample runMark = takeCpuSample();
   CpuSample bucketMark = takeCpuSample();
   File time2 = createOutputFile("time2.txt");
+  BucketProgress progress(curBucketNo + 1);
 
   std::printf("*************************** Bucket 0 ***************************\n");
   std::fprintf(debugFilePtr, "****** Bucket 0...\n");
@@ -119,6 +121,7 @@ Answer processData(const std::string& path, int /*noOfTrans*/, int /*noOfItem*/,
     end = takeCpuSample();
     std::fprintf(time2.get(), "%d\t%f\n", q, userSeconds(bucketMark, end));
     bucketMark = takeCpuSample();
+    progress.bucketDone(q);
   }
 
   std::printf("Finding itemsets...\n");

@@ -4,10 +4,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "convert_failure.h"
 #include "test_support.h"
 
 namespace varnel {
 namespace {
+
+using convert::kUsage;
 
 using testing::dataPath;
 using testing::readFile;
@@ -43,17 +46,19 @@ TEST_F(ConvertCliTest, PrintsTheFiguresAndWritesBothFiles) {
 
 TEST_F(ConvertCliTest, WrongArgumentsPrintTheUsage) {
   writeFile("in.dat", "1\n");
-  const std::string usage = "usage: varnel_convert INPUT OUTPUT [--map MAPFILE]\n";
-  for (const char* args : {"", "in.dat", "in.dat out.txt extra", "in.dat out.txt --map",
-                           "in.dat out.txt --map a --map b", "in.dat out.txt --mapfile m",
-                           "in.dat out.txt -x", "'' out.txt"}) {
+  const std::string usage = kUsage;
+  for (const char* args :
+       {"", "in.dat", "in.dat out.txt extra", "in.dat out.txt --map",
+        "in.dat out.txt --map a --map b", "in.dat out.txt --mapfile m", "in.dat out.txt -x",
+        "'' out.txt", "in.dat out.txt --format", "in.dat out.txt --format tabs",
+        "in.dat out.txt --top 3", "in.dat out.txt --config"}) {
     auto result = run(args);
     EXPECT_EQ(result.status, 1) << args;
     EXPECT_EQ(result.out, usage) << args;
   }
   auto help = run("--help");
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out, usage);
+  EXPECT_EQ(help.out.compare(0, usage.size(), usage), 0) << help.out;
 }
 
 TEST_F(ConvertCliTest, BadInputIsOneLineAndStatusOne) {

@@ -25,8 +25,9 @@ std::string printable(const std::string& text) {
 
 }  // namespace
 
-BasketReader::BasketReader(std::FILE* file, std::string path, std::size_t chunkBytes)
-    : file_(file), path_(std::move(path)), buffer_(chunkBytes) {}
+BasketReader::BasketReader(std::FILE* file, std::string path, std::size_t chunkBytes,
+                           LineFormat format)
+    : file_(file), path_(std::move(path)), buffer_(chunkBytes), format_(format) {}
 
 bool BasketReader::refill() {
   if (inToken_) {
@@ -52,7 +53,29 @@ bool BasketReader::refill() {
   return true;
 }
 
+void BasketReader::checkTokenStart() {
+  if (format_ == LineFormat::kComma && afterItem_) failLine("items must be separated by commas");
+}
+
+void BasketReader::takeComma(std::vector<std::uint32_t>& items) {
+  if (inToken_) endToken(items);
+  if (!afterItem_) failLine("an empty item before a comma");
+  afterItem_ = false;
+  afterComma_ = true;
+}
+
+void BasketReader::endLine(std::vector<std::uint32_t>& items) {
+  if (inToken_) endToken(items);
+  if (afterComma_) failLine("the line ends with a comma");
+  afterItem_ = false;
+  afterComma_ = false;
+  lineStart_ = true;
+}
+
+void BasketReader::failLine(const char* reason) const { failInvalidInput(path_, line_, reason); }
+
 void BasketReader::startToken() {
+  checkTokenStart();
   inToken_ = true;
   tokenStart_ = pos_;
   carried_.clear();
@@ -70,6 +93,8 @@ void BasketReader::endToken(std::vector<std::uint32_t>& items) {
   if (negative_) failToken("is negative");
   if (tooLarge_) failToken("is above 2147483647");
   items.push_back(value_);
+  afterItem_ = true;
+  afterComma_ = false;
 }
 
 void BasketReader::failToken(const char* reason) const {
@@ -79,7 +104,14 @@ void BasketReader::failToken(const char* reason) const {
     text.append(buffer_.data() + tokenStart_, std::min(kQuotedTokenBytes - text.size(), here));
   }
   bool cut = carriedBytes_ + here > kQuotedTokenBytes;
-  failInvalidInput(path_, line_, "'" + printable(text) + (cut ? "...'" : "'") + " " + reason);
+  std::string line = "'" + printable(text) + (cut ? "...'" : "'") + " " + reason;
+  // The likeliest mismatch of format, said where it shows.
+  if (format_ != LineFormat::kComma && text.find(',') != std::string::npos) {
+    line += " (items separated by commas: --format comma)";
+  } else if (format_ != LineFormat::kHeader && (text[0] == '@' || text[0] == '#')) {
+    line += " (a header or comment line: --format header)";
+  }
+  failInvalidInput(path_, line_, line);
 }
 
 bool BasketReader::next(std::vector<std::uint32_t>& items) {
@@ -91,6 +123,20 @@ bool BasketReader::next(std::vector<std::uint32_t>& items) {
     const char* buf = buffer_.data();
     while (pos_ < end_) {
       unsigned char c = static_cast<unsigned char>(buf[pos_]);
+      if (skipLine_) {
+        if (c == '\n') {
+          skipLine_ = false;
+          ++line_;
+        }
+        ++pos_;
+        continue;
+      }
+      if (lineStart_ && format_ == LineFormat::kHeader && (c == '@' || c == '#')) {
+        skipLine_ = true;
+        ++pos_;
+        continue;
+      }
+      lineStart_ = false;
       unsigned digit = c - static_cast<unsigned>('0');
       if (digit < 10u) {
         if (!inToken_) startToken();
@@ -104,9 +150,11 @@ bool BasketReader::next(std::vector<std::uint32_t>& items) {
           }
         }
       } else if (c == '\n') {
-        if (inToken_) endToken(items);
+        endLine(items);
         ++pos_;
         return true;
+      } else if (c == ',' && format_ == LineFormat::kComma) {
+        takeComma(items);
       } else if (isBlank(c)) {
         if (inToken_) endToken(items);
       } else {
@@ -121,11 +169,13 @@ bool BasketReader::next(std::vector<std::uint32_t>& items) {
       ++pos_;
     }
   }
-  if (inToken_) endToken(items);
-  if (!sawByte) {
+  // A header or comment line without a line end ends the file.
+  if (!sawByte || skipLine_ || lineStart_) {
+    skipLine_ = false;
     --line_;
     return false;
   }
+  endLine(items);
   return true;
 }
 

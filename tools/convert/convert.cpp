@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "basket_reader.h"
+#include "basket_source.h"
 #include "convert_failure.h"
 #include "id_table.h"
 #include "output_file.h"
@@ -40,8 +40,9 @@ void checkDistinct(const std::string& input, const struct stat& inputStat,
 }
 
 // First pass: the distinct identifiers and the figures that do not need the new numbering.
-void collectItems(std::FILE* file, const std::string& path, IdTable& ids, Figures& figures) {
-  BasketReader reader(file, path);
+void collectItems(std::FILE* file, const std::string& path, InputFormat format, IdTable& ids,
+                  Figures& figures) {
+  BasketSource reader(file, path, format);
   std::vector<std::uint32_t> items;
   while (reader.next(items)) {
     for (std::uint32_t id : items) ids.insert(id);
@@ -50,13 +51,16 @@ void collectItems(std::FILE* file, const std::string& path, IdTable& ids, Figure
     figures.totalItems += length;
     if (length > figures.longest) figures.longest = length;
     if (length == 0) ++figures.emptyTransactions;
+    if (format != InputFormat::kPairs && length > 0 && items[0] == length - 1) {
+      ++figures.lengthPrefixed;
+    }
   }
 }
 
 // Second pass: each transaction as its length and its renumbered items.
-void writeTransactions(std::FILE* file, const std::string& path, const IdTable& ids,
-                       OutputFile& out, Figures& figures) {
-  BasketReader reader(file, path);
+void writeTransactions(std::FILE* file, const std::string& path, InputFormat format,
+                       const IdTable& ids, OutputFile& out, Figures& figures) {
+  BasketSource reader(file, path, format);
   std::vector<std::uint32_t> items;
   // lastSeen[k] is 1 + the number of the latest transaction holding new item k.
   std::vector<long long> lastSeen(ids.size(), 0);
@@ -89,8 +93,8 @@ void writeMap(OutputFile& map, const std::vector<std::uint32_t>& original) {
 
 }  // namespace
 
-Figures convertFile(const std::string& input, const std::string& output,
-                    const std::string& mapPath) {
+Figures convertFile(const std::string& input, const std::string& output, const std::string& mapPath,
+                    InputFormat format) {
   // The kind first, without opening: opening a FIFO for reading waits for a writer.
   struct stat inputStat;
   if (stat(input.c_str(), &inputStat) == 0 && !S_ISREG(inputStat.st_mode)) {
@@ -104,7 +108,7 @@ Figures convertFile(const std::string& input, const std::string& output,
 
   Figures figures;
   IdTable ids;
-  collectItems(file.get(), input, ids, figures);
+  collectItems(file.get(), input, format, ids, figures);
   std::vector<std::uint32_t> original = ids.renumber();
   figures.distinctItems = static_cast<long long>(original.size());
 
@@ -113,7 +117,7 @@ Figures convertFile(const std::string& input, const std::string& output,
   OutputFile out(output);
   std::unique_ptr<OutputFile> map;
   if (!mapPath.empty()) map = std::make_unique<OutputFile>(mapPath);
-  writeTransactions(file.get(), input, ids, out, figures);
+  writeTransactions(file.get(), input, format, ids, out, figures);
   if (map) writeMap(*map, original);
   // The output and its map stay together or not at all.
   out.close();

@@ -10,7 +10,7 @@ namespace {
 
 }  // namespace
 
-void failUsage() { fail("usage: varnel_convert INPUT OUTPUT [--map MAPFILE]\n"); }
+void failUsage() { fail(kUsage); }
 
 void failCantOpenInput(const std::string& path) { fail("Can't open input file, " + path + ".\n"); }
 

@@ -6,7 +6,11 @@
 
 namespace varnel::convert {
 
-// "usage: varnel_convert INPUT OUTPUT [--map MAPFILE]\n"
+inline constexpr const char* kUsage =
+    "usage: varnel_convert INPUT OUTPUT [--map MAPFILE] [--format blank|comma|header|pairs]\n"
+    "                      [--config FILE [--top N] [--sizes K] [--bucket-size B] [--window W]\n"
+    "                      [--buckets Q] [--epsilon E] [--force]]\n";
+// kUsage
 [[noreturn]] void failUsage();
 // "Can't open input file, %s.\n"
 [[noreturn]] void failCantOpenInput(const std::string& path);

@@ -27,6 +27,7 @@ void printFigures(std::FILE* out, const Figures& f) {
   std::fprintf(out, "configSample.txt line 1: %lld %lld 0.01 %lld %lld 0.5\n",
                std::min(kSuggestedN, f.distinctItems), std::min(kSuggestedExpectedK, f.longest),
                f.distinctItems, f.transactions);
+  if (f.looksConverted()) std::fprintf(out, "%s\n", kLooksConverted);
 }
 
 }  // namespace varnel::convert

@@ -1,0 +1,175 @@
+// varnel_config check: each malformed, missing or out-of-range field named with what the program
+// reads instead, the data file checked, and the verdict.
+#include <string>
+#include <vector>
+
+#include "config_tool.h"
+#include "test_support.h"
+#include "varnel.h"
+
+namespace varnel::config {
+namespace {
+
+using testing::dataPath;
+using testing::readFile;
+using testing::writeFile;
+
+class CheckTest : public testing::TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    writeFile("baskets.txt", readFile(dataPath("../../examples/baskets.txt")));
+  }
+};
+
+const FieldReport* field(const CheckReport& report, const std::string& name) {
+  for (const FieldReport& f : report.fields) {
+    if (f.name == name) return &f;
+  }
+  return nullptr;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// examples/baskets.txt: 5000 transactions over items 0 .. 99.
+TEST_F(CheckTest, VerdictsOfMalformedConfigurations) {
+  struct Case {
+    const char* name;
+    std::string config;
+    bool ok;
+    std::vector<std::string> problems;  // all of them, in order
+    std::string programLine;
+  };
+  const std::string line2 = "baskets.txt tree.txt out.txt\n";
+  const Case cases[] = {
+      {"as meant", "10 4 0.01 100 5000 0.5\n" + line2 + "4 500 9\n0.5\n", true, {}, ""},
+      {"all on one line",
+       "10 4 0.01 100 5000 0.5 baskets.txt tree.txt out.txt 4 500 9 0.5\n",
+       true,
+       {},
+       ""},
+      {"legacy", "10 4 0.01 100 5000 0.5\n" + line2 + "4 500 9\n0.5\nlegacy\n", true, {}, ""},
+      {"thousands separator",
+       "10 4 0.01 1,000 5000 0.5\n" + line2 + "4 500 9\n0.5\n",
+       false,
+       {"numItem '1,000': malformed: not a whole number",
+        "8 fields after numItem are read astray: the program takes them from the wrong text",
+        "the program stops with: N > numItem"},
+       "N > numItem"},
+      {"thousands separator, N 1",
+       "1 4 0.01 1,000 5000 0.5\n" + line2 + "4 500 9\n0.5\n",
+       false,
+       {"numItem '1,000': malformed: not a whole number",
+        "8 fields after numItem are read astray: the program takes them from the wrong text",
+        "the program stops with: epsilon must be positive"},
+       "epsilon must be positive"},
+      {"curBucketNo missing: the program takes 0 from epsilon's line",
+       "10 4 0.01 100 5000 0.5\n" + line2 + "4 500\n0.5\n",
+       false,
+       {"curBucketNo: missing"},
+       ""},
+      {"epsilon zero",
+       "10 4 0.01 100 5000 0.5\n" + line2 + "4 500 9\n0\n",
+       false,
+       {"epsilon '0': out of range: must be positive",
+        "the program stops with: epsilon must be positive"},
+       "epsilon must be positive"},
+      {"N above numItem",
+       "200 4 0.01 100 5000 0.5\n" + line2 + "4 500 9\n0.5\n",
+       false,
+       {"N '200': out of range: above numItem", "the program stops with: N > numItem"},
+       "N > numItem"},
+      {"bucket size zero",
+       "10 4 0.01 100 5000 0.5\n" + line2 + "4 0 9\n0.5\n",
+       false,
+       {"bucketSize '0': out of range: must be at least 1",
+        "the program stops with: bucketSize must be at least 1"},
+       "bucketSize must be at least 1"},
+      {"too few transactions",
+       "10 4 0.01 100 5000 0.5\n" + line2 + "4 500 10\n0.5\n",
+       false,
+       {"data file baskets.txt holds 5000 transactions; the run reads 5500 transactions "
+        "(buckets 0 .. 10 of 500)"},
+       ""},
+      {"items above numItem",
+       "10 4 0.01 50 5000 0.5\n" + line2 + "4 500 9\n0.5\n",
+       false,
+       {"data file baskets.txt holds item 99, out of range for numItem 50"},
+       ""},
+      {"no data file",
+       "10 4 0.01 100 5000 0.5\nnone.txt tree.txt out.txt\n4 500 9\n0.5\n",
+       false,
+       {"Can't open data file, none.txt."},
+       ""},
+      {"output is the data file",
+       "10 4 0.01 100 5000 0.5\nbaskets.txt tree.txt baskets.txt\n4 500 9\n0.5\n",
+       false,
+       {"the program stops with: Can't open output file, baskets.txt: it is the transaction "
+        "file."},
+       "Can't open output file, baskets.txt: it is the transaction file."},
+      {"unused fields malformed",
+       "10 4 x 100 5000 y\n" + line2 + "4 500 9\n0.5\n",
+       false,
+       {"8 fields after supportFraction are read astray: the program takes them from the wrong "
+        "text",
+        "the program stops with: N > numItem"},
+       "N > numItem"},
+  };
+  for (const Case& c : cases) {
+    writeFile("configSample.txt", c.config);
+    CheckReport report;
+    auto run = testing::runCaptured([&] {
+      report = checkConfig("configSample.txt");
+      return 0;
+    });
+    ASSERT_EQ(run.status, 0) << c.name << ": " << run.out;
+    EXPECT_EQ(report.ok(), c.ok) << c.name;
+    EXPECT_EQ(joined(report.problems), joined(c.problems)) << c.name;
+    EXPECT_EQ(report.programLine, c.programLine) << c.name;
+  }
+}
+
+TEST_F(CheckTest, FieldsShowWhatTheProgramReads) {
+  writeFile("configSample.txt",
+            "10 4 0.01 1,000 5000 0.5\nbaskets.txt tree.txt out.txt\n4 500\n0.5\nLegacy\n");
+  CheckReport report;
+  auto run = testing::runCaptured([&] {
+    report = checkConfig("configSample.txt");
+    return 0;
+  });
+  ASSERT_EQ(run.status, 0) << run.out;
+  struct Expected {
+    const char* name;
+    int line;
+    const char* written;
+    const char* reads;
+    const char* remark;
+  };
+  const Expected expected[] = {
+      {"N", 1, "10", "10", ""},
+      {"supportFraction", 1, "0.01", "0.01", "not used"},
+      {"numItem", 1, "1,000", "1", "malformed: not a whole number"},
+      {"numTrans", 1, "5000", "0", "read astray after numItem"},
+      {"dataFile", 2, "baskets.txt", ",000", "read astray after numItem"},
+      // noOfBucket's "%d" stops at a name: the built-in values stay.
+      {"noOfBucket", 3, "4", "4", ""},
+      {"bucketSize", 3, "500", "200", "read astray after numItem"},
+      {"curBucketNo", 0, "", "2", "missing"},
+      {"setting", 5, "Legacy", "sound", "not the word legacy: the run gives sound results"},
+  };
+  for (const Expected& e : expected) {
+    const FieldReport* f = field(report, e.name);
+    ASSERT_NE(f, nullptr) << e.name;
+    EXPECT_EQ(f->line, e.line) << e.name;
+    EXPECT_EQ(f->written, e.written) << e.name;
+    EXPECT_EQ(f->reads, e.reads) << e.name;
+    EXPECT_EQ(f->remark, e.remark) << e.name;
+  }
+}
+
+}  // namespace
+}  // namespace varnel::config

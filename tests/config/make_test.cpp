@@ -1,0 +1,112 @@
+// varnel_config make and check as commands: a made configuration runs the program, the figures
+// come from the file, an existing file stays unless forced.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "test_support.h"
+
+namespace varnel {
+namespace {
+
+using testing::dataPath;
+using testing::readFile;
+using testing::writeFile;
+
+class ConfigCliTest : public testing::TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    writeFile("baskets.txt", readFile(dataPath("../../examples/baskets.txt")));
+  }
+  testing::ProgramRun run(const std::string& args) {
+    std::string cmd = std::string("'") + VARNEL_CONFIG_EXE + "' " + args + " > stdout.txt";
+    int raw = std::system(cmd.c_str());
+    testing::ProgramRun result;
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.out = readFile("stdout.txt");
+    return result;
+  }
+};
+
+// The bundled example's configuration, made from its data file alone: the program runs on it,
+// and as it runs on the example.
+TEST_F(ConfigCliTest, MadeConfigurationRunsTheProgram) {
+  auto made = run("make baskets.txt --bucket-size 500");
+  ASSERT_EQ(made.status, 0) << made.out;
+  EXPECT_EQ(readFile("configSample.txt"), readFile(dataPath("../../examples/configSample.txt")));
+  auto checked = run("check");
+  EXPECT_EQ(checked.status, 0) << checked.out;
+  EXPECT_NE(checked.out.find("verdict: the program runs as written\n"), std::string::npos);
+  auto program = testing::runProgram(dir());
+  EXPECT_EQ(program.status, 0) << program.out;
+  EXPECT_NE(program.out.find("*** Bucket 9 ***"), std::string::npos);
+  EXPECT_EQ(program.out.find("*** Bucket 10 ***"), std::string::npos);
+}
+
+TEST_F(ConfigCliTest, ChoicesAndRefusals) {
+  struct Case {
+    std::string args;
+    int status;
+    std::string config;  // expected file, or the failure line when status is 1
+  };
+  const Case cases[] = {
+      {"make baskets.txt -o a.txt --top 5 --sizes 2 --bucket-size 1000 --window 2 --buckets 3 "
+       "--epsilon 0.25",
+       0, "5 2 0.01 100 5000 0.5\nbaskets.txt tree.txt out.txt\n2 1000 2\n0.25\n"},
+      {"make baskets.txt -o b.txt --bucket-size 3000", 0,
+       "10 4 0.01 100 5000 0.5\nbaskets.txt tree.txt out.txt\n4 3000 0\n0.5\n"},
+      {"make baskets.txt -o c.txt --bucket-size 6000", 1,
+       "Data file baskets.txt holds 5000 transactions: 0 buckets of 6000, not 0.\n"},
+      {"make baskets.txt -o c.txt --buckets 6", 1,
+       "Data file baskets.txt holds 5000 transactions: 5 buckets of 1000, not 6.\n"},
+      {"make baskets.txt -o c.txt --top 101", 1, "--top 101 is above the file's 100 items.\n"},
+      {"make baskets.txt -o c.txt --window 0", 1,
+       "--window 0: not a whole number of at least 1.\n"},
+      {"make baskets.txt -o c.txt --epsilon 0", 1, "--epsilon 0: not a positive number.\n"},
+      {"make none.txt -o c.txt", 1, "Can't open data file, none.txt.\n"},
+  };
+  for (const Case& c : cases) {
+    auto result = run(c.args);
+    EXPECT_EQ(result.status, c.status) << c.args << ": " << result.out;
+    if (c.status == 0) {
+      const std::string name = c.args.substr(c.args.find("-o ") + 3, 5);
+      EXPECT_EQ(readFile(name), c.config) << c.args;
+    } else {
+      EXPECT_EQ(result.out, c.config) << c.args;
+      EXPECT_FALSE(testing::fileExists("c.txt")) << c.args;
+    }
+  }
+  // An existing configuration stays unless --force is given.
+  writeFile("configSample.txt", "mine\n");
+  auto refused = run("make baskets.txt");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "configSample.txt exists; --force overwrites it.\n");
+  EXPECT_EQ(readFile("configSample.txt"), "mine\n");
+  EXPECT_EQ(run("make baskets.txt --force").status, 0);
+  EXPECT_NE(readFile("configSample.txt"), "mine\n");
+}
+
+TEST_F(ConfigCliTest, CheckStatusFollowsTheVerdict) {
+  writeFile("configSample.txt",
+            "10 4 0.01 1,000 5000 0.5\nbaskets.txt tree.txt out.txt\n4 500 9\n0.5\n");
+  auto bad = run("check");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.out.find("  1     numItem          1,000            1                 malformed: "
+                         "not a whole number\n"),
+            std::string::npos)
+      << bad.out;
+  EXPECT_NE(bad.out.find("verdict: the program will not run as written\n"), std::string::npos);
+  // Another file, in another directory: its data file is looked for beside it.
+  ASSERT_EQ(std::system("mkdir sub && cp baskets.txt sub/"), 0);
+  writeFile("sub/run.cfg", readFile(dataPath("../../examples/configSample.txt")));
+  EXPECT_EQ(run("check sub/run.cfg").status, 0);
+  EXPECT_EQ(run("check missing.cfg").out, "Can't open config. file, missing.cfg.\n");
+  EXPECT_EQ(run("check sub").out, "Can't open config. file, sub: is a directory.\n");
+  EXPECT_EQ(run("check a b").status, 1);
+  EXPECT_EQ(run("--help").status, 0);
+}
+
+}  // namespace
+}  // namespace varnel

@@ -1,0 +1,67 @@
+// varnel_generate's command line: every named option reaches the generator, the letters of the
+// benchmarks' scripts still work, and a bad value is one line and status 1.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "basket_generator.h"
+#include "test_support.h"
+
+namespace varnel {
+namespace {
+
+using testing::readFile;
+
+class GenerateCliTest : public testing::TempDirTest {
+ protected:
+  testing::ProgramRun run(const std::string& args) {
+    std::string cmd = std::string("'") + VARNEL_GENERATE_EXE + "' " + args + " > stdout.txt";
+    int raw = std::system(cmd.c_str());
+    testing::ProgramRun result;
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.out = readFile("stdout.txt");
+    return result;
+  }
+};
+
+TEST_F(GenerateCliTest, NamedOptionsLettersAndTheLibraryAgree) {
+  bench::BasketParameters p;
+  p.transactions = 300;
+  p.averageLength = 6;
+  p.averagePattern = 3;
+  p.items = 50;
+  p.patterns = 20;
+  p.correlation = 0.25;
+  p.corruptionMean = 0.4;
+  p.corruptionVariance = 0.2;
+  p.seed = 7;
+  ASSERT_TRUE(bench::writeBaskets("library.txt", bench::generateBaskets(p)));
+  ASSERT_EQ(run("--transactions 300 --length 6 --pattern-length 3 --items 50 --patterns 20 "
+                "--correlation 0.25 --corruption 0.4 --corruption-variance 0.2 --seed 7 named.txt")
+                .status,
+            0);
+  ASSERT_EQ(run("-D 300 -T 6 -I 3 -N 50 -L 20 -R 0.25 -C 0.4 -V 0.2 -S 7 letters.txt").status, 0);
+  EXPECT_EQ(readFile("named.txt"), readFile("library.txt"));
+  EXPECT_EQ(readFile("letters.txt"), readFile("library.txt"));
+  // One option changed changes the file: each is read.
+  ASSERT_EQ(run("-D 300 -T 6 -I 3 -N 50 -L 20 -R 0.25 -C 0.4 -V 0.2 -S 8 seed8.txt").status, 0);
+  EXPECT_NE(readFile("seed8.txt"), readFile("library.txt"));
+}
+
+TEST_F(GenerateCliTest, BadArgumentsAreOneLine) {
+  EXPECT_EQ(run("--help").status, 0);
+  EXPECT_EQ(run("--items 0 out.txt").out, "--items 0: not a whole number of at least 1.\n");
+  EXPECT_EQ(run("--length x out.txt").out, "--length x: not a number of at least 0.\n");
+  EXPECT_EQ(run("out.txt --seed").out.substr(0, 22), "--seed needs a value.\n");
+  for (const char* args : {"", "a.txt b.txt", "--colour 3 a.txt"}) {
+    auto bad = run(args);
+    EXPECT_EQ(bad.status, 1) << args;
+    EXPECT_EQ(bad.out.substr(0, 22), "usage: varnel_generate") << args;
+  }
+  EXPECT_EQ(run("--transactions 5 /no/such/dir/out.txt").out,
+            "Can't write output file, /no/such/dir/out.txt.\n");
+}
+
+}  // namespace
+}  // namespace varnel

@@ -1,0 +1,196 @@
+// varnel_topn: every size's top N with ties against a count of every itemset, in the order it
+// prints, over whole files and ranges, in both input formats; its command line.
+#include "topn.h"
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "convert.h"
+#include "test_support.h"
+
+namespace varnel::topn {
+namespace {
+
+using testing::readFile;
+using testing::writeFile;
+using Basket = std::vector<long long>;
+
+// Random baskets of distinct sparse identifiers, few enough items for ties at every size.
+std::vector<Basket> randomBaskets(unsigned seed, int count, int items, int longest) {
+  std::mt19937 random(seed);
+  std::vector<Basket> baskets;
+  for (int t = 0; t < count; ++t) {
+    Basket basket;
+    const int length = static_cast<int>(random() % (longest + 1));
+    for (int k = 0; k < length; ++k) {
+      const long long item = 1000 + 7 * static_cast<long long>(random() % items);
+      if (std::find(basket.begin(), basket.end(), item) == basket.end()) basket.push_back(item);
+    }
+    baskets.push_back(basket);
+  }
+  return baskets;
+}
+
+std::string asLines(const std::vector<Basket>& baskets) {
+  std::string text;
+  for (const Basket& basket : baskets) {
+    for (std::size_t k = 0; k < basket.size(); ++k)
+      text += (k ? " " : "") + std::to_string(basket[k]);
+    text += "\n";
+  }
+  return text;
+}
+
+// Every itemset of sizes 1 .. sizes of baskets first .. last counted; per size those whose
+// support reaches the topN-th largest, supports descending, then items.
+std::vector<TopItemset> bruteForce(const std::vector<Basket>& baskets, int first, int last,
+                                   int topN, int sizes) {
+  std::vector<std::map<Basket, int>> counts(sizes);
+  for (int t = first; t <= last; ++t) {
+    Basket basket = baskets[t];
+    std::sort(basket.begin(), basket.end());
+    const int n = static_cast<int>(basket.size());
+    for (unsigned mask = 1; mask < (1u << n); ++mask) {
+      Basket subset;
+      for (int k = 0; k < n; ++k) {
+        if (mask & (1u << k)) subset.push_back(basket[k]);
+      }
+      if (static_cast<int>(subset.size()) <= sizes) ++counts[subset.size() - 1][subset];
+    }
+  }
+  std::vector<TopItemset> all;
+  for (const auto& size : counts) {
+    std::vector<TopItemset> list;
+    for (const auto& [items, support] : size) list.push_back({items, support});
+    std::sort(list.begin(), list.end(), [](const TopItemset& a, const TopItemset& b) {
+      return a.support != b.support ? a.support > b.support : a.items < b.items;
+    });
+    if (static_cast<int>(list.size()) > topN) {
+      const int nth = list[topN - 1].support;
+      list.erase(std::find_if(list.begin(), list.end(),
+                              [nth](const TopItemset& e) { return e.support < nth; }),
+                 list.end());
+    }
+    all.insert(all.end(), list.begin(), list.end());
+  }
+  return all;
+}
+
+std::string describe(const std::vector<TopItemset>& itemsets) {
+  std::string text;
+  for (const TopItemset& e : itemsets) {
+    for (long long item : e.items) text += std::to_string(item) + " ";
+    text += "(" + std::to_string(e.support) + ")\n";
+  }
+  return text;
+}
+
+class TopnTest : public testing::TempDirTest {};
+
+TEST_F(TopnTest, MatchesABruteForceCount) {
+  struct Case {
+    unsigned seed;
+    int count, items, longest;
+    int topN, sizes, first, last;
+  };
+  const Case cases[] = {
+      {1, 60, 12, 6, 5, 3, 0, 59}, {2, 80, 8, 7, 3, 4, 0, 79},   {3, 50, 20, 5, 10, 2, 10, 29},
+      {4, 40, 6, 6, 1, 5, 5, 5},   {5, 90, 15, 8, 4, 4, 30, 89}, {6, 30, 40, 4, 100, 3, 0, 29},
+  };
+  for (const Case& c : cases) {
+    const auto baskets = randomBaskets(c.seed, c.count, c.items, c.longest);
+    writeFile("in.dat", asLines(baskets));
+    TopnOptions o;
+    o.input = "in.dat";
+    o.topN = c.topN;
+    o.sizes = c.sizes;
+    o.first = c.first;
+    o.last = c.last;
+    std::vector<TopItemset> lines;
+    auto run = testing::runCaptured([&] {
+      lines = mineTopN(o);
+      return 0;
+    });
+    ASSERT_EQ(run.status, 0) << "seed " << c.seed << ": " << run.out;
+    EXPECT_EQ(run.out, "") << "seed " << c.seed;
+    const std::string expected = describe(bruteForce(baskets, c.first, c.last, c.topN, c.sizes));
+    EXPECT_EQ(describe(lines), expected) << "seed " << c.seed;
+
+    // The same baskets converted, mined in the program's format and mapped back.
+    ASSERT_EQ(testing::runCaptured([] {
+                convert::convertFile("in.dat", "in.txt", "in.map");
+                return 0;
+              }).status,
+              0);
+    o.input = "in.txt";
+    o.varnelFormat = true;
+    o.mapPath = "in.map";
+    run = testing::runCaptured([&] {
+      lines = mineTopN(o);
+      return 0;
+    });
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(describe(lines), expected) << "seed " << c.seed << ", varnel format";
+  }
+}
+
+class TopnCliTest : public testing::TempDirTest {
+ protected:
+  testing::ProgramRun run(const std::string& args) {
+    std::string cmd = std::string("'") + VARNEL_TOPN_EXE + "' " + args + " > stdout.txt";
+    int raw = std::system(cmd.c_str());
+    testing::ProgramRun result;
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.out = readFile("stdout.txt");
+    return result;
+  }
+};
+
+TEST_F(TopnCliTest, PrintsItemsAndSupportOrFailsWithOneLine) {
+  writeFile("in.dat", "5 3\n3\n3 5 9\n");
+  writeFile("short.txt", "2 1\n");
+  auto result = run("in.dat -n 1 -k 2");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "3 (3)\n3 5 (2)\n");
+  writeFile("in.csv", "5,3\n3\n3,5,9\n");
+  EXPECT_EQ(run("in.csv --format comma -n 1 -k 2").out, "3 (3)\n3 5 (2)\n");
+
+  const std::string usage = run("--help").out.substr(0, 19);
+  EXPECT_EQ(usage, "usage: varnel_topn ");
+  struct Case {
+    std::string args;
+    std::string line;  // empty: the usage
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"in.dat -n", ""},
+      {"in.dat -n x", ""},
+      {"in.dat --format tabs", ""},
+      {"in.dat other.dat", ""},
+      {"in.dat -n 0", "-n and -k must be at least 1.\n"},
+      {"none.dat", "Can't open input file, none.dat.\n"},
+      {"in.dat --range 2..3", "The range 2..3 is not within the file's 3 transactions.\n"},
+      {"in.dat --range 3..2", "--range 3..2: not FIRST..LAST with 0 <= FIRST <= LAST.\n"},
+      {"in.dat --map m", "--map goes with --format varnel: lines keep their items.\n"},
+      {"short.txt --format varnel",
+       "Invalid data file, short.txt, transaction 0: it ends early.\n"},
+  };
+  for (const Case& c : cases) {
+    auto bad = run(c.args);
+    EXPECT_EQ(bad.status, 1) << c.args;
+    if (c.line.empty()) {
+      EXPECT_EQ(bad.out.substr(0, 19), usage) << c.args;
+    } else {
+      EXPECT_EQ(bad.out, c.line) << c.args;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace varnel::topn

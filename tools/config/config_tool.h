@@ -1,0 +1,81 @@
+// varnel_config: a strict reading of a configuration (check) and a complete configuration made
+// from a transaction file (make). The converter writes its configuration through the same code.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace varnel::config {
+
+// What a strict reading of a transaction file (each transaction its length, then its items)
+// found. problem is empty when every transaction read is sound; otherwise it says what is wrong
+// with transaction problemTransaction (0-based) and the figures cover the transactions before it.
+struct DataFigures {
+  long long transactions = 0;
+  long long numItem = 0;  // largest item + 1
+  long long longest = 0;
+  std::string problem;
+  long long problemTransaction = 0;
+};
+
+// Reads the file at path through, or its first limit transactions when limit >= 0. Ends the run
+// (throws Failure) only when it cannot be opened or is not a regular file.
+DataFigures scanDataFile(const std::string& path, long long limit = -1);
+
+// The choices of a configuration; numItem, numTrans and curBucketNo come from the data.
+struct MakeChoices {
+  long long top = -1;           // N; -1: 10, at most the file's items
+  long long sizes = -1;         // expectedK; -1: 4, at most the longest transaction
+  long long bucketSize = 1000;  // bucketSize
+  long long window = 4;         // noOfBucket
+  long long buckets = -1;       // buckets processed; -1: as many as the file fills
+  std::string epsilon = "0.5";
+  bool force = false;  // overwrite an existing configuration
+};
+
+// Takes the option at argv[i] (and its value, advancing i) when it is a choice of MakeChoices:
+// --top, --sizes, --bucket-size, --window, --buckets, --epsilon, --force. Returns false for
+// any other argument. Ends the run on a missing or malformed value.
+bool takeMakeOption(int argc, char** argv, int& i, MakeChoices& choices, const char* usage);
+
+// The text of a complete configuration for the data file named dataName (as the program will
+// open it) with the figures of that file. Ends the run when the choices do not fit the file.
+std::string configText(const std::string& dataName, const DataFigures& data,
+                       const MakeChoices& choices);
+
+// Ends the run when path exists and force is not set, before anything is written.
+void refuseOverwrite(const std::string& path, bool force);
+// Writes text to path. Ends the run when it cannot (removing what it began).
+void writeConfigFile(const std::string& path, const std::string& text);
+
+// One field of a configuration as check reports it.
+struct FieldReport {
+  int line = 0;  // 0: missing
+  std::string name;
+  std::string written;  // the token, empty when missing
+  std::string reads;    // what the program reads into it
+  std::string remark;   // empty when the field is as meant
+  bool bad = false;     // the program will not run as meant
+};
+
+// The strict reading of the configuration at path: its fields, notes and the verdict.
+struct CheckReport {
+  std::vector<FieldReport> fields;
+  std::vector<std::string> notes;     // what does not change the verdict
+  std::vector<std::string> problems;  // each reason for the verdict "will not run as meant"
+  std::string programLine;            // the line the program stops with; empty when it runs
+  bool ok() const { return problems.empty(); }
+};
+CheckReport checkConfig(const std::string& path);
+void printCheckReport(std::FILE* out, const std::string& path, const CheckReport& report);
+
+// Strict numbers: the whole token, decimal, within int (parseInt) or a finite float.
+bool parseInt(const std::string& token, long long& value);
+bool parseFloat(const std::string& token, double& value);
+
+// The whole command: varnel_config check [FILE] | make DATA [options]. Returns the exit status.
+// REQUIRES: called through runGuarded.
+int configMain(int argc, char** argv);
+
+}  // namespace varnel::config
