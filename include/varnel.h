@@ -2,6 +2,7 @@
 // CPU-time samples, the report streams and the entry routines.
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
@@ -185,5 +186,36 @@ int varnelMain();
 int main2();
 // Test driver: 100 exact-miner runs on transactions 0 .. 7 with N 10, each result released.
 void main5();
+
+// ---------------------------------------------------------------------------------------------
+// The progress line of a long run: on standard error, only when it is a terminal, rewritten in
+// place after each bucket. Standard output and the files are not touched.
+// ---------------------------------------------------------------------------------------------
+class BucketProgress {
+ public:
+  // A run of buckets 0 .. buckets - 1, starting now. Shows nothing unless standard error is a
+  // terminal.
+  explicit BucketProgress(int buckets);
+  // Ends a line left open (a run that stopped early).
+  ~BucketProgress();
+  BucketProgress(const BucketProgress&) = delete;
+  BucketProgress& operator=(const BucketProgress&) = delete;
+
+  // Bucket q (0-based) is done. Redraws the line at most a few times a second, and always for the
+  // last bucket, which ends the line.
+  void bucketDone(int q);
+
+  // The line after done of buckets buckets took elapsed seconds; final for the last bucket.
+  // Local time of the estimated finish from now.
+  static std::string describe(int done, int buckets, double elapsed, bool final);
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  bool shown_;
+  bool open_ = false;  // a line is on the terminal without its line end
+  int buckets_;
+  Clock::time_point start_;
+  Clock::time_point lastDraw_;
+};
 
 }  // namespace varnel

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "progress.h"
 #include "trans.h"
 
 namespace varnel {

@@ -1,10 +1,10 @@
 // The progress line on standard error.
-#include "progress.h"
-
 #include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
+
+#include "varnel.h"
 
 namespace varnel {
 

@@ -1,7 +1,5 @@
 // The progress line: on a terminal standard error one line rewritten in place, standard output
 // as without it; nothing on a standard error that is no terminal.
-#include "progress.h"
-
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -11,6 +9,7 @@
 #include <string>
 
 #include "test_support.h"
+#include "varnel.h"
 
 namespace varnel {
 namespace {
