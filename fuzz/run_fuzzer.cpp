@@ -225,12 +225,6 @@ int wideTransactions(Bytes& in, const Run& run, std::string& text) {
 
 }  // namespace
 
-// A run frees most of what it allocates before the next one starts. With the default quarantine
-// (256 MB) every allocation lands on memory not touched for hundreds of runs, so a run spends
-// much of its time faulting in fresh pages; 16 MB keeps the memory warm and still holds the
-// frees of the last few runs, so a use after free within a run is still caught.
-extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   varnel::fuzz::Sandbox sandbox;
   Bytes in(data, size);
