@@ -9,7 +9,7 @@ items, 2 buckets of at most 2 transactions, 4 transactions in all, sizes up to 3
 transaction (32 with size 3); a transaction whose items follow each other (wrapping round to 0) is
 written as a block. The word after epsilon is kept as legacy or not, with or without text after
 it. With --rewrite READ VARIANT the harness rewrites the configuration before the exact miner's
-READ-th read of it (1 to 16) as its kRewrites[VARIANT] says (0 to 9).
+READ-th read of it (1 to 16) with the text of rewriteOf's VARIANT (0 to 9).
 
     fuzz/make_run_seed.py [--rewrite READ VARIANT] configSample.txt data.txt OUTPUT
 """

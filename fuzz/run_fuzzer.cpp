@@ -29,7 +29,7 @@
 // and the items after it (wrapping round to 0), or, for f odd, that many items w % numItem
 // (repeats allowed).
 // The rewrite: a byte r; from 128 on, the configuration is rewritten before the exact miner's
-// (1 + r % 16)-th read of it, as kRewrites[b % 10] of the next byte b says.
+// (1 + r % 16)-th read of it with the text that rewriteOf gives for b % 10 of the next byte b.
 // fuzz/make_run_seed.py writes such an input from a configuration and a transaction file.
 #include <algorithm>
 #include <string>
