@@ -43,22 +43,34 @@ const std::string& createSandbox() {
   return path;
 }
 
+// The engine never changes its working directory, so the one of the first input is the one to
+// return to after every input: opened once, it saves an open and a close per input.
+int previousDirectory() {
+  static const int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) std::abort();
+  return fd;
+}
+
 }  // namespace
 
-Sandbox::Sandbox() : previous_(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-  if (previous_ < 0 || chdir(createSandbox().c_str()) != 0) std::abort();
+Sandbox::Sandbox() : previous_(previousDirectory()) {
+  if (chdir(createSandbox().c_str()) != 0) std::abort();
 }
 
 Sandbox::~Sandbox() {
   if (fchdir(previous_) != 0) std::abort();
-  close(previous_);
 }
 
 void writeBytes(const char* path, const uint8_t* data, size_t size) {
-  FILE* fp = std::fopen(path, "wb");
-  if (fp == nullptr) std::abort();
-  if (size > 0 && std::fwrite(data, 1, size, fp) != size) std::abort();
-  std::fclose(fp);
+  // Plain descriptor writes: a stdio stream would allocate and fill a buffer for every file.
+  const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) std::abort();
+  for (size_t done = 0; done < size;) {
+    const ssize_t n = write(fd, data + done, size - done);
+    if (n <= 0) std::abort();
+    done += static_cast<size_t>(n);
+  }
+  if (close(fd) != 0) std::abort();
 }
 
 void writeText(const char* path, const std::string& text) {

@@ -33,6 +33,12 @@ for dir in tests/data/golden-legacy/*/; do
 done
 python3 fuzz/make_miner_seed.py --skip 2 examples/configSample.txt examples/baskets.txt \
   "$corpus/miner/example_skip_2"
+# The configuration rewritten before one of the exact miner's reads: the same values (other
+# spacing, other spelling, the later lines changed) and other ones (expectedK, numItem, emptied).
+for rewrite in "1 0" "2 1" "2 2" "3 3" "2 4" "2 5" "3 6" "1 9"; do
+  python3 fuzz/make_run_seed.py --rewrite $rewrite tests/data/golden/basic/configSample.txt \
+    tests/data/golden/basic/data.txt "$corpus/run/rewrite_${rewrite// /_}"
+done
 
 # Lists of more than 4096 entries: pairs fewer than N (the list is never pruned), and lists of
 # pairs and of triples pruned while they grow.

@@ -98,6 +98,9 @@ SizeResults processZEPO(const std::string& path, int a, int b, int topN, int num
 // Reads the first two lines of the configuration file at path into the configuration globals;
 // N becomes topN capped at numItem, oldThreshold becomes numTrans.
 void input(const std::string& path, int topN);
+// Test seam: when set, input calls it with path first, before it looks at the file (the whole-run
+// fuzz harness rewrites the configuration there). Unset (null) in the program.
+extern void (*beforeConfigRead)(const std::string& path);
 
 // ---------------------------------------------------------------------------------------------
 // FP-tree. Every transaction of the range, its items in rank order, is a path from the root.

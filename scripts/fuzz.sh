@@ -30,8 +30,11 @@ for h in "${harnesses[@]}"; do
   log=$build/$h.log
   mkdir -p "$work"
   cp -n "$seeds"/* "$work"/ 2>/dev/null || true
+  # Inputs that run faster get picked more often (up to 30 times): the slow ones, wide runs with
+  # lists past 4096 entries, still run, but no longer take most of the time.
   options=(-max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048
-           -artifact_prefix="$build/findings/$h-" -print_final_stats=1)
+           -entropic_scale_per_exec_time=1 -artifact_prefix="$build/findings/$h-"
+           -print_final_stats=1)
   [ "$jobs" -le 1 ] || options+=(-fork="$jobs")
   [ -z "${FUZZ_RUNS:-}" ] || options+=(-runs="$FUZZ_RUNS")
   echo "fuzz: $h for ${seconds}s, $jobs process(es)" >&2

@@ -5,7 +5,10 @@
 
 namespace varnel {
 
+void (*beforeConfigRead)(const std::string& path) = nullptr;
+
 void input(const std::string& path, int topN) {
+  if (beforeConfigRead != nullptr) beforeConfigRead(path);
   checkConfigKind(path);
   FILE* fp = std::fopen(path.c_str(), "r");
   if (fp == nullptr) failCantOpenConfig(path);

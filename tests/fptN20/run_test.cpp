@@ -2,6 +2,7 @@
 // long transactions.
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -316,6 +317,34 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"OutputFileRenamed", "2 3 0.01 4 100 0.5\ndata.txt tree.txt x.txt\n", true},
         ChangeCase{"FileEmptied", "", true}),
     [](const ::testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
+
+// The whole-run fuzz harness edits the configuration through beforeConfigRead: the call must come
+// before the read, with the file's path, so that the read sees the edit.
+class ConfigSeamTest : public testing::MinerTest {};
+
+std::string seamPath;
+
+TEST_F(ConfigSeamTest, AnEditBeforeTheReadIsWhatTheReadSees) {
+  writeData({{0, 1}, {0, 1, 2}, {1, 2}, {0}, {1}});
+  writeFile("configSample.txt", kStartConfig);
+  ASSERT_EQ(runCaptured([] {
+              varnel_input("configSample.txt");
+              return 0;
+            }).status,
+            0);
+  beforeConfigRead = [](const std::string& path) {
+    seamPath = path;
+    std::ofstream(path) << "2 5 0.01 4 100 0.5\ndata.txt tree.txt out.txt\n";
+  };
+  SizeResults result;
+  std::vector<int> counts;
+  auto run = runMiner(0, 5, 2, 3, result, counts);
+  beforeConfigRead = nullptr;
+  EXPECT_EQ(seamPath, "configSample.txt");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "configSample.txt changed during the run\n");
+  resetRunParameters();
+}
 
 }  // namespace
 }  // namespace varnel
