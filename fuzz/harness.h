@@ -22,6 +22,24 @@ class Sandbox {
   int previous_;  // descriptor of the previous working directory
 };
 
+// Reads an input one byte at a time; past its end every byte is 0 (next16: two bytes, the first
+// one high).
+class Bytes {
+ public:
+  Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  int next() { return pos_ < size_ ? data_[pos_++] : 0; }
+  int next16() {
+    const int high = next();
+    return high * 256 + next();
+  }
+  bool done() const { return pos_ >= size_; }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t pos_ = 0;
+};
+
 void writeBytes(const char* path, const uint8_t* data, size_t size);
 void writeText(const char* path, const std::string& text);
 

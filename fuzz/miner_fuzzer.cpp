@@ -36,22 +36,7 @@
 
 namespace {
 
-// Reads the input one byte at a time; past its end every byte is 0.
-class Bytes {
- public:
-  Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  int next() { return pos_ < size_ ? data_[pos_++] : 0; }
-  int next16() {
-    const int high = next();
-    return high * 256 + next();
-  }
-  bool done() const { return pos_ >= size_; }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t pos_ = 0;
-};
+using varnel::fuzz::Bytes;
 
 constexpr int kWideFrom = 224;
 constexpr int kWideItems = 4097;

@@ -41,22 +41,7 @@
 
 namespace {
 
-// Reads the input one byte at a time; past its end every byte is 0.
-class Bytes {
- public:
-  Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  int next() { return pos_ < size_ ? data_[pos_++] : 0; }
-  int next16() {
-    const int high = next();
-    return high * 256 + next();
-  }
-  bool done() const { return pos_ >= size_; }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t pos_ = 0;
-};
+using varnel::fuzz::Bytes;
 
 // Extremes included: a tiny epsilon drives the optimal rank and the requests past the int range.
 const char* const kEpsilons[] = {"0.05", "0.1", "0.25", "0.5", "1", "3", "1e-30", "1e30"};
