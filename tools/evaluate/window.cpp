@@ -1,6 +1,5 @@
 #include "window.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,69 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "scratch.h"
 #include "varnel.h"
 
 namespace varnel::evaluate {
 
 namespace {
-
-// Standard output goes to /dev/null while one lives: the miner prints its statistics there.
-class QuietStdout {
- public:
-  QuietStdout() {
-    std::fflush(stdout);
-    saved_ = dup(STDOUT_FILENO);
-    const int null = open("/dev/null", O_WRONLY);
-    if (saved_ >= 0 && null >= 0) dup2(null, STDOUT_FILENO);
-    if (null >= 0) close(null);
-  }
-  ~QuietStdout() {
-    std::fflush(stdout);
-    if (saved_ >= 0) {
-      dup2(saved_, STDOUT_FILENO);
-      close(saved_);
-    }
-  }
-  QuietStdout(const QuietStdout&) = delete;
-  QuietStdout& operator=(const QuietStdout&) = delete;
-
- private:
-  int saved_ = -1;
-};
-
-// A directory of the tool's own under $TMPDIR (or /tmp), removed with what the miner left there.
-// The miner reads its names from a configuration as white-space separated words, so the
-// directory's path must hold no white space.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string base = "/tmp";
-    const char* tmp = std::getenv("TMPDIR");
-    if (tmp != nullptr && *tmp != '\0' && std::string(tmp).size() < 200 &&
-        std::string(tmp).find_first_of(" \t\n\r\f\v") == std::string::npos) {
-      base = tmp;
-    }
-    std::string pattern = base + "/varnel_evaluate.XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (mkdtemp(buffer.data()) == nullptr) {
-      throw Failure("Can't create a scratch directory in " + base + ".\n", 1);
-    }
-    path_ = buffer.data();
-  }
-  ~ScratchDir() {
-    for (const char* name : {"configSample.txt", "data.txt", "out.txt"}) {
-      unlink((path_ + "/" + name).c_str());
-    }
-    rmdir(path_.c_str());
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  std::string file(const char* name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 std::string absolutePath(const std::string& path) {
   if (!path.empty() && path[0] == '/') return path;
@@ -91,7 +33,7 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 
 SizeResults exactTopK(const std::string& dataPath, WindowRange range, int topK, int sizes,
                       bool legacySetting, std::vector<int>& counts) {
-  ScratchDir scratch;
+  tools::ScratchDir scratch("varnel_evaluate");
   const std::string data = scratch.file("data.txt");
   if (symlink(absolutePath(dataPath).c_str(), data.c_str()) != 0) failCantOpenDataFile(dataPath);
   const std::string config = scratch.file("configSample.txt");
@@ -110,7 +52,7 @@ SizeResults exactTopK(const std::string& dataPath, WindowRange range, int topK, 
   runConfig = CheckedConfig();  // the scratch configuration names other files than the run's
   SizeResults result;
   try {
-    QuietStdout quiet;
+    tools::QuietStdout quiet;
     result = processZEPO(config, range.first, range.count, topK, sizes, counts);
   } catch (const Failure& failure) {
     legacy = setting;

@@ -1,6 +1,5 @@
 #include "topn.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include "config_tool.h"
 #include "convert.h"
 #include "fptN20.h"
+#include "scratch.h"
 #include "varnel.h"
 
 namespace varnel::topn {
@@ -18,62 +18,6 @@ namespace varnel::topn {
 namespace {
 
 [[noreturn]] void fail(const std::string& line) { throw Failure(line, 1); }
-
-// A directory of its own for the miner's configuration, data and output file, removed with what
-// it holds when the run ends.
-class Scratch {
- public:
-  Scratch() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string base = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
-    // The miner reads the names of its configuration up to white space.
-    if (base.find_first_of(" \t\n\r\v\f") != std::string::npos) base = "/tmp";
-    std::string templ = base + "/varnel-topn-XXXXXX";
-    std::vector<char> name(templ.begin(), templ.end());
-    name.push_back('\0');
-    if (mkdtemp(name.data()) == nullptr)
-      fail("Can't create a scratch directory in " + base + ".\n");
-    dir_ = name.data();
-  }
-  ~Scratch() {
-    for (const char* file : {"configSample.txt", "data.txt", "map.txt", "out.txt"}) {
-      unlink(path(file).c_str());
-    }
-    rmdir(dir_.c_str());
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  std::string path(const char* file) const { return dir_ + "/" + file; }
-
- private:
-  std::string dir_;
-};
-
-// Standard output to /dev/null for its lifetime: the miner prints its statistics there.
-class Silence {
- public:
-  Silence() {
-    std::fflush(stdout);
-    saved_ = dup(1);
-    int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) {
-      dup2(null, 1);
-      close(null);
-    }
-  }
-  ~Silence() {
-    std::fflush(stdout);
-    if (saved_ >= 0) {
-      dup2(saved_, 1);
-      close(saved_);
-    }
-  }
-  Silence(const Silence&) = delete;
-  Silence& operator=(const Silence&) = delete;
-
- private:
-  int saved_ = -1;
-};
 
 // The converter's map: original identifier of every new one, in order.
 std::vector<long long> readMap(const std::string& path, long long numItem) {
@@ -104,8 +48,8 @@ std::vector<long long> readMap(const std::string& path, long long numItem) {
 
 std::vector<TopItemset> mineTopN(const TopnOptions& o) {
   if (o.topN < 1 || o.sizes < 1) fail("-n and -k must be at least 1.\n");
-  Scratch scratch;
-  const std::string data = scratch.path("data.txt");
+  tools::ScratchDir scratch("varnel-topn");
+  const std::string data = scratch.file("data.txt");
   std::vector<long long> original;
   long long transactions = 0;
   long long numItem = 0;
@@ -126,12 +70,12 @@ std::vector<TopItemset> mineTopN(const TopnOptions& o) {
   } else {
     if (!o.mapPath.empty()) fail("--map goes with --format varnel: lines keep their items.\n");
     const convert::Figures figures =
-        convert::convertFile(o.input, data, scratch.path("map.txt"), o.format);
+        convert::convertFile(o.input, data, scratch.file("map.txt"), o.format);
     transactions = figures.transactions;
     numItem = figures.distinctItems;
     if (figures.looksConverted())
       std::fprintf(stderr, "%s (--format varnel)\n", convert::kLooksConverted);
-    original = readMap(scratch.path("map.txt"), numItem);
+    original = readMap(scratch.file("map.txt"), numItem);
   }
   const long long last = o.last < 0 ? transactions - 1 : o.last;
   if (o.first > last || last >= transactions) {
@@ -143,19 +87,19 @@ std::vector<TopItemset> mineTopN(const TopnOptions& o) {
   const long long count = last - o.first + 1;
 
   // numTrans one above the range: no support reaches it, so every itemset is listable.
-  const std::string config = scratch.path("configSample.txt");
+  const std::string config = scratch.file("configSample.txt");
   {
     std::FILE* fp = std::fopen(config.c_str(), "w");
     if (fp == nullptr) fail("Can't create output file, " + config + ".\n");
     std::fprintf(fp, "%d %d 0.01 %lld %lld 0.5\n%s tree.txt %s\n1 %lld 0\n0.5\n", o.topN, o.sizes,
-                 numItem, count + 1, data.c_str(), scratch.path("out.txt").c_str(), count);
+                 numItem, count + 1, data.c_str(), scratch.file("out.txt").c_str(), count);
     if (std::fclose(fp) != 0) fail("Can't write output file, " + config + ".\n");
   }
   resetRunParameters();
   std::vector<int> counts;
   SizeResults result;
   {
-    Silence silence;
+    tools::QuietStdout quiet;
     result = processZEPO(config, static_cast<int>(o.first), static_cast<int>(count), o.topN,
                          o.sizes, counts);
   }
