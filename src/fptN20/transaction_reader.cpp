@@ -94,23 +94,26 @@ struct TransactionReader::Impl {
       if (pos < end) break;
       if (!refill()) return Token::kEnd;
     }
-    // The common token: a few digits followed by a blank in the same buffer.
-    const unsigned char* p = buffer.get() + pos;
-    unsigned digit = static_cast<unsigned>(*p) - '0';
-    if (digit <= 9) {
-      const unsigned char* const first = p;
-      std::uint32_t number = 0;
-      do {
-        number = number * 10 + digit;
-        digit = static_cast<unsigned>(*++p) - '0';
-      } while (digit <= 9 && p - first < kSafeDigits);
-      if (digit > 9 && p < buffer.get() + end && kBlank.blank[*p]) {
-        pos = static_cast<std::size_t>(p - buffer.get());
-        value = static_cast<int>(number);
-        return Token::kNumber;
-      }
-    }
+    if (shortNumber(buffer.get() + pos, value)) return Token::kNumber;
     return readLongToken(value);
+  }
+
+  // The common token at p: a few digits followed by a blank in the same buffer. Reads it into
+  // value and moves pos past it; leaves pos alone for anything else.
+  __attribute__((always_inline)) bool shortNumber(const unsigned char* p, int& value) {
+    const unsigned char* const last = buffer.get() + end;
+    unsigned digit = static_cast<unsigned>(*p) - '0';
+    if (digit > 9 || p >= last) return false;
+    const unsigned char* const first = p;
+    std::uint32_t number = 0;
+    do {
+      number = number * 10 + digit;
+      digit = static_cast<unsigned>(*++p) - '0';
+    } while (digit <= 9 && p - first < kSafeDigits);
+    if (digit <= 9 || p >= last || !kBlank.blank[*p]) return false;
+    pos = static_cast<std::size_t>(p - buffer.get());
+    value = static_cast<int>(number);
+    return true;
   }
 
   // readToken for any other token, from its first character (buffer[pos], not a blank).
@@ -157,20 +160,8 @@ struct TransactionReader::Impl {
   __attribute__((always_inline)) int readNumber() {
     const unsigned char* p = buffer.get() + pos;
     while (kBlank.blank[*p]) ++p;
-    const unsigned char* const last = buffer.get() + end;
-    unsigned digit = static_cast<unsigned>(*p) - '0';
-    if (digit <= 9 && p < last) {
-      const unsigned char* const first = p;
-      std::uint32_t number = 0;
-      do {
-        number = number * 10 + digit;
-        digit = static_cast<unsigned>(*++p) - '0';
-      } while (digit <= 9 && p - first < kSafeDigits);
-      if (digit > 9 && p < last && kBlank.blank[*p]) {
-        pos = static_cast<std::size_t>(p - buffer.get());
-        return static_cast<int>(number);
-      }
-    }
+    int value = 0;
+    if (shortNumber(p, value)) return value;
     return readOtherNumber();
   }
 
