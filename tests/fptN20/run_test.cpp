@@ -275,17 +275,22 @@ struct ChangeCase {
 
 const char kStartConfig[] = "2 3 0.01 4 100 0.5\ndata.txt tree.txt out.txt\n1 5 0\n0.5\n";
 
-class ConfigChangeTest : public testing::MinerTest,
-                         public ::testing::WithParamInterface<ChangeCase> {};
-
-TEST_P(ConfigChangeTest, AMinerRunReadingOtherValuesEndsTheRun) {
-  writeData({{0, 1}, {0, 1, 2}, {1, 2}, {0}, {1}});
+// A run's start: the data and kStartConfig written, the configuration checked by varnel_input.
+void startRun() {
+  writeFile("data.txt", testing::transactionsText({{0, 1}, {0, 1, 2}, {1, 2}, {0}, {1}}));
   writeFile("configSample.txt", kStartConfig);
   ASSERT_EQ(runCaptured([] {
               varnel_input("configSample.txt");
               return 0;
             }).status,
             0);
+}
+
+class ConfigChangeTest : public testing::MinerTest,
+                         public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(ConfigChangeTest, AMinerRunReadingOtherValuesEndsTheRun) {
+  ASSERT_NO_FATAL_FAILURE(startRun());
   writeFile("configSample.txt", GetParam().config);
   SizeResults result;
   std::vector<int> counts;
@@ -325,13 +330,7 @@ class ConfigSeamTest : public testing::MinerTest {};
 std::string seamPath;
 
 TEST_F(ConfigSeamTest, AnEditBeforeTheReadIsWhatTheReadSees) {
-  writeData({{0, 1}, {0, 1, 2}, {1, 2}, {0}, {1}});
-  writeFile("configSample.txt", kStartConfig);
-  ASSERT_EQ(runCaptured([] {
-              varnel_input("configSample.txt");
-              return 0;
-            }).status,
-            0);
+  ASSERT_NO_FATAL_FAILURE(startRun());
   beforeConfigRead = [](const std::string& path) {
     seamPath = path;
     std::ofstream(path) << "2 5 0.01 4 100 0.5\ndata.txt tree.txt out.txt\n";
