@@ -14,7 +14,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_run_seed import clamp, num_trans_bytes, transactions, two_bytes  # noqa: E402
+from make_run_seed import (clamp, num_trans_bytes, transactions, two_bytes,  # noqa: E402
+                           wide_transaction)
 
 WIDE_FROM = 224
 WIDE_ITEMS, WIDE_ITEM_SPAN = 4097, 4904
@@ -48,14 +49,7 @@ def main(argv):
         out += [expected_k - 1] + num_trans_bytes(num_trans) + [clamp(skip, 0, 3)]
         longest = 32 if expected_k == 3 else 100
         for items in transactions(argv[2], 3):
-            items = [item % num_item for item in items][:longest]
-            out.append(len(items))
-            if all(item == (items[0] + i) % num_item for i, item in enumerate(items)):
-                out += [0] + two_bytes(items[0] if items else 0)
-            else:
-                out.append(1)
-                for item in items:
-                    out += two_bytes(item)
+            out += wide_transaction(items, num_item, longest)
     open(argv[3], "wb").write(bytes(out))
     return 0
 

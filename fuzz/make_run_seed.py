@@ -50,6 +50,19 @@ def two_bytes(value):
     return [value >> 8, value & 255]
 
 
+def wide_transaction(items, num_item, longest):
+    """A transaction of a wide run: its length, then form 0 and the first item when its items
+    follow each other (a block), or form 1 and every item in two bytes."""
+    items = [item % num_item for item in items[:longest]]
+    out = [len(items)]
+    if all(item == (items[0] + i) % num_item for i, item in enumerate(items)):
+        return out + [0] + two_bytes(items[0] if items else 0)
+    out.append(1)
+    for item in items:
+        out += two_bytes(item)
+    return out
+
+
 def rewrite_bytes(rewrite):
     if rewrite is None:
         return [0]
@@ -106,14 +119,7 @@ def wide_run(config, data, rewrite):
     out += num_trans_bytes(num_trans) + rewrite_bytes(rewrite)
     longest = 32 if expected_k == 3 else 96
     for items in transactions(data, (cur_bucket_no + 1) * bucket_size):
-        items = [item % num_item for item in items[:longest]]
-        out.append(len(items))
-        if all(item == (items[0] + i) % num_item for i, item in enumerate(items)):
-            out += [0] + two_bytes(items[0] if items else 0)
-        else:
-            out.append(1)
-            for item in items:
-                out += two_bytes(item)
+        out += wide_transaction(items, num_item, longest)
     return out
 
 
