@@ -11,6 +11,15 @@ namespace varnel {
 
 namespace {
 
+// What a summary keeps of a size's list: its first count records. Records beyond the count are
+// never read again, but for the first one when nothing is retained of a non-empty list (sound
+// results only): its support is the bucket's miss bound for the size.
+ItemsetArray retained(ItemsetArray records, int count) {
+  records.resize(count == 0 && !legacy && !records.empty() ? 1 : static_cast<std::size_t>(count));
+  records.shrink_to_fit();
+  return records;
+}
+
 // The exact miner is asked for this many itemsets per size for every rank the selection may
 // look at, so that the store-more step has records to extend over.
 constexpr std::int64_t kRequestPerRank = 100;
@@ -135,7 +144,7 @@ SizeResults findNewBucket(const std::string& path, int first, int last, Window& 
     const int kthMin = kthLargestMin(positiveMins, topK);
     if (kthMin == -1) {
       counts[s] = 0;
-      if (!legacy && n > 0) summary[s].push_back(exact[s][0]);  // the miss bound
+      summary[s] = retained(std::move(exact[s]), 0);
       continue;
     }
     if (n == 0) continue;
@@ -155,11 +164,7 @@ SizeResults findNewBucket(const std::string& path, int first, int last, Window& 
     for (int r = 0; r < n; ++r) records[r].support = merged.entry(rankEntry[r]).newSupport;
     int lastSupport = counts[s] > 0 ? records[counts[s] - 1].support : 0;
     doStoreMore(records, counts[s], topK, weights[s], n, smallestMissBound, missSum, lastSupport);
-    // Records beyond the final count are never read again, but for the first one when nothing is
-    // retained: its support is the bucket's miss bound for the size.
-    records.resize(counts[s] == 0 && !legacy ? 1 : counts[s]);
-    records.shrink_to_fit();
-    summary[s] = std::move(records);
+    summary[s] = retained(std::move(records), counts[s]);
   }
   return summary;
 }
