@@ -172,6 +172,9 @@ CpuSample takeCpuSample();
 // the sum formed in double and stored as a float.
 float userSeconds(const CpuSample& start, const CpuSample& end);
 float systemSeconds(const CpuSample& start, const CpuSample& end);
+// Writes the CPU-time block of start .. end to fp: heading as it stands (its line ends
+// included), "User time : %f seconds\n", "System time : %f seconds\n" and an empty line.
+void printCpuTimes(FILE* fp, const char* heading, const CpuSample& start, const CpuSample& end);
 
 // ---------------------------------------------------------------------------------------------
 // Report streams and entry routines.

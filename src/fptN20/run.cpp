@@ -43,9 +43,7 @@ SizeResults processZEPO(const std::string& path, int a, int b, int topN, int num
   destroy();
   release.done = true;
 
-  std::printf("build tree time:\n");
-  std::printf("User time : %f seconds\n", static_cast<double>(userSeconds(start, end)));
-  std::printf("System time : %f seconds\n\n", static_cast<double>(systemSeconds(start, end)));
+  printCpuTimes(stdout, "build tree time:\n", start, end);
   return result;
 }
 

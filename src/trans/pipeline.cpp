@@ -22,20 +22,6 @@ File createOutputFile(const char* name) {
   return File(fp);
 }
 
-// "build tree time:" and the two CPU-time lines for start .. end, to standard output.
-void printTimes(const CpuSample& start, const CpuSample& end) {
-  std::printf("build tree time:\n");
-  std::printf("User time : %f seconds\n", userSeconds(start, end));
-  std::printf("System time : %f seconds\n\n", systemSeconds(start, end));
-}
-
-void writeTimeBlock(FILE* fp, const char* title, const CpuSample& start, const CpuSample& end) {
-  std::fprintf(fp, "%s\n", title);
-  std::fprintf(fp, "-----------\n");
-  std::fprintf(fp, "User time : %f seconds\n", userSeconds(start, end));
-  std::fprintf(fp, "System time : %f seconds\n\n", systemSeconds(start, end));
-}
-
 // The window rows in use, as the dumps before and after a switch list them.
 void dumpRows(const char* title, int filled, int sizes) {
   std::printf("%s", title);
@@ -126,9 +112,9 @@ Answer processData(const std::string& path, int /*noOfTrans*/, int /*noOfItem*/,
   std::printf("Finding itemsets...\n");
   Answer answer = findItemset(windowResults, filled, noOfEntry, topK, expectedK, counts);
   end = takeCpuSample();
-  printTimes(runMark, end);
+  printCpuTimes(stdout, "build tree time:\n", runMark, end);
   File time = createOutputFile("time.txt");
-  writeTimeBlock(time.get(), "Data Stream", runMark, end);
+  printCpuTimes(time.get(), "Data Stream\n-----------\n", runMark, end);
 
   runMark = takeCpuSample();
   std::printf("Finding ZEPO...\n");
@@ -138,8 +124,8 @@ Answer processData(const std::string& path, int /*noOfTrans*/, int /*noOfItem*/,
       processZEPO(path, firstInWindow, filled * bucketSize, topK, expectedK, exactCounts);
   writeExactResult(exact, exactCounts, expectedK);
   end = takeCpuSample();
-  printTimes(runMark, end);
-  writeTimeBlock(time.get(), "ZEPO", runMark, end);
+  printCpuTimes(stdout, "build tree time:\n", runMark, end);
+  printCpuTimes(time.get(), "ZEPO\n-----------\n", runMark, end);
   closeOutputFile(time.release(), "time.txt");
   closeOutputFile(time2.release(), "time2.txt");
 

@@ -1,6 +1,8 @@
 // CPU-time samples of the calling process.
 #include <sys/resource.h>
 
+#include <cstdio>
+
 #include "varnel.h"
 
 namespace varnel {
@@ -32,6 +34,12 @@ float userSeconds(const CpuSample& start, const CpuSample& end) {
 
 float systemSeconds(const CpuSample& start, const CpuSample& end) {
   return seconds(start.sysSec, start.sysUsec, end.sysSec, end.sysUsec);
+}
+
+void printCpuTimes(FILE* fp, const char* heading, const CpuSample& start, const CpuSample& end) {
+  std::fputs(heading, fp);
+  std::fprintf(fp, "User time : %f seconds\n", static_cast<double>(userSeconds(start, end)));
+  std::fprintf(fp, "System time : %f seconds\n\n", static_cast<double>(systemSeconds(start, end)));
 }
 
 }  // namespace varnel

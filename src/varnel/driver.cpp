@@ -54,14 +54,8 @@ int varnelMain() {
 
   printTopOutput(debugFilePtr, answer, counts, expectedK);
 
-  const float user = userSeconds(start, end);
-  const float system = systemSeconds(start, end);
-  std::printf("build tree time:\n");
-  std::fprintf(debugFilePtr, "build tree time:\n");
-  std::printf("User time : %f seconds\n", user);
-  std::printf("System time : %f seconds\n\n", system);
-  std::fprintf(debugFilePtr, "User time : %f seconds\n", user);
-  std::fprintf(debugFilePtr, "System time : %f seconds\n\n", system);
+  printCpuTimes(stdout, "build tree time:\n", start, end);
+  printCpuTimes(debugFilePtr, "build tree time:\n", start, end);
 
   FILE* debug = debugFilePtr;
   debugFilePtr = nullptr;
