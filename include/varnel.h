@@ -76,6 +76,11 @@ extern CheckedConfig runConfig;
 // malformed field stops the read of its line and leaves head's value as it was, and the next
 // read goes on from where this one stopped.
 void readConfigHead(FILE* fp, ConfigHead& head);
+// Opens the configuration file at path and reads its first two lines (readConfigHead) into head,
+// which starts as the run parameters stand (currentConfigHead). Returns the file, positioned
+// after the fields read; the caller closes it. Ends the run (throws Failure) when path is no
+// regular file, is larger than 1 MiB or cannot be opened (checkConfigKind).
+FILE* openConfigHead(const std::string& path, ConfigHead& head);
 // The run parameters of the first two lines as they stand, and setting them from a read.
 ConfigHead currentConfigHead();
 void applyConfigHead(const ConfigHead& head);

@@ -117,17 +117,22 @@ void readConfigHead(FILE* fp, ConfigHead& head) {
   takeName(names[2], head.outFile);
 }
 
-void varnel_input(const std::string& path) {
-  runConfig = CheckedConfig();
+FILE* openConfigHead(const std::string& path, ConfigHead& head) {
   checkConfigKind(path);
   FILE* fp = std::fopen(path.c_str(), "r");
   if (fp == nullptr) failCantOpenConfig(path);
+  head = currentConfigHead();
+  readConfigHead(fp, head);
+  return fp;
+}
 
+void varnel_input(const std::string& path) {
+  runConfig = CheckedConfig();
   // The fields are read with the C library's formatted reads: a missing or malformed field stops
   // the read of its line, the globals it would have set keep their values and the next read goes
   // on from where this one stopped. Line ends count as any other white space.
-  ConfigHead head = currentConfigHead();
-  readConfigHead(fp, head);
+  ConfigHead head;
+  FILE* fp = openConfigHead(path, head);
   applyConfigHead(head);
   noOfItem = numItem;
   noOfTrans = numTrans;
