@@ -159,6 +159,9 @@ void checkOutputFileIsNoInput(const std::string& configPath);
 // are not its own; a time.txt that is the configuration or the transaction file stays.
 void removeLeftoverTimes(const std::string& configPath);
 
+// Opens the output file name for writing, emptied, and returns it (closeOutputFile closes it).
+// Ends the run with "Can't open output file, NAME." when it cannot be opened.
+FILE* createOutputFile(const std::string& name);
 // Closes fp and ends the run with "Can't write output file, NAME." when any write to it or the
 // close failed (a full disk, say).
 void closeOutputFile(FILE* fp, const std::string& name);

@@ -16,12 +16,6 @@ struct FileCloser {
 };
 using File = std::unique_ptr<FILE, FileCloser>;
 
-File createOutputFile(const char* name) {
-  FILE* fp = std::fopen(name, "w");
-  if (fp == nullptr) failCantOpenOutputFile(name);
-  return File(fp);
-}
-
 // The window rows in use, as the dumps before and after a switch list them.
 void dumpRows(const char* title, int filled, int sizes) {
   std::printf("%s", title);
@@ -69,7 +63,7 @@ Answer processData(const std::string& path, int /*noOfTrans*/, int /*noOfItem*/,
 
   CpuSample runMark = takeCpuSample();
   CpuSample bucketMark = takeCpuSample();
-  File time2 = createOutputFile("time2.txt");
+  File time2(createOutputFile("time2.txt"));
   BucketProgress progress(curBucketNo + 1);
 
   std::printf("*************************** Bucket 0 ***************************\n");
@@ -113,7 +107,7 @@ Answer processData(const std::string& path, int /*noOfTrans*/, int /*noOfItem*/,
   Answer answer = findItemset(windowResults, filled, noOfEntry, topK, expectedK, counts);
   end = takeCpuSample();
   printCpuTimes(stdout, "build tree time:\n", runMark, end);
-  File time = createOutputFile("time.txt");
+  File time(createOutputFile("time.txt"));
   printCpuTimes(time.get(), "Data Stream\n-----------\n", runMark, end);
 
   runMark = takeCpuSample();

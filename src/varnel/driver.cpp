@@ -14,12 +14,6 @@ FILE* countFilePtr = nullptr;
 
 namespace {
 
-FILE* createReportFile(const char* name) {
-  FILE* fp = std::fopen(name, "w");
-  if (fp == nullptr) failCantOpenOutputFile(name);
-  return fp;
-}
-
 // Closes whatever report stream is still open when a run ends by a failure, so the files hold
 // what they would hold had the process ended there.
 struct ReportStreamsGuard {
@@ -35,8 +29,8 @@ struct ReportStreamsGuard {
 
 int varnelMain() {
   ReportStreamsGuard guard;
-  debugFilePtr = createReportFile("debug.txt");
-  countFilePtr = createReportFile("count.txt");
+  debugFilePtr = createOutputFile("debug.txt");
+  countFilePtr = createOutputFile("count.txt");
   const std::string config = "configSample.txt";
   varnel_input(config);
   checkDataFileKind(dataFile);

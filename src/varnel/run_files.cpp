@@ -1,5 +1,5 @@
 // The run's files: the kind of an input, outputs that would overwrite an input, leftovers of an
-// earlier run, and closing an output with its errors seen.
+// earlier run, and creating and closing an output with its errors seen.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,6 +85,12 @@ void removeLeftoverTimes(const std::string& configPath) {
   if (lstat("time.txt", &info) != 0 || !S_ISREG(info.st_mode)) return;
   if (sameFile("time.txt", dataFile) || sameFile("time.txt", configPath)) return;
   unlink("time.txt");
+}
+
+FILE* createOutputFile(const std::string& name) {
+  FILE* fp = std::fopen(name.c_str(), "w");
+  if (fp == nullptr) failCantOpenOutputFile(name);
+  return fp;
 }
 
 void closeOutputFile(FILE* fp, const std::string& name) {
