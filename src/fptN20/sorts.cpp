@@ -1,11 +1,9 @@
 // The miner's quicksorts. Each partition keeps the pivot at the range's first position, scans
 // towards the middle with strict comparisons (keys equal to the pivot stop both scans and are
-// exchanged, which spreads them over both sides), then puts the pivot between the sides.
-//
-// The two sides are disjoint, so the order in which they are sorted does not matter: the smaller
-// one is sorted by a recursive call and the larger one by the loop, which bounds the recursion
-// depth by log2 of the range even on already ordered input.
+// exchanged, which spreads them over both sides), then puts the pivot between the sides;
+// sortByPartitions sorts the sides.
 #include "fptN20.h"
+#include "sorts.h"
 
 namespace varnel {
 
@@ -49,22 +47,10 @@ int partitionRange(int* keys, int* companion, int left, int right, int n) {
   return j;
 }
 
-// Sorts left .. right, leaving every sub-range that starts at or beyond k unsorted (k = right + 1
-// sorts everything).
 template <typename Order>
 void sortRange(int* keys, int* companion, int left, int right, int n, int k) {
-  while (left < right && left < k) {
-    const int j = partitionRange<Order>(keys, companion, left, right, n);
-    if (j + 1 >= k) {
-      right = j - 1;
-    } else if (j - left < right - j) {
-      sortRange<Order>(keys, companion, left, j - 1, n, k);
-      left = j + 1;
-    } else {
-      sortRange<Order>(keys, companion, j + 1, right, n, k);
-      right = j - 1;
-    }
-  }
+  auto partition = [&](int l, int r) { return partitionRange<Order>(keys, companion, l, r, n); };
+  sortByPartitions(partition, left, right, k);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "fptN20.h"
+#include "sorts.h"
 
 namespace varnel {
 
@@ -113,28 +114,13 @@ int partitionSparse(SparseKeys& s, int left, int right, int n) {
   return j;
 }
 
-// sortRange of sorts.cpp, descending, over sparse keys.
-void sortSparse(SparseKeys& s, int left, int right, int n, int k) {
-  while (left < right && left < k) {
-    const int j = partitionSparse(s, left, right, n);
-    if (j + 1 >= k) {
-      right = j - 1;
-    } else if (j - left < right - j) {
-      sortSparse(s, left, j - 1, n, k);
-      left = j + 1;
-    } else {
-      sortSparse(s, j + 1, right, n, k);
-      right = j - 1;
-    }
-  }
-}
-
 }  // namespace
 
 void q_sortDPrefixSparse(int* keys, int* companion, std::uint64_t* nonZero, int left, int right,
                          int n, int k) {
   SparseKeys s(keys, companion, nonZero, n);
-  sortSparse(s, left, right, n, k);
+  auto partition = [&](int l, int r) { return partitionSparse(s, l, r, n); };
+  sortByPartitions(partition, left, right, k);
 }
 
 }  // namespace varnel
