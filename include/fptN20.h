@@ -48,8 +48,6 @@ class TransactionReader {
   // Throws Failure on a bad token, a length or item out of range, or a file that ends before or
   // inside the transaction.
   int next(std::vector<int>& items);
-  // Reads the next transaction as next does, but appends its items to items.
-  int append(std::vector<int>& items);
   // Reads the next transaction as next does, its items to items[0 .. length - 1].
   // REQUIRES: items has room for numItems ints (the longest transaction accepted).
   int readInto(int* items);

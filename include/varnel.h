@@ -108,7 +108,6 @@ class Failure : public std::runtime_error {
   int status_;
 };
 
-[[noreturn]] void failOutOfMemory();                              // "out of memory\n"
 [[noreturn]] void failCantOpenDataFile(const std::string& path);  // "Can't open data file, %s.\n"
 [[noreturn]] void failCantOpenConfig(const std::string& path);  // "Can't open config. file, %s.\n"
 // "Can't open config. file, %s: %s.\n" with the reason (is a directory, ...)

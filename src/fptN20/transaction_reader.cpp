@@ -178,13 +178,12 @@ struct TransactionReader::Impl {
     fail("not a number");
   }
 
-  // Reads one transaction; its items go to keep from position at on (keep is resized to end
-  // there) unless keep is null.
-  int read(std::vector<int>* keep, std::size_t at = 0) {
-    return readWith([keep, at](int length) {
+  // Reads one transaction; its items replace keep's contents unless keep is null.
+  int read(std::vector<int>* keep) {
+    return readWith([keep](int length) {
       if (keep == nullptr) return static_cast<int*>(nullptr);
-      keep->resize(at + static_cast<std::size_t>(length));
-      return keep->data() + at;
+      keep->resize(static_cast<std::size_t>(length));
+      return keep->data();
     });
   }
 
@@ -253,8 +252,6 @@ bool TransactionReader::open(const std::string& path, int numItems) {
 }
 
 int TransactionReader::next(std::vector<int>& items) { return impl_->read(&items); }
-
-int TransactionReader::append(std::vector<int>& items) { return impl_->read(&items, items.size()); }
 
 int TransactionReader::readInto(int* items) {
   return impl_->readWith([items](int) { return items; });

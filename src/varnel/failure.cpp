@@ -13,8 +13,6 @@ namespace {
 
 }  // namespace
 
-void failOutOfMemory() { fail("out of memory\n"); }
-
 void failCantOpenDataFile(const std::string& path) {
   fail("Can't open data file, " + path + ".\n");
 }
