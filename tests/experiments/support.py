@@ -9,7 +9,10 @@ sys.dont_write_bytecode = True  # keep the source tree free of caches
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPOSITORY = os.path.dirname(os.path.dirname(HERE))
 EXPERIMENTS = os.path.join(REPOSITORY, "experiments")
-DATA = os.path.join(REPOSITORY, "tests", "data", "experiments")
+# The recorded runs the C++ golden tests check the program against: sound results, and the same
+# cases with the word legacy after epsilon.
+GOLDEN = os.path.join(REPOSITORY, "tests", "data", "golden")
+GOLDEN_LEGACY = os.path.join(REPOSITORY, "tests", "data", "golden-legacy")
 FAKE_VARNEL = os.path.join(HERE, "fake_varnel.py")
 RUNNER = os.path.join(EXPERIMENTS, "run.py")
 
@@ -18,7 +21,13 @@ if EXPERIMENTS not in sys.path:
 
 
 def fixture(*parts):
-    return os.path.join(DATA, *parts)
+    """A path in a recorded run with sound results (tests/data/golden/CASE/...)."""
+    return os.path.join(GOLDEN, *parts)
+
+
+def legacy_fixture(*parts):
+    """A path in a recorded run of the legacy setting (tests/data/golden-legacy/CASE/...)."""
+    return os.path.join(GOLDEN_LEGACY, *parts)
 
 
 def read(path):

@@ -11,10 +11,10 @@ from run_outputs import OutputError
 
 
 class RecordedRunsTest(unittest.TestCase):
-    """Runs recorded from a correct program (CPU figures masked as 0.000000)."""
+    """Runs recorded from the program in the legacy setting (CPU figures masked as 0.000000)."""
 
     def test_basic_run(self):
-        run = run_outputs.parse_run(support.fixture("basic", "expected"))
+        run = run_outputs.parse_run(support.legacy_fixture("basic", "expected"))
         self.assertEqual(run, {
             "stream_user": 0.0, "stream_system": 0.0, "exact_user": 0.0, "exact_system": 0.0,
             "bucket_user": [0.0] * 6, "memory_usage": 198, "expected_k": 3,
@@ -25,7 +25,7 @@ class RecordedRunsTest(unittest.TestCase):
     def test_window_of_one_answers_nothing(self):
         # Every answer count is 0, so the answer report is only "Size s" and "0" lines, and the
         # false positives are negative.
-        run = run_outputs.parse_run(support.fixture("window_of_one", "expected"))
+        run = run_outputs.parse_run(support.legacy_fixture("window_of_one", "expected"))
         self.assertEqual(run["answer_counts"], [0, 0, 0])
         self.assertEqual(run["exact_counts"], [3, 3, 3])
         self.assertEqual(run["false_positives"], [-3, -3, -3])
@@ -35,7 +35,7 @@ class RecordedRunsTest(unittest.TestCase):
 
     def test_failed_run_has_no_time_file(self):
         with self.assertRaisesRegex(OutputError, r"^time\.txt: missing$"):
-            run_outputs.parse_run(support.fixture("err_data_ends_early", "expected"))
+            run_outputs.parse_run(support.legacy_fixture("err_data_ends_early", "expected"))
 
 
 class TimeFilesTest(unittest.TestCase):
@@ -64,7 +64,7 @@ class TimeFilesTest(unittest.TestCase):
 
 def _edited(name, replace):
     """The basic run's file name with each (old, new) of replace applied once."""
-    text = support.read(support.fixture("basic", "expected", name))
+    text = support.read(support.legacy_fixture("basic", "expected", name))
     for old, new in replace:
         assert old in text, old
         text = text.replace(old, new, 1)
@@ -99,7 +99,7 @@ class CountFileTest(unittest.TestCase):
 
 class DebugFileTest(unittest.TestCase):
     def test_blocks_of_the_basic_run(self):
-        run = run_outputs.parse_debug(support.read(support.fixture("basic", "expected",
+        run = run_outputs.parse_debug(support.read(support.legacy_fixture("basic", "expected",
                                                                    "debug.txt")))
         self.assertEqual(run, {"exact_counts": [5, 5, 6], "false_positives": [0, 0, 0],
                                "memory_usage": 198, "answer_counts": [5, 5, 6]})
@@ -133,7 +133,7 @@ class ConsistencyTest(unittest.TestCase):
         self.dir = tempfile.mkdtemp(prefix="varnel-outputs-")
         self.addCleanup(shutil.rmtree, self.dir)
         for name in ("debug.txt", "count.txt", "time.txt", "time2.txt"):
-            shutil.copy(support.fixture("basic", "expected", name), self.dir)
+            shutil.copy(support.legacy_fixture("basic", "expected", name), self.dir)
 
     def write(self, name, text):
         with open(os.path.join(self.dir, name), "w") as f:
