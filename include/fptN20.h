@@ -2,8 +2,22 @@
 // every size (ties with the N-th included). Its run state lives in the globals below; every run
 // (processZEPO) sets them afresh and releases its working state before it returns.
 //
-// A run: input -> pass1 (ranks, realK, list limits) -> buildTree -> initThresholdK -> FPgrowth
-// (per-size lists, rising thresholds) -> returnZEPOResult -> destroy.
+// A run's steps and where they are (in src/fptN20/, whose headers are the miner's own):
+//   processZEPO, destroy ........... run.cpp (the steps in order), state.cpp (the run state)
+//   input .......................... input.cpp (the configuration's first two lines again)
+//   pass1, findLimit ............... first_pass.cpp: supports, ranks, realK, list limits. It
+//                                    reads through transaction_reader.cpp, which seeks with
+//                                    transaction_index.h, and keeps the range in parsed_range.h
+//   main tree ...................... main_tree.h: the range as one tree in sorted order, the
+//                                    starting thresholds off its levels (start_thresholds.h;
+//                                    initThresholdK in thresholds.cpp)
+//   FPgrowth, buildConTree, combine  growth.cpp: conditional trees (tree.cpp, header_table.h,
+//                                    child_index.h; nodes from node_pool.h), their compact
+//                                    copies (compact_tree.h), the prefix sorts (sorts.h)
+//   addToLargeList ................. large_list.cpp: the per-size lists and rising thresholds
+//   returnZEPOResult, displayResult  result.cpp, writer.cpp
+//   q_sortD, q_sortA, q_sort2 ...... sorts.cpp (sparse_sort.cpp: the sparse prefix sort)
+// Large arrays (the node pool, the parsed range) come from large_memory.h.
 #pragma once
 
 #include <cstdint>
@@ -71,15 +85,6 @@ class TransactionReader {
   std::unique_ptr<Impl> impl_;
 };
 
-// A transaction file whose size or times changed less than this long before it is opened is not
-// indexed: a second change within the file system's timestamp granularity could leave both as
-// they were. Tests that index a file they have just written set it to 0.
-inline constexpr std::int64_t kIndexSettleNanoseconds = 100000000;
-extern std::int64_t indexSettleNanoseconds;
-// Transactions parsed by every reader since the last resetMinerState (those passed over through
-// the index are not parsed).
-extern std::int64_t transactionsParsed;
-
 // ---------------------------------------------------------------------------------------------
 // Miner entry points.
 // ---------------------------------------------------------------------------------------------
@@ -128,57 +133,8 @@ struct FPNode {
   FPNode* nodeLink = nullptr;      // next node of the same item, in creation order
 };
 
-// Finds a child by its item below the nodes of a tree that have many children (their child lists
-// stay as they are; this only finds the same child sooner). Open addressing on the parent and the
-// item.
-class ChildIndex {
- public:
-  // Nodes with at least this many children are indexed.
-  static constexpr int kIndexedChildren = 8;
-  // The child of parent that carries item, or null.
-  FPNode* find(const FPNode* parent, int item) const;
-  // REQUIRES: child->parent and child->item are set, and the parent has no other child with item.
-  void add(FPNode* child);
-  void clear();
-
- private:
-  struct Slot {
-    const FPNode* parent = nullptr;  // none: the slot is free
-    FPNode* child = nullptr;
-    int item = 0;
-  };
-  std::size_t slotOf(const FPNode* parent, int item) const;
-  void grow();
-
-  std::vector<Slot> slots_;
-  std::size_t used_ = 0;
-};
-
-// Per rank, the node-link chain of that rank's item: its first node (heads) and, so that a new
-// node is appended in constant time, its last (tails). Owned apart from the tree.
-struct HeaderTable {
-  std::vector<FPNode*> heads;
-  std::vector<FPNode*> tails;
-  // Per rank, the child of the tree's root that carries it: the root may have a child for every
-  // rank, and this finds it without walking the root's child list.
-  std::vector<FPNode*> rootChildren;
-  ChildIndex childIndex;
-  // Per rank, the sum of the counts in its chain when the tree's builder knows it beforehand (the
-  // main tree: support1; a conditional tree: the conditional counts); empty otherwise.
-  std::vector<int> supports;
-  // Whether a path inserted with this header held a rank twice (an item listed twice in a
-  // transaction). Without that, no conditional count of a position exceeds its support.
-  bool repeats = false;
-  void reset(int size) {
-    heads.assign(size, nullptr);
-    tails.assign(size, nullptr);
-    rootChildren.assign(size, nullptr);
-    childIndex.clear();
-    supports.clear();
-    repeats = false;
-  }
-  int size() const { return static_cast<int>(heads.size()); }
-};
+// Per rank, the node-link chains of a tree and what its builder knows of them (header_table.h).
+struct HeaderTable;
 
 // Builds the main tree (root, headerTableLink) from the range pass1 counted.
 // REQUIRES: pass1 has run on the same range.
@@ -302,17 +258,5 @@ void displayResult();
 void q_sortD(int* keys, int* companion, int left, int right, int n);  // descending
 void q_sortA(int* keys, int* companion, int left, int right, int n);  // ascending
 void q_sort2(int* keys, int left, int right, int n);                  // descending, no companion
-// q_sortD that leaves unsorted every sub-range lying wholly at or beyond position k: positions
-// 0 .. k - 1 end exactly as q_sortD leaves them.
-void q_sortDPrefix(int* keys, int* companion, int left, int right, int n, int k);
-// q_sortDPrefix for keys that are mostly 0, in time that grows with the nonzero keys. Bit p of
-// nonZero (64 to a word) tells whether keys[p] is nonzero, and is kept so. The keys end as
-// q_sortDPrefix leaves them, and so does the companion of every nonzero key; the companions of
-// zeros may end elsewhere.
-// REQUIRES: keys[0 .. n - 1] >= 0; nonZero has (n + 63) / 64 words, its bits from n on clear.
-void q_sortDPrefixSparse(int* keys, int* companion, std::uint64_t* nonZero, int left, int right,
-                         int n, int k);
-void swap(int* keys, int* companion, int i, int j);
-void swap2(int* keys, int i, int j);
 
 }  // namespace varnel

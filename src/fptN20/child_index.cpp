@@ -1,4 +1,6 @@
 // The child index of a tree's crowded nodes.
+#include "child_index.h"
+
 #include <cstdint>
 
 #include "fptN20.h"

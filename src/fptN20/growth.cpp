@@ -18,8 +18,10 @@
 
 #include "compact_tree.h"
 #include "fptN20.h"
+#include "header_table.h"
 #include "main_tree.h"
 #include "node_pool.h"
+#include "sorts.h"
 
 namespace varnel {
 

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "fptN20.h"
+#include "header_table.h"
 #include "main_tree.h"
 #include "node_pool.h"
 #include "parsed_range.h"

@@ -2,12 +2,28 @@
 // towards the middle with strict comparisons (keys equal to the pivot stop both scans and are
 // exchanged, which spreads them over both sides), then puts the pivot between the sides;
 // sortByPartitions sorts the sides.
-#include "fptN20.h"
 #include "sorts.h"
+
+#include "fptN20.h"
 
 namespace varnel {
 
 namespace {
+
+void swap(int* keys, int* companion, int i, int j) {
+  const int key = keys[i];
+  keys[i] = keys[j];
+  keys[j] = key;
+  const int other = companion[i];
+  companion[i] = companion[j];
+  companion[j] = other;
+}
+
+void swap2(int* keys, int i, int j) {
+  const int key = keys[i];
+  keys[i] = keys[j];
+  keys[j] = key;
+}
 
 struct Descending {
   static bool before(int key, int pivot) { return key > pivot; }
@@ -54,21 +70,6 @@ void sortRange(int* keys, int* companion, int left, int right, int n, int k) {
 }
 
 }  // namespace
-
-void swap(int* keys, int* companion, int i, int j) {
-  const int key = keys[i];
-  keys[i] = keys[j];
-  keys[j] = key;
-  const int other = companion[i];
-  companion[i] = companion[j];
-  companion[j] = other;
-}
-
-void swap2(int* keys, int i, int j) {
-  const int key = keys[i];
-  keys[i] = keys[j];
-  keys[j] = key;
-}
 
 void q_sortD(int* keys, int* companion, int left, int right, int n) {
   sortRange<Descending>(keys, companion, left, right, n, right + 1);

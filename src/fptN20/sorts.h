@@ -1,7 +1,21 @@
-// The miner's quicksorts that stay inside the miner: the loop every one of them shares.
+// The miner's quicksorts that stay inside the miner: the prefix sorts of pattern growth, and the
+// loop every quicksort shares. They keep the rules of q_sortD (fptN20.h).
 #pragma once
 
+#include <cstdint>
+
 namespace varnel {
+
+// q_sortD that leaves unsorted every sub-range lying wholly at or beyond position k: positions
+// 0 .. k - 1 end exactly as q_sortD leaves them.
+void q_sortDPrefix(int* keys, int* companion, int left, int right, int n, int k);
+// q_sortDPrefix for keys that are mostly 0, in time that grows with the nonzero keys. Bit p of
+// nonZero (64 to a word) tells whether keys[p] is nonzero, and is kept so. The keys end as
+// q_sortDPrefix leaves them, and so does the companion of every nonzero key; the companions of
+// zeros may end elsewhere.
+// REQUIRES: keys[0 .. n - 1] >= 0; nonZero has (n + 63) / 64 words, its bits from n on clear.
+void q_sortDPrefixSparse(int* keys, int* companion, std::uint64_t* nonZero, int left, int right,
+                         int n, int k);
 
 // Sorts left .. right by partitions, leaving unsorted every sub-range that starts at or beyond k
 // (k = right + 1 sorts everything). partition(left, right) partitions left .. right around a

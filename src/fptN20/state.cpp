@@ -1,5 +1,6 @@
 // The miner's run state.
 #include "fptN20.h"
+#include "header_table.h"
 #include "node_pool.h"
 #include "parsed_range.h"
 #include "transaction_index.h"

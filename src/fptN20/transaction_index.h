@@ -33,6 +33,10 @@ struct FileIdentity {
   bool operator==(const FileIdentity& other) const;
 };
 
+// The one place where what the program does depends on the clock: attach keeps no index for a
+// file changed less than indexSettleNanoseconds before it. That decides only whether a read passes
+// over transactions it already checked or parses them again (transactionsParsed counts those
+// parsed); what a run reads, prints and writes is the same either way.
 class TransactionIndex {
  public:
   // A point every kStride transactions, besides the frontier.
@@ -67,5 +71,14 @@ class TransactionIndex {
 
 // The index of the transaction file read last.
 extern TransactionIndex transactionIndex;
+
+// A transaction file whose size or times changed less than this long before it is opened is not
+// indexed: a second change within the file system's timestamp granularity could leave both as
+// they were. Tests that index a file they have just written set it to 0.
+inline constexpr std::int64_t kIndexSettleNanoseconds = 100000000;
+extern std::int64_t indexSettleNanoseconds;
+// Transactions parsed by every reader since the last resetMinerState (those passed over through
+// the index are not parsed).
+extern std::int64_t transactionsParsed;
 
 }  // namespace varnel

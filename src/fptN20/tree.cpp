@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "fptN20.h"
+#include "header_table.h"
 #include "node_pool.h"
 #include "parsed_range.h"
 

@@ -5,6 +5,7 @@
 
 #include "fptN20.h"
 #include "test_support.h"
+#include "transaction_index.h"
 #include "varnel.h"
 
 namespace varnel {
@@ -146,12 +147,16 @@ TEST_P(MinerComparisonTest, ComparisonRunGivesTheRecordedResult) {
 // Each case in both settings: sound results (golden) and the first-described rules
 // (golden-legacy, whose configurations carry the word legacy).
 #define VARNEL_BOTH_SETTINGS(name) "golden/" name, "golden-legacy/" name
-const char* const kCompletedRuns[] = {
-    VARNEL_BOTH_SETTINGS("basic"),          VARNEL_BOTH_SETTINGS("config_joined_one_line"),
-    VARNEL_BOTH_SETTINGS("empty_transactions"), VARNEL_BOTH_SETTINGS("evict_many"),
-    VARNEL_BOTH_SETTINGS("k4_groups"),      VARNEL_BOTH_SETTINGS("n4097_one_line"),
-    VARNEL_BOTH_SETTINGS("n4097_stream"),   VARNEL_BOTH_SETTINGS("n5_k5_ties"),
-    VARNEL_BOTH_SETTINGS("only_bucket0"),   VARNEL_BOTH_SETTINGS("window_of_one")};
+const char* const kCompletedRuns[] = {VARNEL_BOTH_SETTINGS("basic"),
+                                      VARNEL_BOTH_SETTINGS("config_joined_one_line"),
+                                      VARNEL_BOTH_SETTINGS("empty_transactions"),
+                                      VARNEL_BOTH_SETTINGS("evict_many"),
+                                      VARNEL_BOTH_SETTINGS("k4_groups"),
+                                      VARNEL_BOTH_SETTINGS("n4097_one_line"),
+                                      VARNEL_BOTH_SETTINGS("n4097_stream"),
+                                      VARNEL_BOTH_SETTINGS("n5_k5_ties"),
+                                      VARNEL_BOTH_SETTINGS("only_bucket0"),
+                                      VARNEL_BOTH_SETTINGS("window_of_one")};
 const char* const kFailedRuns[] = {VARNEL_BOTH_SETTINGS("err_data_ends_early")};
 #undef VARNEL_BOTH_SETTINGS
 
@@ -163,8 +168,7 @@ std::string caseName(const ::testing::TestParamInfo<const char*>& info) {
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Completed, MinerGoldenTest, ::testing::ValuesIn(kCompletedRuns),
-                         caseName);
+INSTANTIATE_TEST_SUITE_P(Completed, MinerGoldenTest, ::testing::ValuesIn(kCompletedRuns), caseName);
 INSTANTIATE_TEST_SUITE_P(Failed, MinerGoldenTest, ::testing::ValuesIn(kFailedRuns), caseName);
 INSTANTIATE_TEST_SUITE_P(Completed, MinerComparisonTest, ::testing::ValuesIn(kCompletedRuns),
                          caseName);

@@ -1,5 +1,7 @@
 // The miner's quicksorts: the tie orders of small examples worked by hand, the prefix-only sort
 // against the whole sort on arrays full of ties, and ordered input on a small stack.
+#include "sorts.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
 #include "fptN20.h"
+#include "test_support.h"
 
 namespace varnel {
 namespace {
@@ -116,7 +118,6 @@ TEST(MinerSortsTest, SparseSortMakesThePrefixSortsExchanges) {
     }
   }
 }
-
 
 TEST(MinerSortsTest, OrderedInputDoesNotExhaustTheStack) {
   constexpr int kLength = 30000;

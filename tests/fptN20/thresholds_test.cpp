@@ -4,6 +4,7 @@
 #include <random>
 #include <vector>
 
+#include "header_table.h"
 #include "miner_test_support.h"
 
 namespace varnel {

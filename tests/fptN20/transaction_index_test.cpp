@@ -1,6 +1,8 @@
 // The transaction file index: a run that seeks to its range through it prints and returns exactly
 // what a run that reads the file from its start does (maxSize from the skipped part and the
 // failures in it included), and a changed file or another item count is never served from it.
+#include "transaction_index.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 

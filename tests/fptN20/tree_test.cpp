@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "header_table.h"
 #include "miner_test_support.h"
 
 namespace varnel {
