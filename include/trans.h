@@ -306,16 +306,29 @@ Answer findItemset(Window& windowResults, int filled, EntryCounts& noOfEntry, in
                    int expectedK, std::vector<int>& counts);
 
 // ---- Pipeline and reports ----
-// The whole stream experiment; counts (expectedK entries) receives the answer counts.
+// The whole stream experiment on the transaction file that the configuration at path names:
+// buckets 0 .. curBucketNo of bucketSize transactions each, every bucket's summary
+// (createNewBucket) admitted to a window of at most noOfBucket rows (switchBucket), then the
+// answer over the window (findItemset) and the exact miner over the window's transactions
+// (processZEPO). Returns the answer; counts (expectedK entries) receives its per-size counts.
+// noOfTrans and noOfItem are not read.
+// Writes: standard output (a bucket's heading and progress, the miners' statistics lines, the
+// answer phase's lines, the two "build tree time:" CPU blocks, "Memory Usage : %d"); debugFilePtr
+// (every bucket's summary, the window before and after each switch, findItemset's dumps, the
+// exact result "~~~~ ZEPO Result ~~~~~~~", the false positives per size, "Memory Usage : %d");
+// countFilePtr ("Top %d" and each size's smallest exact support); time2.txt (per bucket its
+// number and user CPU seconds) and time.txt (the CPU blocks "Data Stream" and "ZEPO"), both
+// created here; every miner run empties outFile; the progress line goes to standard error when
+// it is a terminal (BucketProgress). Sets windowResults, noOfEntry, memoryUsage and f1.
+// REQUIRES: debugFilePtr and countFilePtr are open; the values varnel_input accepts (noOfBucket
+// and bucketSize at least 1, curBucketNo at least 0, (curBucketNo + 1) * bucketSize and
+// noOfBucket * bucketSize within int); weights holds expectedK values. A transaction file with
+// fewer than (curBucketNo + 1) * bucketSize transactions ends the run (the reader's failure).
 Answer processData(const std::string& path, int noOfTrans, int noOfItem, int noOfBucket,
                    int bucketSize, int curBucketNo, int topK, int expectedK,
                    const std::vector<double>& weights, std::vector<int>& counts);
 // Writes the answer to standard output, to mirror and to count.txt.
 void printTopOutput(FILE* mirror, const Answer& answer, const std::vector<int>& counts, int sizes);
-
-}  // namespace varnel
-
-namespace varnel {
 
 // ---- Offline analysis (outside the main run) ----
 
@@ -339,16 +352,19 @@ std::vector<ItemsetArray> divideData(const std::vector<Transaction>& transaction
                                      int numItems, int buckets, int minCount,
                                      std::vector<int>& recordCounts, int& belowMin);
 
-// The distribution of items over the number of buckets in which they are frequent. fractions
-// (resized to buckets + 1): entry 0 is extra / total, entry k the share of items frequent in
-// exactly k buckets, total being extra plus the items frequent in at least one bucket (all 0
-// when total is 0). Returns buckets + 1 rows of buckets cells: the first k cells of row k hold
-// the mean per-bucket support of the items frequent in exactly k buckets (their supports summed,
-// divided by their number and by k, truncated; 0 without such items); everything else is 0.
 // The entries of table with max >= bound and a non-zero newSupport, in slot and entry order, as
 // Itemset records carrying newSupport; count receives their number.
 ItemsetArray getSatisfyResultNew(const CandidateTable& table, int noOfSlot, int bound, int& count);
 
+// The distribution of items over the number of buckets in which they are frequent, from the
+// size-1 records of results[0 .. buckets - 1] (recordCounts[b] of bucket b; items outside
+// 0 .. numItems - 1 are passed over, and a bucket counts once for an item it lists twice).
+// fractions (resized to buckets + 1): entry 0 is extra / total, entry k the share of items
+// frequent in exactly k buckets, total being extra plus the items frequent in at least one
+// bucket (all 0 when total is 0). Returns buckets + 1 rows of buckets cells: the first k cells of
+// row k hold the mean per-bucket support of the items frequent in exactly k buckets (their
+// supports summed, divided by their number and by k, truncated; 0 without such items);
+// everything else is 0.
 std::vector<std::vector<int>> analyzeBucket(const std::vector<ItemsetArray>& results, int buckets,
                                             int numItems, const std::vector<int>& recordCounts,
                                             int extra, std::vector<double>& fractions);
