@@ -1,29 +1,11 @@
 // Benchmark runs of the exact miner.
 #include "miner_run.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 
+#include "scratch.h"
+
 namespace varnel::bench {
-
-Silence::Silence() {
-  std::fflush(stdout);
-  saved_ = dup(1);
-  std::FILE* null = std::fopen("/dev/null", "w");
-  if (null != nullptr) {
-    dup2(fileno(null), 1);
-    std::fclose(null);
-  }
-}
-
-Silence::~Silence() {
-  std::fflush(stdout);
-  if (saved_ >= 0) {
-    dup2(saved_, 1);
-    ::close(saved_);
-  }
-}
 
 MinerRun runMiner(const std::string& dataPath, int numItem, int numTrans, int topN, int sizes,
                   int first, int count) {
@@ -34,7 +16,7 @@ MinerRun runMiner(const std::string& dataPath, int numItem, int numTrans, int to
   std::fclose(config);
 
   MinerRun run;
-  Silence silence;
+  tools::QuietStdout quiet;  // the miner prints its statistics
   const CpuSample start = takeCpuSample();
   run.result = processZEPO("configSample.txt", first, count, topN, sizes, run.counts);
   const CpuSample end = takeCpuSample();
@@ -76,7 +58,7 @@ void runFirstPass(const std::string& dataPath, int numItem, int topN, int sizes,
   expectedK = sizes;
   varnel::numItem = numItem;
   dataFile = dataPath;
-  Silence silence;
+  tools::QuietStdout quiet;  // the miner prints its statistics
   pass1(first, count);
   destroy();
 }

@@ -39,18 +39,6 @@ struct ParseFigures {
 // Failures (a bad file) propagate as varnel::Failure.
 ParseFigures rawParse(const std::string& dataPath, int numItem);
 
-// Sends standard output to /dev/null for its lifetime.
-class Silence {
- public:
-  Silence();
-  ~Silence();
-  Silence(const Silence&) = delete;
-  Silence& operator=(const Silence&) = delete;
-
- private:
-  int saved_ = -1;
-};
-
 // A fingerprint of a result: every item and support, in order.
 std::uint64_t fingerprint(const MinerRun& run);
 
