@@ -12,17 +12,31 @@
 #include <sstream>
 
 #include "fptN20.h"
+#include "scratch.h"
 #include "trans.h"
 #include "varnel.h"
 
 namespace varnel::testing {
 
+namespace {
+
+// A fresh empty file under the scratch base (tools::scratchBase), named after prefix; its path.
+std::string makeScratchFile(const char* prefix) {
+  std::string templ = tools::scratchBase() + "/" + prefix + "-XXXXXX";
+  const int fd = mkstemp(templ.data());
+  EXPECT_GE(fd, 0) << "cannot create " << templ;
+  if (fd >= 0) ::close(fd);
+  return templ;
+}
+
+}  // namespace
+
 void TempDirTest::SetUp() {
   char buf[4096];
   ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
   previous_ = buf;
-  char templ[] = "/tmp/varnel-test-XXXXXX";
-  ASSERT_NE(mkdtemp(templ), nullptr);
+  std::string templ = tools::scratchBase() + "/varnel-test-XXXXXX";
+  ASSERT_NE(mkdtemp(templ.data()), nullptr) << templ;
   dir_ = templ;
   ASSERT_EQ(chdir(dir_.c_str()), 0);
   resetRunParameters();
@@ -62,9 +76,8 @@ std::vector<std::string> splitLines(const std::string& text) {
 
 CapturedStdout::CapturedStdout() {
   std::fflush(stdout);
-  char templ[] = "/tmp/varnel-stdout-XXXXXX";
-  int fd = mkstemp(templ);
-  path_ = templ;
+  path_ = makeScratchFile("varnel-stdout");
+  const int fd = open(path_.c_str(), O_WRONLY | O_TRUNC);
   saved_ = dup(1);
   dup2(fd, 1);
   ::close(fd);
@@ -94,10 +107,7 @@ GuardedRun runCaptured(const std::function<int()>& body) {
 
 ProgramRun runProgram(const std::string& dir, const std::string& exe) {
   ProgramRun run;
-  char templ[] = "/tmp/varnel-run-XXXXXX";
-  int fd = mkstemp(templ);
-  if (fd >= 0) ::close(fd);
-  std::string outPath = templ;
+  const std::string outPath = makeScratchFile("varnel-run");
   std::string cmd = "cd '" + dir + "' && '" + exe + "' > '" + outPath + "' 2>/dev/null";
   int raw = std::system(cmd.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -12,13 +12,17 @@
 
 namespace varnel::tools {
 
-ScratchDir::ScratchDir(const std::string& prefix) {
-  std::string base = "/tmp";
+std::string scratchBase() {
   const char* tmp = std::getenv("TMPDIR");
   if (tmp != nullptr && *tmp != '\0' && std::string(tmp).size() < 200 &&
       std::string(tmp).find_first_of(" \t\n\r\f\v") == std::string::npos) {
-    base = tmp;
+    return tmp;
   }
+  return "/tmp";
+}
+
+ScratchDir::ScratchDir(const std::string& prefix) {
+  const std::string base = scratchBase();
   const std::string pattern = base + "/" + prefix + "-XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');

@@ -6,10 +6,13 @@
 
 namespace varnel::tools {
 
-// A fresh directory under $TMPDIR (or /tmp), removed with every file in it when the object goes.
-// The miner reads the names of its configuration as white-space separated words, so a $TMPDIR
-// with white space in it (or an overlong one) gives way to /tmp. Throws Failure with
-// "Can't create a scratch directory in BASE." when it cannot be made.
+// Where scratch files and directories go: $TMPDIR, or /tmp when it is unset or empty. The miner
+// reads the names of its configuration as white-space separated words, so a $TMPDIR with white
+// space in it (or an overlong one) gives way to /tmp as well.
+std::string scratchBase();
+
+// A fresh directory under scratchBase(), removed with every file in it when the object goes.
+// Throws Failure with "Can't create a scratch directory in BASE." when it cannot be made.
 class ScratchDir {
  public:
   explicit ScratchDir(const std::string& prefix);
