@@ -21,12 +21,7 @@ class ConfigCliTest : public testing::TempDirTest {
     writeFile("baskets.txt", readFile(dataPath("../../examples/baskets.txt")));
   }
   testing::ProgramRun run(const std::string& args) {
-    std::string cmd = std::string("'") + VARNEL_CONFIG_EXE + "' " + args + " > stdout.txt";
-    int raw = std::system(cmd.c_str());
-    testing::ProgramRun result;
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.out = readFile("stdout.txt");
-    return result;
+    return testing::runProgram(".", {VARNEL_CONFIG_EXE, args});
   }
 };
 

@@ -20,12 +20,7 @@ class ConvertCliTest : public testing::TempDirTest {
  protected:
   // Runs varnel_convert with args (already quoted for the shell) in the working directory.
   testing::ProgramRun run(const std::string& args) {
-    std::string cmd = std::string("'") + VARNEL_CONVERT_EXE + "' " + args + " > stdout.txt";
-    int raw = std::system(cmd.c_str());
-    testing::ProgramRun result;
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.out = readFile("stdout.txt");
-    return result;
+    return testing::runProgram(".", {VARNEL_CONVERT_EXE, args});
   }
 };
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "child_run.h"
 #include "fptN20.h"
 #include "test_support.h"
 #include "varnel.h"
@@ -321,7 +320,9 @@ TEST_F(ReportFileTest, UnwritableDirectory) {
   writeFile("data.txt", validData());
   ASSERT_EQ(chmod(dir().c_str(), 0555), 0);
   // Root may write anywhere: it runs the program as nobody.
-  auto run = testing::runChild(dir(), geteuid() == 0);
+  testing::RunOptions options;
+  options.asNobody = geteuid() == 0;
+  auto run = runProgram(dir(), options);
   chmod(dir().c_str(), 0755);
   if (run.status == testing::kCannotRun) GTEST_SKIP() << "nobody cannot start the program here";
   EXPECT_EQ(run.status, 1);

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "child_run.h"
 #include "fptN20.h"
 #include "test_support.h"
 #include "varnel.h"
@@ -37,8 +36,15 @@ namespace varnel {
 namespace {
 
 using testing::readFile;
-using testing::runChild;
+using testing::runProgram;
 using testing::writeFile;
+
+// A run of the program traced for its peak memory, where the build allows it (kMeasurePeaks).
+testing::RunOptions peakOptions() {
+  testing::RunOptions options;
+  options.measurePeak = kMeasurePeaks;
+  return options;
+}
 
 // A small deterministic generator (64-bit linear congruential, upper bits).
 class Random {
@@ -134,8 +140,8 @@ TEST_F(ScaleTest, LongStreamKeepsItsMemoryFlat) {
   constexpr int kBucketSize = 100;
   const std::string data = skewedBaskets(200 * kBucketSize, 40, 7);
   const std::string line1 = "10 3 0.01 40 100000 0.5";
-  auto shortRun = runChild(runDir("short", config(line1, "4 100 19"), data), false, kMeasurePeaks);
-  auto longRun = runChild(runDir("long", config(line1, "4 100 199"), data), false, kMeasurePeaks);
+  auto shortRun = runProgram(runDir("short", config(line1, "4 100 19"), data), peakOptions());
+  auto longRun = runProgram(runDir("long", config(line1, "4 100 199"), data), peakOptions());
   ASSERT_EQ(shortRun.status, 0) << shortRun.out.substr(0, 2000);
   ASSERT_EQ(longRun.status, 0) << longRun.out.substr(0, 2000);
   EXPECT_NE(longRun.out.find("*** Bucket 199 ***"), std::string::npos);
@@ -156,7 +162,7 @@ TEST_F(ScaleTest, LongStreamKeepsItsMemoryFlat) {
 TEST_F(ScaleTest, SupportsBeyond32767) {
   std::string data;
   for (int t = 0; t < 80000; ++t) data += "2 0 1\n";
-  auto run = runChild(runDir("run", config("1 2 0.01 10 100000 0.5", "2 40000 1"), data));
+  auto run = runProgram(runDir("run", config("1 2 0.01 10 100000 0.5", "2 40000 1"), data));
   ASSERT_EQ(run.status, 0) << run.out.substr(0, 2000);
 
   EXPECT_NE(run.out.find("~~~~~~~~~~~~optimal rank:"), std::string::npos);
@@ -190,7 +196,7 @@ TEST_F(ScaleTest, TransactionsOf5000Items) {
   // as there are items) would list every one of the 12.5 million pairs of a transaction, all
   // tied at support 1.
   auto run =
-      runChild(runDir("run", config("1 1 0.01 19994 100000 0.5", "2 2 1"), longTransactions()));
+      runProgram(runDir("run", config("1 1 0.01 19994 100000 0.5", "2 2 1"), longTransactions()));
   ASSERT_EQ(run.status, 0) << run.out.substr(0, 2000);
   EXPECT_EQ(exactResult(readFile("run/debug.txt")),
             (std::vector<std::string>{"~~~~ ZEPO Result ~~~~~~~", "   Size 0: 2", "      0 \t4",
@@ -242,8 +248,8 @@ TEST_F(ScaleTest, ExpectedK40) {
     for (int item : items) data += " " + std::to_string(item);
     data += "\n";
   }
-  auto k40 = runChild(runDir("k40", config("5 40 0.01 50 100000 0.5", "1 100 1"), data));
-  auto k5 = runChild(runDir("k5", config("5 5 0.01 50 100000 0.5", "1 100 1"), data));
+  auto k40 = runProgram(runDir("k40", config("5 40 0.01 50 100000 0.5", "1 100 1"), data));
+  auto k5 = runProgram(runDir("k5", config("5 5 0.01 50 100000 0.5", "1 100 1"), data));
   ASSERT_EQ(k40.status, 0) << k40.out.substr(0, 2000);
   ASSERT_EQ(k5.status, 0) << k5.out.substr(0, 2000);
   EXPECT_NE(k40.out.find("maxSize = 45\nrealK = 40\n"), std::string::npos);
@@ -283,8 +289,8 @@ TEST_F(ScaleTest, MillionItemsFewUsed) {
     denseData += "\n";
   }
   auto wide =
-      runChild(runDir("wide", config("5 3 0.01 1000000 100000 0.5", "4 500 3"), sparseData));
-  auto dense = runChild(runDir("dense", config("5 3 0.01 7 100000 0.5", "4 500 3"), denseData));
+      runProgram(runDir("wide", config("5 3 0.01 1000000 100000 0.5", "4 500 3"), sparseData));
+  auto dense = runProgram(runDir("dense", config("5 3 0.01 7 100000 0.5", "4 500 3"), denseData));
   ASSERT_EQ(wide.status, 0) << wide.out.substr(0, 2000);
   ASSERT_EQ(dense.status, 0) << dense.out.substr(0, 2000);
   EXPECT_NE(wide.out.find("headerTableSize=7\n"), std::string::npos);
@@ -300,9 +306,9 @@ TEST_F(ScaleTest, MillionItemsFewUsed) {
 // A window of 10,000,000 buckets over a stream of three: only rows that buckets can fill cost
 // memory, so the run stays small and quick.
 TEST_F(ScaleTest, WindowFarLargerThanTheStream) {
-  auto run = runChild(
-      runDir("run", config("2 2 0.01 10 100 0.5", "10000000 4 2"), skewedBaskets(12, 10, 3)), false,
-      kMeasurePeaks);
+  auto run = runProgram(
+      runDir("run", config("2 2 0.01 10 100 0.5", "10000000 4 2"), skewedBaskets(12, 10, 3)),
+      peakOptions());
   ASSERT_EQ(run.status, 0) << run.out.substr(0, 2000);
   EXPECT_NE(run.out.find("*** Bucket 2 ***"), std::string::npos);
   if (kMeasurePeaks && run.peakMemoryKb > 0) {

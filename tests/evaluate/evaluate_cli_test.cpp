@@ -41,13 +41,7 @@ class EvaluateCliTest : public testing::TempDirTest {
 
   // Runs varnel_evaluate with args (quoted for the shell) from the directory cd.
   testing::ProgramRun run(const std::string& args, const std::string& cd = ".") {
-    std::string cmd = "cd '" + cd + "' && '" + std::string(VARNEL_EVALUATE_EXE) + "' " + args +
-                      " > '" + dir() + "/stdout.txt'";
-    int raw = std::system(cmd.c_str());
-    testing::ProgramRun result;
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.out = readFile("stdout.txt");
-    return result;
+    return testing::runProgram(cd, {VARNEL_EVALUATE_EXE, args});
   }
 
   static constexpr const char* kAccuracyHeader =

@@ -16,12 +16,7 @@ using testing::readFile;
 class GenerateCliTest : public testing::TempDirTest {
  protected:
   testing::ProgramRun run(const std::string& args) {
-    std::string cmd = std::string("'") + VARNEL_GENERATE_EXE + "' " + args + " > stdout.txt";
-    int raw = std::system(cmd.c_str());
-    testing::ProgramRun result;
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.out = readFile("stdout.txt");
-    return result;
+    return testing::runProgram(".", {VARNEL_GENERATE_EXE, args});
   }
 };
 

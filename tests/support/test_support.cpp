@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <sstream>
 
 #include "fptN20.h"
+#include "peak_trace.h"
 #include "scratch.h"
 #include "trans.h"
 #include "varnel.h"
@@ -105,12 +107,38 @@ GuardedRun runCaptured(const std::function<int()>& body) {
   return run;
 }
 
-ProgramRun runProgram(const std::string& dir, const std::string& exe) {
+ProgramRun runProgram(const std::string& dir, const RunOptions& options) {
   ProgramRun run;
   const std::string outPath = makeScratchFile("varnel-run");
-  std::string cmd = "cd '" + dir + "' && '" + exe + "' > '" + outPath + "' 2>/dev/null";
-  int raw = std::system(cmd.c_str());
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  const int out = open(outPath.c_str(), O_WRONLY | O_TRUNC);
+  const pid_t child = out < 0 ? -1 : fork();
+  if (child == 0) {
+    if (options.asNobody &&
+        (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+      _exit(kCannotRun);
+    }
+    if (chdir(dir.c_str()) != 0 || dup2(out, 1) < 0) _exit(kCannotRun);
+    // Where tracing is not allowed the program runs untraced and its peak stays 0.
+    if (options.measurePeak) traceThisChild();
+    const char* exe = options.exe.c_str();
+    if (options.args.empty()) {
+      execl(exe, exe, static_cast<char*>(nullptr));
+    } else {
+      const std::string command = "exec \"$0\" " + options.args;
+      execl("/bin/sh", "sh", "-c", command.c_str(), exe, static_cast<char*>(nullptr));
+    }
+    _exit(kCannotRun);
+  }
+  if (child > 0) {
+    int raw = -1;
+    if (options.measurePeak) {
+      raw = waitTraced(child, run.peakMemoryKb);
+    } else if (waitpid(child, &raw, 0) != child) {
+      raw = -1;
+    }
+    if (raw != -1 && WIFEXITED(raw)) run.status = WEXITSTATUS(raw);
+  }
+  if (out >= 0) ::close(out);
   run.out = readFile(outPath);
   std::remove(outPath.c_str());
   return run;

@@ -2,12 +2,13 @@
 // captured standard output, and runs of the built program.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace varnel::testing {
 
@@ -52,13 +53,30 @@ struct GuardedRun {
 };
 GuardedRun runCaptured(const std::function<int()>& body);
 
-// Runs the built program (or another executable) in dir with no arguments; standard output goes
-// to out.
-struct ProgramRun {
-  int status = -1;
-  std::string out;
+// How runProgram starts a program.
+struct RunOptions {
+  RunOptions() = default;
+  RunOptions(std::string program, std::string arguments = "")
+      : exe(std::move(program)), args(std::move(arguments)) {}
+
+  std::string exe = VARNEL_EXE;  // the built program by default, or a tool
+  std::string args;              // its arguments, quoted for the shell; none by default
+  bool asNobody = false;         // as user and group 65534
+  // Traces the program for its own peak resident set (peak_trace.h). Not with the leak checker,
+  // which needs to trace the program itself.
+  bool measurePeak = false;
 };
-ProgramRun runProgram(const std::string& dir, const std::string& exe = VARNEL_EXE);
+struct ProgramRun {
+  int status = -1;        // exit status, -1 when the program did not exit normally
+  std::string out;        // everything it wrote to standard output
+  long peakMemoryKb = 0;  // with measurePeak, where processes may be traced; 0 otherwise
+};
+// The status of a run whose program could not be started (as nobody, a build directory under a
+// private home directory is out of reach).
+inline constexpr int kCannotRun = 126;
+// Runs a program as a child process in dir (relative to the working directory, or absolute).
+// Its standard error is the test's; with args the program is started by /bin/sh, which reads them.
+ProgramRun runProgram(const std::string& dir, const RunOptions& options = {});
 
 // Replaces the figure of every "User time : X seconds" and "System time : X seconds" line by
 // 0.000000; with timeColumn, also the second column of every "q\tX" line (time2.txt).

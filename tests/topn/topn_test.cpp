@@ -143,12 +143,7 @@ TEST_F(TopnTest, MatchesABruteForceCount) {
 class TopnCliTest : public testing::TempDirTest {
  protected:
   testing::ProgramRun run(const std::string& args) {
-    std::string cmd = std::string("'") + VARNEL_TOPN_EXE + "' " + args + " > stdout.txt";
-    int raw = std::system(cmd.c_str());
-    testing::ProgramRun result;
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.out = readFile("stdout.txt");
-    return result;
+    return testing::runProgram(".", {VARNEL_TOPN_EXE, args});
   }
 };
 
