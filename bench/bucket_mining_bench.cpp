@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "scratch.h"
 #include "trans.h"
 #include "varnel.h"
 
@@ -113,8 +114,8 @@ Figures run(int topKValue, int bucket, int expectedKValue) {
 
 int main(int argc, char** argv) {
   const int bucket = varnel::kBucket;
-  char dir[] = "/tmp/varnel-bench-XXXXXX";
-  if (mkdtemp(dir) == nullptr || chdir(dir) != 0) return 1;
+  const varnel::tools::ScratchDir scratch("varnel-bench");
+  if (chdir(scratch.file(".").c_str()) != 0) return 1;
   if (argc > 2) {
     if (symlink(argv[1], "data.txt") != 0) return 1;
     varnel::items = std::atoi(argv[2]);
@@ -141,6 +142,5 @@ int main(int argc, char** argv) {
   }
   std::fclose(varnel::debugFilePtr);
   for (const std::string& line : lines) std::fprintf(stderr, "%s\n", line.c_str());
-  std::string cleanup = std::string("rm -rf '") + dir + "'";
-  return std::system(cleanup.c_str()) == 0 ? 0 : 1;
+  return 0;
 }
