@@ -10,8 +10,8 @@ namespace varnel::bench {
 
 namespace {
 
-BasketParameters classic(int transactions, double length, double pattern) {
-  BasketParameters p;
+generate::BasketParameters classic(int transactions, double length, double pattern) {
+  generate::BasketParameters p;
   p.transactions = transactions;
   p.averageLength = length;
   p.averagePattern = pattern;
@@ -19,8 +19,8 @@ BasketParameters classic(int transactions, double length, double pattern) {
   return p;
 }
 
-BenchFile generated(const std::string& dir, const std::string& name, const BasketParameters& p,
-                    std::vector<int> topN) {
+BenchFile generated(const std::string& dir, const std::string& name,
+                    const generate::BasketParameters& p, std::vector<int> topN) {
   BenchFile file{name, dir + "/" + name + ".txt", p.items, p.transactions, std::move(topN)};
   if (!ensureGenerated(file.path, p)) file.path.clear();
   return file;
@@ -28,10 +28,10 @@ BenchFile generated(const std::string& dir, const std::string& name, const Baske
 
 }  // namespace
 
-bool ensureGenerated(const std::string& path, const BasketParameters& p) {
+bool ensureGenerated(const std::string& path, const generate::BasketParameters& p) {
   if (access(path.c_str(), R_OK) == 0) return true;
   const std::string partial = path + ".partial";
-  if (!writeBaskets(partial, generateBaskets(p))) return false;
+  if (!generate::writeBaskets(partial, generate::generateBaskets(p))) return false;
   return std::rename(partial.c_str(), path.c_str()) == 0;
 }
 

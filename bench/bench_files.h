@@ -25,6 +25,6 @@ std::vector<BenchFile> syntheticFiles(const std::string& dir);
 std::vector<BenchFile> publicFiles(const std::string& dir);
 
 // Writes the file of p at path unless a file is there already. Returns false on a write error.
-bool ensureGenerated(const std::string& path, const BasketParameters& p);
+bool ensureGenerated(const std::string& path, const generate::BasketParameters& p);
 
 }  // namespace varnel::bench

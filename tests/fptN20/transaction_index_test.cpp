@@ -103,12 +103,12 @@ TEST_F(TransactionIndexTest, BucketAfterBucketParsesEachRangeOnce) {
 }
 
 TEST_F(TransactionIndexTest, BucketsOfAGeneratedStreamEqualFullReads) {
-  bench::BasketParameters p;
+  generate::BasketParameters p;
   p.transactions = 12000;
   p.items = 300;
   p.patterns = 100;
   p.averageLength = 8;
-  writeData(bench::generateBaskets(p));
+  writeData(generate::generateBaskets(p));
   writeConfig(30, 4, p.items, p.transactions + 1);
   std::vector<Outcome> indexed;
   for (int q = 0; q < 12; ++q) indexed.push_back(run(q * 1000, 1000, 30, 4));

@@ -21,7 +21,7 @@ class GenerateCliTest : public testing::TempDirTest {
 };
 
 TEST_F(GenerateCliTest, NamedOptionsLettersAndTheLibraryAgree) {
-  bench::BasketParameters p;
+  generate::BasketParameters p;
   p.transactions = 300;
   p.averageLength = 6;
   p.averagePattern = 3;
@@ -31,7 +31,7 @@ TEST_F(GenerateCliTest, NamedOptionsLettersAndTheLibraryAgree) {
   p.corruptionMean = 0.4;
   p.corruptionVariance = 0.2;
   p.seed = 7;
-  ASSERT_TRUE(bench::writeBaskets("library.txt", bench::generateBaskets(p)));
+  ASSERT_TRUE(generate::writeBaskets("library.txt", generate::generateBaskets(p)));
   ASSERT_EQ(run("--transactions 300 --length 6 --pattern-length 3 --items 50 --patterns 20 "
                 "--correlation 0.25 --corruption 0.4 --corruption-variance 0.2 --seed 7 named.txt")
                 .status,

@@ -31,10 +31,10 @@ constexpr int kNumTrans = 1000000;
 struct Source {
   enum Kind { kGenerated, kIndependent, kSlice };
   Kind kind = kGenerated;
-  int items = 0;                   // numItem of the run
-  bench::BasketParameters basket;  // kGenerated; its transaction count is the run's
-  int permille = 0;                // kIndependent: each item is in a transaction with this chance
-  const char* slice = nullptr;     // kSlice: file under tests/data/slices
+  int items = 0;                      // numItem of the run
+  generate::BasketParameters basket;  // kGenerated; its transaction count is the run's
+  int permille = 0;             // kIndependent: each item is in a transaction with this chance
+  const char* slice = nullptr;  // kSlice: file under tests/data/slices
 };
 
 Source generated(int items, double averageLength, double averagePattern, int patterns,
@@ -70,9 +70,9 @@ Transactions transactionsOf(const Source& source, int count) {
   Transactions out;
   switch (source.kind) {
     case Source::kGenerated: {
-      bench::BasketParameters p = source.basket;
+      generate::BasketParameters p = source.basket;
       p.transactions = count;
-      out = bench::generateBaskets(p);
+      out = generate::generateBaskets(p);
       break;
     }
     case Source::kIndependent: {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <random>
 
-namespace varnel::bench {
+namespace varnel::generate {
 
 namespace {
 
@@ -135,4 +135,4 @@ bool writeBaskets(const std::string& path, const std::vector<std::vector<int>>& 
   return std::fclose(out) == 0;
 }
 
-}  // namespace varnel::bench
+}  // namespace varnel::generate

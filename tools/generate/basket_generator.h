@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace varnel::bench {
+namespace varnel::generate {
 
 struct BasketParameters {
   int transactions = 100000;        // D
@@ -34,4 +34,4 @@ std::vector<std::vector<int>> generateBaskets(const BasketParameters& p);
 // Returns false when the file cannot be written.
 bool writeBaskets(const std::string& path, const std::vector<std::vector<int>>& baskets);
 
-}  // namespace varnel::bench
+}  // namespace varnel::generate

@@ -32,7 +32,7 @@ constexpr const char* kHelp =
 [[noreturn]] void fail(const std::string& line) { throw varnel::Failure(line, 1); }
 
 int generateMain(int argc, char** argv) {
-  varnel::bench::BasketParameters p;
+  varnel::generate::BasketParameters p;
   std::string output;
   struct Option {
     const char* name;
@@ -94,7 +94,7 @@ int generateMain(int argc, char** argv) {
   p.items = static_cast<int>(items);
   p.patterns = static_cast<int>(patterns);
   p.seed = static_cast<std::uint64_t>(seed);
-  if (!varnel::bench::writeBaskets(output, varnel::bench::generateBaskets(p))) {
+  if (!varnel::generate::writeBaskets(output, varnel::generate::generateBaskets(p))) {
     fail("Can't write output file, " + output + ".\n");
   }
   return 0;

@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-namespace varnel::bench {
+namespace varnel::generate {
 namespace {
 
 double averageLength(const std::vector<std::vector<int>>& baskets) {
@@ -99,4 +99,4 @@ TEST(BasketGeneratorTest, CorrelationSharesItemsWithThePreviousPattern) {
 }
 
 }  // namespace
-}  // namespace varnel::bench
+}  // namespace varnel::generate
