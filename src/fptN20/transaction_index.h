@@ -33,10 +33,11 @@ struct FileIdentity {
   bool operator==(const FileIdentity& other) const;
 };
 
-// The one place where what the program does depends on the clock: attach keeps no index for a
-// file changed less than indexSettleNanoseconds before it. That decides only whether a read passes
-// over transactions it already checked or parses them again (transactionsParsed counts those
-// parsed); what a run reads, prints and writes is the same either way.
+// The one place where what the program does depends on the clock (besides the CPU-time figures
+// it reports and the progress line on a terminal): attach keeps no index for a file changed less
+// than indexSettleNanoseconds before it. That decides only whether a read passes over
+// transactions it already checked or parses them again (transactionsParsed counts those parsed);
+// what a run reads, prints and writes is the same either way.
 class TransactionIndex {
  public:
   // A point every kStride transactions, besides the frontier.
