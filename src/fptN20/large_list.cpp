@@ -5,6 +5,7 @@
 // the support at position limit of that order, which is the limit-th largest support inserted: a
 // min-heap of the limit largest supports keeps it at its top.
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <numeric>
 
@@ -81,14 +82,38 @@ void addToLargeList(const int* items, int support, int index) {
 
 namespace {
 
-// Puts positions of entries in list order.
+// Puts positions of entries in list order: support descending, then insertion number descending.
+// REQUIRES: order ascending. Entries lie in insertion order, so a later position has a larger
+// insertion number, and the list order is a counting sort by support taken over the positions
+// from the last to the first: within a support, the later entry comes first. Supports spread
+// much wider than the list (a whole file's range) go through a comparison sort instead.
 void sortInListOrder(std::vector<int>& order, const std::vector<LargeNode>& entries) {
-  std::sort(order.begin(), order.end(), [&entries](int x, int y) {
-    if (entries[x].support != entries[y].support) {
-      return entries[x].support > entries[y].support;
-    }
-    return entries[x].sequence > entries[y].sequence;
-  });
+  if (order.size() < 2) return;
+  int low = entries[order[0]].support;
+  int high = low;
+  for (int e : order) {
+    low = std::min(low, entries[e].support);
+    high = std::max(high, entries[e].support);
+  }
+  const std::int64_t spread = std::int64_t{high} - low + 1;
+  if (spread > 4 * static_cast<std::int64_t>(order.size()) + 1024) {
+    std::sort(order.begin(), order.end(), [&entries](int x, int y) {
+      if (entries[x].support != entries[y].support) {
+        return entries[x].support > entries[y].support;
+      }
+      return entries[x].sequence > entries[y].sequence;
+    });
+    return;
+  }
+  // next[high - v]: where the next entry of support v goes.
+  std::vector<std::size_t> next(static_cast<std::size_t>(spread) + 1, 0);
+  for (int e : order) ++next[static_cast<std::size_t>(high - entries[e].support) + 1];
+  for (std::size_t v = 1; v < next.size(); ++v) next[v] += next[v - 1];
+  std::vector<int> sorted(order.size());
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    sorted[next[static_cast<std::size_t>(high - entries[*it].support)]++] = *it;
+  }
+  order.swap(sorted);
 }
 
 }  // namespace
