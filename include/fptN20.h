@@ -28,6 +28,24 @@ using ItemsetArray = std::vector<Itemset>;
 // Per size index (itemset size - 1), an array of Itemset records.
 using SizeResults = std::vector<ItemsetArray>;
 
+// One size's list of a run, flat: record r has the items items[r * size .. r * size + size - 1]
+// (in the order the miner found them) and the support supports[r].
+struct FlatList {
+  int size = 0;
+  std::vector<int> items;
+  std::vector<int> supports;
+  int count() const { return static_cast<int>(supports.size()); }
+};
+// A run's lists, per size index, and whether its tree saw a transaction list an item twice (only
+// then may a list hold an itemset more than once).
+struct FlatResults {
+  std::vector<FlatList> sizes;
+  bool itemListedTwice = false;
+};
+// The records of a flat list as an Itemset array, and of every list of a run.
+ItemsetArray itemsetsOf(const FlatList& list);
+SizeResults sizeResultsOf(const FlatResults& flat);
+
 // ---------------------------------------------------------------------------------------------
 // Transaction file: white-space separated decimal integers, each transaction a length followed
 // by that many item identifiers. Every reader of the file goes through TransactionReader, which
@@ -94,6 +112,9 @@ extern std::int64_t transactionsParsed;
 // returned.
 SizeResults processZEPO(const std::string& path, int a, int b, int topN, int numSize,
                         std::vector<int>& sizeCount);
+// processZEPO with the lists left flat: the same run, the same output, the same lists.
+FlatResults processZEPOLists(const std::string& path, int a, int b, int topN, int numSize,
+                             std::vector<int>& sizeCount);
 
 // Reads the first two lines of the configuration file at path into the configuration globals;
 // N becomes topN capped at numItem, oldThreshold becomes numTrans.
@@ -289,6 +310,8 @@ void addToLargeList(const int* items, int support, int index);
 // The run's result: numSize arrays, sizeCount (resized to numSize) receives their counts.
 // Empties outFile. topN is not read (the cut uses N).
 SizeResults returnZEPOResult(int topN, int numSize, std::vector<int>& sizeCount);
+// returnZEPOResult with the lists left flat.
+FlatResults returnZEPOLists(int numSize, std::vector<int>& sizeCount);
 // Releases the run's working state.
 void destroy();
 // Writes the run's lists to outFile and shows them on standard output.

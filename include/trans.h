@@ -166,6 +166,9 @@ class ItemsetMap {
   // The index of the entry holding items[0 .. length - 1], appending a new entry (all sums 0)
   // when there is none. REQUIRES: length >= 0.
   std::size_t findOrAdd(const int* items, int length);
+  // The index of the entry holding items[0 .. length - 1], or kNone.
+  static constexpr std::size_t kNone = ~std::size_t{0};
+  std::size_t find(const int* items, int length) const;
   // Merges a record of window row `row` (rows arrive in non-decreasing order): adds support,
   // and missBound to covered unless the entry already holds a record of that row. Returns the
   // entry's index.
@@ -173,6 +176,9 @@ class ItemsetMap {
 
  private:
   static std::uint64_t hashOf(const int* items, int length);
+  // The entry holding items (of hash h), or kNone with cell set to the free cell that ends its
+  // probe sequence.
+  std::size_t locate(const int* items, int length, std::uint64_t h, std::size_t& cell) const;
   void rebuildIndex(std::size_t cells);
 
   std::vector<int> pool_;
@@ -263,6 +269,9 @@ ItemsetArray getSatisfyResultNewMemoryConstraint(const CandidateTable& table, in
 // that tie the last one; never beyond limit.
 // REQUIRES: records holds at least limit records; f1 set by find_Kmin for the same size.
 void doStoreMore(const ItemsetArray& records, int& count, int K, double weight, int limit,
+                 int smallestMissBound, int missSum, int& last);
+// doStoreMore over the records' supports alone. REQUIRES: supports holds at least limit values.
+void doStoreMore(const int* supports, int& count, int K, double weight, int limit,
                  int smallestMissBound, int missSum, int& last);
 // c + v - b - 1 when b < v, else c (32-bit arithmetic).
 int calculateDeltaMax(int b, int c, int v);

@@ -20,8 +20,8 @@ struct ReleaseOnFailure {
 
 }  // namespace
 
-SizeResults processZEPO(const std::string& path, int a, int b, int topN, int numSize,
-                        std::vector<int>& sizeCount) {
+FlatResults processZEPOLists(const std::string& path, int a, int b, int topN, int numSize,
+                             std::vector<int>& sizeCount) {
   input(path, topN);
   ReleaseOnFailure release;
   const CpuSample start = takeCpuSample();
@@ -39,7 +39,8 @@ SizeResults processZEPO(const std::string& path, int a, int b, int topN, int num
   ++round;
   if (N >= 1) growMainTree(mainTree);
   const CpuSample end = takeCpuSample();
-  SizeResults result = returnZEPOResult(topN, numSize, sizeCount);
+  FlatResults result = returnZEPOLists(numSize, sizeCount);
+  result.itemListedTwice = mainTree.repeats;
   destroy();
   release.done = true;
 
@@ -47,6 +48,11 @@ SizeResults processZEPO(const std::string& path, int a, int b, int topN, int num
   std::printf("User time : %f seconds\n", static_cast<double>(userSeconds(start, end)));
   std::printf("System time : %f seconds\n\n", static_cast<double>(systemSeconds(start, end)));
   return result;
+}
+
+SizeResults processZEPO(const std::string& path, int a, int b, int topN, int numSize,
+                        std::vector<int>& sizeCount) {
+  return sizeResultsOf(processZEPOLists(path, a, b, topN, numSize, sizeCount));
 }
 
 void destroy() {

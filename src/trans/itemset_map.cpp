@@ -83,10 +83,10 @@ void ItemsetMap::rebuildIndex(std::size_t cells) {
   }
 }
 
-std::size_t ItemsetMap::findOrAdd(const int* items, int length) {
-  const std::uint64_t h = hashOf(items, length);
+std::size_t ItemsetMap::locate(const int* items, int length, std::uint64_t h,
+                               std::size_t& cell) const {
   const std::uint64_t tag = h & 0xffffffff00000000ULL;
-  std::size_t mask = cells_.size() - 1;
+  const std::size_t mask = cells_.size() - 1;
   std::size_t i = static_cast<std::size_t>(h) & mask;
   for (; cells_[i] != 0; i = (i + 1) & mask) {
     if ((cells_[i] & 0xffffffff00000000ULL) != tag) continue;
@@ -96,6 +96,20 @@ std::size_t ItemsetMap::findOrAdd(const int* items, int length) {
       return e;
     }
   }
+  cell = i;
+  return kNone;
+}
+
+std::size_t ItemsetMap::find(const int* items, int length) const {
+  std::size_t cell = 0;
+  return locate(items, length, hashOf(items, length), cell);
+}
+
+std::size_t ItemsetMap::findOrAdd(const int* items, int length) {
+  const std::uint64_t h = hashOf(items, length);
+  std::size_t i = 0;
+  const std::size_t found = locate(items, length, h, i);
+  if (found != kNone) return found;
 
   // Entry indices and pool offsets are 32-bit; a map that would outgrow them is out of memory.
   if (entries_.size() >= 0xffffffffULL - 1 || pool_.size() + length > 0xffffffffULL) {
@@ -114,7 +128,7 @@ std::size_t ItemsetMap::findOrAdd(const int* items, int length) {
     rebuildIndex(cells_.size() * 2);
     return e;
   }
-  cells_[i] = tag | (e + 1);
+  cells_[i] = (h & 0xffffffff00000000ULL) | (e + 1);
   return e;
 }
 
