@@ -264,11 +264,15 @@ extern std::vector<int> largeItem1;          // item of each rank
 extern std::vector<int> limit;               // length histogram, then the per-size list limits
 extern std::vector<int> numLarge;            // [0]: size-1 answer count; [s - 1]: insertions
 extern std::vector<LargeList> largeItemset;  // [s - 1]: the size-s list; entry 0 stays empty
-extern int headerTableSize;                  // ranks of support at least 1
-extern HeaderTable headerTableLink;          // chains of the main tree
-extern int startHeader;                      // split point of the header loops
-extern FPNode* root;                         // root of the main tree
-extern int round;                            // miner runs so far
+// Sets largeItemset to count empty lists, reusing the storage earlier runs released.
+void startLargeLists(int count);
+// Empties largeItemset, keeping its lists' storage for the next run.
+void releaseLargeLists();
+extern int headerTableSize;          // ranks of support at least 1
+extern HeaderTable headerTableLink;  // chains of the main tree
+extern int startHeader;              // split point of the header loops
+extern FPNode* root;                 // root of the main tree
+extern int round;                    // miner runs so far
 
 // Puts the run state back to its start-of-program values and releases what it holds, the
 // transaction file index included.

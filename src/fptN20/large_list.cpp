@@ -15,6 +15,44 @@ namespace varnel {
 
 namespace {
 
+// The storage of the lists of earlier runs, emptied: a run of a stream takes it again instead of
+// growing new lists (and touching fresh pages) bucket after bucket. It holds what the largest run
+// needed.
+std::vector<LargeList>& spareLists() {
+  static std::vector<LargeList> spare;
+  return spare;
+}
+
+}  // namespace
+
+void startLargeLists(int count) {
+  std::vector<LargeList>& spare = spareLists();
+  releaseLargeLists();
+  largeItemset.resize(static_cast<std::size_t>(count));
+  for (LargeList& list : largeItemset) {
+    if (spare.empty()) break;
+    list = std::move(spare.back());
+    spare.pop_back();
+  }
+}
+
+void releaseLargeLists() {
+  std::vector<LargeList>& spare = spareLists();
+  for (LargeList& list : largeItemset) {
+    LargeList emptied;
+    emptied.entries = std::move(list.entries);
+    emptied.items = std::move(list.items);
+    emptied.limitHeap = std::move(list.limitHeap);
+    emptied.entries.clear();
+    emptied.items.clear();
+    emptied.limitHeap.clear();
+    spare.push_back(std::move(emptied));
+  }
+  largeItemset.clear();
+}
+
+namespace {
+
 // Drops every entry whose support is below the N-th largest: the result keeps the first N entries
 // and those tied with the N-th, and the N-th largest support only rises as entries are added.
 // REQUIRES: the list holds more than N entries (with N or fewer, every entry may be returned).

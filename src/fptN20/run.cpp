@@ -56,7 +56,7 @@ SizeResults processZEPO(const std::string& path, int a, int b, int topN, int num
 }
 
 void destroy() {
-  std::vector<LargeList>().swap(largeItemset);
+  releaseLargeLists();
   std::vector<int>().swap(numLarge);
   std::vector<int>().swap(support1);
   std::vector<int>().swap(largeItem1);
