@@ -191,6 +191,15 @@ void sortItemsOf(Itemset& record);
 // Merges the first n records of window row `row` of a size into map (addWindowRecord), sorting
 // the items of each in place first as ans_addEntry does. REQUIRES: records holds n records.
 void mergeWindowRecords(ItemsetMap& map, ItemsetArray& records, int n, int row, int missBound);
+// The window's part of a merge of size index s: empties map (keeping room for extra more
+// entries) and merges the retained records of rows firstRow .. endRow - 1 in ascending order,
+// missBounds[r] being row r's miss bound.
+void mergeWindowRows(ItemsetMap& map, Window& window, const EntryCounts& noOfEntry, int s,
+                     int firstRow, int endRow, const std::vector<int>& missBounds,
+                     std::size_t extra = 0);
+// Appends to values the support of every entry of map whose support is positive: the positive
+// mins of a merge.
+void appendPositiveMins(const ItemsetMap& map, std::vector<int>& values);
 
 // Sum of the items modulo noOfSlot, as the candidate tables place an itemset.
 // REQUIRES: noOfSlot >= 1.

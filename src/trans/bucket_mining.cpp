@@ -143,20 +143,16 @@ SizeResults findNewBucket(const std::string& path, int first, int last, Window& 
     // With no merged row (a window of one bucket) the smallest miss bound stays 0.
     int smallestMissBound = firstMerged < filled ? missBounds[s][firstMerged] : 0;
     int missSum = 0;
-    std::size_t windowRecords = 0;
     for (int r = firstMerged; r < filled; ++r) {
       missSum += missBounds[s][r];
       smallestMissBound = std::min(smallestMissBound, missBounds[s][r]);
-      windowRecords += static_cast<std::size_t>(noOfEntry[r][s]);
     }
 
     FlatList& list = exact.sizes[s];
     const int n = bucketCounts[s];
     const int size = list.size;
-    merged.reset(windowRecords + (everyRecordInMap ? static_cast<std::size_t>(n) : 0));
-    for (int r = firstMerged; r < filled; ++r) {
-      mergeWindowRecords(merged, windowResults[r][s], noOfEntry[r][s], r, missBounds[s][r]);
-    }
+    mergeWindowRows(merged, windowResults, noOfEntry, s, firstMerged, filled, missBounds[s],
+                    everyRecordInMap ? static_cast<std::size_t>(n) : 0);
     // The selection reads the ranks below min(optimalRank, n); with every record in the map,
     // every rank's support is read back from its entry.
     const int ranked = std::max(0, std::min(optimalRank, n));
@@ -186,9 +182,7 @@ SizeResults findNewBucket(const std::string& path, int first, int last, Window& 
     }
 
     positiveMins.clear();
-    for (std::size_t e = 0; e < merged.size(); ++e) {
-      if (merged.entry(e).support > 0) positiveMins.push_back(merged.entry(e).support);
-    }
+    appendPositiveMins(merged, positiveMins);
     for (int v : largestNew.values()) positiveMins.push_back(v);
     const int kthMin = kthLargestMin(positiveMins, topK);
     if (kthMin == -1) {

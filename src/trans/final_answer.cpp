@@ -15,14 +15,11 @@ namespace varnel {
 Answer findItemset(Window& windowResults, int filled, EntryCounts& noOfEntry, int topK,
                    int expectedK, std::vector<int>& counts) {
   std::vector<ItemsetMap> maps(expectedK);
+  std::vector<int> missTotals(expectedK, 0);
   for (int s = 0; s < expectedK; ++s) {
     const std::vector<int> missBounds = missBoundsOf(windowResults, noOfEntry, filled, s);
-    std::size_t records = 0;
-    for (int r = 0; r < filled; ++r) records += static_cast<std::size_t>(noOfEntry[r][s]);
-    maps[s].reset(records);
-    for (int r = 0; r < filled; ++r) {
-      mergeWindowRecords(maps[s], windowResults[r][s], noOfEntry[r][s], r, missBounds[r]);
-    }
+    for (int b : missBounds) missTotals[s] += b;
+    mergeWindowRows(maps[s], windowResults, noOfEntry, s, 0, filled, missBounds);
   }
 
   std::printf("Printing hash...\n");
@@ -38,13 +35,10 @@ Answer findItemset(Window& windowResults, int filled, EntryCounts& noOfEntry, in
   std::vector<int> positiveMins;
   for (int s = 0; s < expectedK; ++s) {
     const ItemsetMap& map = maps[s];
-    int missTotal = 0;
-    for (int b : missBoundsOf(windowResults, noOfEntry, filled, s)) missTotal += b;
+    const int missTotal = missTotals[s];
 
     positiveMins.clear();
-    for (std::size_t e = 0; e < map.size(); ++e) {
-      if (map.entry(e).support > 0) positiveMins.push_back(map.entry(e).support);
-    }
+    appendPositiveMins(map, positiveMins);
     const int kthMin = kthLargestMin(positiveMins, topK);
     if (kthMin == -1) continue;
 

@@ -165,4 +165,21 @@ void mergeWindowRecords(ItemsetMap& map, ItemsetArray& records, int n, int row, 
   }
 }
 
+void mergeWindowRows(ItemsetMap& map, Window& window, const EntryCounts& noOfEntry, int s,
+                     int firstRow, int endRow, const std::vector<int>& missBounds,
+                     std::size_t extra) {
+  std::size_t records = extra;
+  for (int r = firstRow; r < endRow; ++r) records += static_cast<std::size_t>(noOfEntry[r][s]);
+  map.reset(records);
+  for (int r = firstRow; r < endRow; ++r) {
+    mergeWindowRecords(map, window[r][s], noOfEntry[r][s], r, missBounds[r]);
+  }
+}
+
+void appendPositiveMins(const ItemsetMap& map, std::vector<int>& values) {
+  for (std::size_t e = 0; e < map.size(); ++e) {
+    if (map.entry(e).support > 0) values.push_back(map.entry(e).support);
+  }
+}
+
 }  // namespace varnel

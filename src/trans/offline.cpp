@@ -106,8 +106,7 @@ std::vector<std::vector<int>> analyzeBucket(const std::vector<ItemsetArray>& res
 
 namespace varnel {
 
-ItemsetArray getSatisfyResultNew(const CandidateTable& table, int noOfSlot, int bound,
-                                 int& count) {
+ItemsetArray getSatisfyResultNew(const CandidateTable& table, int noOfSlot, int bound, int& count) {
   auto qualifies = [bound](const AnsEntry& entry) {
     return entry.max >= bound && entry.newSupport != 0;
   };
