@@ -191,6 +191,9 @@ void sortItemsOf(Itemset& record);
 // Merges the first n records of window row `row` of a size into map (addWindowRecord), sorting
 // the items of each in place first as ans_addEntry does. REQUIRES: records holds n records.
 void mergeWindowRecords(ItemsetMap& map, ItemsetArray& records, int n, int row, int missBound);
+// The map every merge of bucket mining and of the final answer works in, one at a time: reused
+// merge after merge, its storage grows to the largest merge and is not returned.
+ItemsetMap& mergeScratchMap();
 // The window's part of a merge of size index s: empties map (keeping room for extra more
 // entries) and merges the retained records of rows firstRow .. endRow - 1 in ascending order,
 // missBounds[r] being row r's miss bound.

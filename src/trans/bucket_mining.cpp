@@ -80,12 +80,6 @@ SizeResults createNewBucket(const std::string& path, int first, int last, int to
 // how far its thresholds rose, so the first ranks of a shorter list can name other itemsets.
 namespace {
 
-ItemsetMap& scratchMap() {
-  // Reused bucket after bucket: its storage grows to the largest bucket and is not returned.
-  static ItemsetMap map;
-  return map;
-}
-
 // The k largest of the values offered, as a min-heap (k >= 1).
 class LargestValues {
  public:
@@ -136,7 +130,7 @@ SizeResults findNewBucket(const std::string& path, int first, int last, Window& 
 
   const std::vector<int> bucketCounts = counts;
   SizeResults summary(expectedK);
-  ItemsetMap& merged = scratchMap();
+  ItemsetMap& merged = mergeScratchMap();
   std::vector<std::size_t> rankEntry;
   std::vector<int> positiveMins;
   for (int s = 0; s < expectedK; ++s) {

@@ -165,6 +165,11 @@ void mergeWindowRecords(ItemsetMap& map, ItemsetArray& records, int n, int row, 
   }
 }
 
+ItemsetMap& mergeScratchMap() {
+  static ItemsetMap map;
+  return map;
+}
+
 void mergeWindowRows(ItemsetMap& map, Window& window, const EntryCounts& noOfEntry, int s,
                      int firstRow, int endRow, const std::vector<int>& missBounds,
                      std::size_t extra) {
