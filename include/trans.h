@@ -2,9 +2,12 @@
 // rules, bucket mining, the final answer, the stream pipeline and its reports.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "fptN20.h"
@@ -157,25 +160,40 @@ class ItemsetMap {
   const int* items(const Entry& e) const {
     return e.length <= kInlineItems ? e.inlineItems : pool_.data() + e.offset;
   }
-  // Starts loading the index cell of items[0 .. length - 1]; changes nothing.
-  void prefetch(const int* items, int length) const {
-    __builtin_prefetch(
-        &cells_[static_cast<std::size_t>(hashOf(items, length)) & (cells_.size() - 1)]);
+  // The hash of items[0 .. length - 1], which the lookups below may be given.
+  static std::uint64_t hashOf(const int* items, int length);
+  // Start loading, for the itemset of hash h, its index cell, and (once that cell is loaded) the
+  // entry it names; they change nothing.
+  void prefetchCell(std::uint64_t h) const {
+    __builtin_prefetch(&cells_[static_cast<std::size_t>(h) & (cells_.size() - 1)]);
+  }
+  void prefetchEntry(std::uint64_t h) const {
+    const std::uint64_t cell = cells_[static_cast<std::size_t>(h) & (cells_.size() - 1)];
+    if (cell != 0 && (cell & kTagBits) == (h & kTagBits)) {
+      __builtin_prefetch(&entries_[(cell & ~kTagBits) - 1]);
+    }
   }
 
-  // The index of the entry holding items[0 .. length - 1], appending a new entry (all sums 0)
-  // when there is none. REQUIRES: length >= 0.
-  std::size_t findOrAdd(const int* items, int length);
-  // The index of the entry holding items[0 .. length - 1], or kNone.
+  // The index of the entry holding items[0 .. length - 1] (of hash h), appending a new entry
+  // (all sums 0) when there is none. REQUIRES: length >= 0.
+  std::size_t findOrAdd(const int* items, int length, std::uint64_t h);
+  std::size_t findOrAdd(const int* items, int length) {
+    return findOrAdd(items, length, hashOf(items, length));
+  }
+  // The index of the entry holding items[0 .. length - 1] (of hash h), or kNone.
   static constexpr std::size_t kNone = ~std::size_t{0};
-  std::size_t find(const int* items, int length) const;
+  std::size_t find(const int* items, int length, std::uint64_t h) const;
   // Merges a record of window row `row` (rows arrive in non-decreasing order): adds support,
   // and missBound to covered unless the entry already holds a record of that row. Returns the
   // entry's index.
-  std::size_t addWindowRecord(const int* items, int length, int support, int row, int missBound);
+  std::size_t addWindowRecord(const int* items, int length, std::uint64_t h, int support, int row,
+                              int missBound);
+  std::size_t addWindowRecord(const int* items, int length, int support, int row, int missBound) {
+    return addWindowRecord(items, length, hashOf(items, length), support, row, missBound);
+  }
 
  private:
-  static std::uint64_t hashOf(const int* items, int length);
+  static constexpr std::uint64_t kTagBits = 0xffffffff00000000ULL;
   // The entry holding items (of hash h), or kNone with cell set to the free cell that ends its
   // probe sequence.
   std::size_t locate(const int* items, int length, std::uint64_t h, std::size_t& cell) const;
@@ -188,6 +206,36 @@ class ItemsetMap {
 
 // Sorts the record's items in place (top_sortItemset) unless they are sorted already.
 void sortItemsOf(Itemset& record);
+// Visits records 0 .. n - 1 of a merge into map in order, requesting each one's index cell and
+// then its entry some records ahead of its visit: a large map's lookups miss the caches, and
+// this way many of them are under way at once. ready(j) puts record j's items in order and
+// returns them and their length (they must stay in place until visited); visit(j, items,
+// length, hash) merges it.
+template <typename Ready, typename Visit>
+void mergeInOrder(const ItemsetMap& map, int n, Ready ready, Visit visit) {
+  constexpr int kCellAhead = 16;
+  constexpr int kEntryAhead = 8;
+  constexpr int kRing = 32;  // more than kCellAhead
+  struct Pending {
+    const int* items;
+    int length;
+    std::uint64_t hash;
+  };
+  Pending ring[kRing];
+  auto start = [&](int j) {
+    Pending& p = ring[j % kRing];
+    std::tie(p.items, p.length) = ready(j);
+    p.hash = ItemsetMap::hashOf(p.items, p.length);
+    map.prefetchCell(p.hash);
+  };
+  for (int j = 0; j < std::min(n, kCellAhead); ++j) start(j);
+  for (int j = 0; j < n; ++j) {
+    if (j + kCellAhead < n) start(j + kCellAhead);
+    if (j + kEntryAhead < n) map.prefetchEntry(ring[(j + kEntryAhead) % kRing].hash);
+    const Pending& p = ring[j % kRing];
+    visit(j, p.items, p.length, p.hash);
+  }
+}
 // Merges the first n records of window row `row` of a size into map (addWindowRecord), sorting
 // the items of each in place first as ans_addEntry does. REQUIRES: records holds n records.
 void mergeWindowRecords(ItemsetMap& map, ItemsetArray& records, int n, int row, int missBound);

@@ -152,28 +152,26 @@ SizeResults findNewBucket(const std::string& path, int first, int last, Window& 
     const int ranked = std::max(0, std::min(optimalRank, n));
     rankEntry.assign(static_cast<std::size_t>(everyRecordInMap ? n : ranked), ItemsetMap::kNone);
     LargestValues largestNew(topK);
-    constexpr int kAhead = 8;  // as in mergeWindowRecords
-    auto itemsOf = [&](int j) { return list.items.data() + static_cast<std::size_t>(j) * size; };
-    auto ready = [&](int j) {
-      int* items = itemsOf(j);
-      if (!std::is_sorted(items, items + size)) top_sortItemset(items, size);
-      merged.prefetch(items, size);
-    };
-    for (int j = 0; j < std::min(n, kAhead); ++j) ready(j);
-    for (int j = 0; j < n; ++j) {
-      if (j + kAhead < n) ready(j + kAhead);
-      const int support = list.supports[j];
-      const std::size_t e =
-          everyRecordInMap ? merged.findOrAdd(itemsOf(j), size) : merged.find(itemsOf(j), size);
-      if (e == ItemsetMap::kNone) {
-        largestNew.offer(support);
-        continue;
-      }
-      ItemsetMap::Entry& entry = merged.entry(e);
-      entry.support += support;
-      entry.newSupport = support;
-      if (static_cast<std::size_t>(j) < rankEntry.size()) rankEntry[j] = e;
-    }
+    mergeInOrder(
+        merged, n,
+        [&list, size](int j) {
+          int* items = list.items.data() + static_cast<std::size_t>(j) * size;
+          if (!std::is_sorted(items, items + size)) top_sortItemset(items, size);
+          return std::pair<const int*, int>(items, size);
+        },
+        [&](int j, const int* items, int length, std::uint64_t h) {
+          const int support = list.supports[j];
+          const std::size_t e =
+              everyRecordInMap ? merged.findOrAdd(items, length, h) : merged.find(items, length, h);
+          if (e == ItemsetMap::kNone) {
+            largestNew.offer(support);
+            return;
+          }
+          ItemsetMap::Entry& entry = merged.entry(e);
+          entry.support += support;
+          entry.newSupport = support;
+          if (static_cast<std::size_t>(j) < rankEntry.size()) rankEntry[j] = e;
+        });
 
     positiveMins.clear();
     appendPositiveMins(merged, positiveMins);

@@ -79,17 +79,17 @@ void ItemsetMap::rebuildIndex(std::size_t cells) {
     const std::uint64_t h = hashOf(items(entries_[e]), entries_[e].length);
     std::size_t i = static_cast<std::size_t>(h) & mask;
     while (cells_[i] != 0) i = (i + 1) & mask;
-    cells_[i] = (h & 0xffffffff00000000ULL) | (e + 1);
+    cells_[i] = (h & kTagBits) | (e + 1);
   }
 }
 
 std::size_t ItemsetMap::locate(const int* items, int length, std::uint64_t h,
                                std::size_t& cell) const {
-  const std::uint64_t tag = h & 0xffffffff00000000ULL;
+  const std::uint64_t tag = h & kTagBits;
   const std::size_t mask = cells_.size() - 1;
   std::size_t i = static_cast<std::size_t>(h) & mask;
   for (; cells_[i] != 0; i = (i + 1) & mask) {
-    if ((cells_[i] & 0xffffffff00000000ULL) != tag) continue;
+    if ((cells_[i] & kTagBits) != tag) continue;
     const std::size_t e = (cells_[i] & 0xffffffffULL) - 1;
     const Entry& entry = entries_[e];
     if (entry.length == length && std::equal(items, items + length, this->items(entry))) {
@@ -100,13 +100,12 @@ std::size_t ItemsetMap::locate(const int* items, int length, std::uint64_t h,
   return kNone;
 }
 
-std::size_t ItemsetMap::find(const int* items, int length) const {
+std::size_t ItemsetMap::find(const int* items, int length, std::uint64_t h) const {
   std::size_t cell = 0;
-  return locate(items, length, hashOf(items, length), cell);
+  return locate(items, length, h, cell);
 }
 
-std::size_t ItemsetMap::findOrAdd(const int* items, int length) {
-  const std::uint64_t h = hashOf(items, length);
+std::size_t ItemsetMap::findOrAdd(const int* items, int length, std::uint64_t h) {
   std::size_t i = 0;
   const std::size_t found = locate(items, length, h, i);
   if (found != kNone) return found;
@@ -128,13 +127,13 @@ std::size_t ItemsetMap::findOrAdd(const int* items, int length) {
     rebuildIndex(cells_.size() * 2);
     return e;
   }
-  cells_[i] = (h & 0xffffffff00000000ULL) | (e + 1);
+  cells_[i] = (h & kTagBits) | (e + 1);
   return e;
 }
 
-std::size_t ItemsetMap::addWindowRecord(const int* items, int length, int support, int row,
-                                        int missBound) {
-  const std::size_t e = findOrAdd(items, length);
+std::size_t ItemsetMap::addWindowRecord(const int* items, int length, std::uint64_t h, int support,
+                                        int row, int missBound) {
+  const std::size_t e = findOrAdd(items, length, h);
   Entry& entry = entries_[e];
   entry.support += support;
   if (entry.lastRow != row) {
@@ -150,19 +149,15 @@ void sortItemsOf(Itemset& record) {
 }
 
 void mergeWindowRecords(ItemsetMap& map, ItemsetArray& records, int n, int row, int missBound) {
-  // The index is far larger than the caches: each record's cell is requested kAhead records
-  // before it is needed.
-  constexpr int kAhead = 8;
-  auto ready = [&](int k) {
-    sortItemsOf(records[k]);
-    map.prefetch(records[k].items.data(), records[k].length);
-  };
-  for (int k = 0; k < std::min(n, kAhead); ++k) ready(k);
-  for (int k = 0; k < n; ++k) {
-    if (k + kAhead < n) ready(k + kAhead);
-    const Itemset& record = records[k];
-    map.addWindowRecord(record.items.data(), record.length, record.support, row, missBound);
-  }
+  mergeInOrder(
+      map, n,
+      [&records](int k) {
+        sortItemsOf(records[k]);
+        return std::pair<const int*, int>(records[k].items.data(), records[k].length);
+      },
+      [&](int k, const int* items, int length, std::uint64_t h) {
+        map.addWindowRecord(items, length, h, records[k].support, row, missBound);
+      });
 }
 
 ItemsetMap& mergeScratchMap() {
