@@ -112,9 +112,11 @@ extern std::int64_t transactionsParsed;
 // returned.
 SizeResults processZEPO(const std::string& path, int a, int b, int topN, int numSize,
                         std::vector<int>& sizeCount);
-// processZEPO with the lists left flat: the same run, the same output, the same lists.
-FlatResults processZEPOLists(const std::string& path, int a, int b, int topN, int numSize,
-                             std::vector<int>& sizeCount);
+// processZEPO with the lists left flat in result: the same run, the same output, the same lists.
+// result's storage is reused: a caller that keeps it from run to run allocates only when a run
+// lists more than any before.
+void processZEPOLists(const std::string& path, int a, int b, int topN, int numSize,
+                      std::vector<int>& sizeCount, FlatResults& result);
 
 // Reads the first two lines of the configuration file at path into the configuration globals;
 // N becomes topN capped at numItem, oldThreshold becomes numTrans.
@@ -314,8 +316,8 @@ void addToLargeList(const int* items, int support, int index);
 // The run's result: numSize arrays, sizeCount (resized to numSize) receives their counts.
 // Empties outFile. topN is not read (the cut uses N).
 SizeResults returnZEPOResult(int topN, int numSize, std::vector<int>& sizeCount);
-// returnZEPOResult with the lists left flat.
-FlatResults returnZEPOLists(int numSize, std::vector<int>& sizeCount);
+// returnZEPOResult with the lists left flat in result (its storage reused).
+void returnZEPOLists(int numSize, std::vector<int>& sizeCount, FlatResults& result);
 // Releases the run's working state.
 void destroy();
 // Writes the run's lists to outFile and shows them on standard output.

@@ -7,7 +7,7 @@
 
 namespace varnel {
 
-FlatResults returnZEPOLists(int numSize, std::vector<int>& sizeCount) {
+void returnZEPOLists(int numSize, std::vector<int>& sizeCount, FlatResults& result) {
   const int sizes = numSize > 0 ? numSize : 0;
   sizeCount.assign(sizes, 0);
   // Every run leaves the output file empty.
@@ -15,10 +15,14 @@ FlatResults returnZEPOLists(int numSize, std::vector<int>& sizeCount) {
   if (out == nullptr) failCantOpenDataFile(outFile);
   std::fclose(out);
 
-  FlatResults result;
   result.sizes.resize(sizes);
-  for (int s = 0; s < sizes; ++s) result.sizes[s].size = s + 1;
-  if (sizes == 0) return result;
+  result.itemListedTwice = false;
+  for (int s = 0; s < sizes; ++s) {
+    result.sizes[s].size = s + 1;
+    result.sizes[s].items.clear();
+    result.sizes[s].supports.clear();
+  }
+  if (sizes == 0) return;
   FlatList& singles = result.sizes[0];
   singles.items.reserve(static_cast<std::size_t>(numLarge[0]));
   singles.supports.reserve(static_cast<std::size_t>(numLarge[0]));
@@ -46,7 +50,6 @@ FlatResults returnZEPOLists(int numSize, std::vector<int>& sizeCount) {
     }
     sizeCount[i] = flat.count();
   }
-  return result;
 }
 
 ItemsetArray itemsetsOf(const FlatList& list) {
@@ -67,7 +70,9 @@ SizeResults sizeResultsOf(const FlatResults& flat) {
 }
 
 SizeResults returnZEPOResult(int /*topN*/, int numSize, std::vector<int>& sizeCount) {
-  return sizeResultsOf(returnZEPOLists(numSize, sizeCount));
+  FlatResults flat;
+  returnZEPOLists(numSize, sizeCount, flat);
+  return sizeResultsOf(flat);
 }
 
 }  // namespace varnel

@@ -20,8 +20,8 @@ struct ReleaseOnFailure {
 
 }  // namespace
 
-FlatResults processZEPOLists(const std::string& path, int a, int b, int topN, int numSize,
-                             std::vector<int>& sizeCount) {
+void processZEPOLists(const std::string& path, int a, int b, int topN, int numSize,
+                      std::vector<int>& sizeCount, FlatResults& result) {
   input(path, topN);
   ReleaseOnFailure release;
   const CpuSample start = takeCpuSample();
@@ -39,7 +39,7 @@ FlatResults processZEPOLists(const std::string& path, int a, int b, int topN, in
   ++round;
   if (N >= 1) growMainTree(mainTree);
   const CpuSample end = takeCpuSample();
-  FlatResults result = returnZEPOLists(numSize, sizeCount);
+  returnZEPOLists(numSize, sizeCount, result);
   result.itemListedTwice = mainTree.repeats;
   destroy();
   release.done = true;
@@ -47,12 +47,13 @@ FlatResults processZEPOLists(const std::string& path, int a, int b, int topN, in
   std::printf("build tree time:\n");
   std::printf("User time : %f seconds\n", static_cast<double>(userSeconds(start, end)));
   std::printf("System time : %f seconds\n\n", static_cast<double>(systemSeconds(start, end)));
-  return result;
 }
 
 SizeResults processZEPO(const std::string& path, int a, int b, int topN, int numSize,
                         std::vector<int>& sizeCount) {
-  return sizeResultsOf(processZEPOLists(path, a, b, topN, numSize, sizeCount));
+  FlatResults flat;
+  processZEPOLists(path, a, b, topN, numSize, sizeCount, flat);
+  return sizeResultsOf(flat);
 }
 
 void destroy() {

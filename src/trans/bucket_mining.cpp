@@ -123,7 +123,9 @@ SizeResults findNewBucket(const std::string& path, int first, int last, Window& 
   // numItem in any case.
   const int request = clampToInt(optimalRank * kRequestPerRank);
   counts.assign(expectedK, 0);
-  FlatResults exact = processZEPOLists(path, first, last - first + 1, request, expectedK, counts);
+  // Reused bucket after bucket, as the merge map is.
+  static FlatResults exact;
+  processZEPOLists(path, first, last - first + 1, request, expectedK, counts, exact);
   std::fprintf(debugFilePtr, "in findNewBucket\n");
   // printBucket would list the bucket here; its listing is switched off.
   const bool everyRecordInMap = exact.itemListedTwice;
