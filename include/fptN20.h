@@ -20,9 +20,12 @@
 // Large arrays (the node pool, the parsed range) come from large_memory.h.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -33,14 +36,134 @@ namespace varnel {
 // ---------------------------------------------------------------------------------------------
 // Results shared with the stream miner.
 // ---------------------------------------------------------------------------------------------
+// The items of an Itemset: what the code asks of a std::vector<int>, with up to kInline items
+// kept in place, so that the records of the short sizes (a list and a summary hold millions of
+// them) take no allocation of their own and no more room than the vector itself.
+class ItemList {
+ public:
+  static constexpr std::uint32_t kInline = 4;
+
+  ItemList() = default;
+  ItemList(std::initializer_list<int> items) { assign(items.begin(), items.end()); }
+  ItemList(const ItemList& other) { assign(other.begin(), other.end()); }
+  ItemList(ItemList&& other) noexcept { take(other); }
+  ItemList& operator=(const ItemList& other) {
+    if (this != &other) assign(other.begin(), other.end());
+    return *this;
+  }
+  ItemList& operator=(ItemList&& other) noexcept {
+    if (this != &other) {
+      release();
+      take(other);
+    }
+    return *this;
+  }
+  ItemList& operator=(std::initializer_list<int> items) {
+    assign(items.begin(), items.end());
+    return *this;
+  }
+  ItemList& operator=(const std::vector<int>& items) {
+    assign(items.data(), items.data() + items.size());
+    return *this;
+  }
+  ~ItemList() { release(); }
+
+  int* data() { return onHeap() ? store_.heap : store_.inPlace; }
+  const int* data() const { return onHeap() ? store_.heap : store_.inPlace; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  int* begin() { return data(); }
+  int* end() { return data() + size_; }
+  const int* begin() const { return data(); }
+  const int* end() const { return data() + size_; }
+  int& operator[](std::size_t i) { return data()[i]; }
+  const int& operator[](std::size_t i) const { return data()[i]; }
+
+  void assign(const int* first, const int* last) {
+    const std::size_t n = static_cast<std::size_t>(last - first);
+    reserve(n);
+    std::copy(first, last, data());
+    size_ = static_cast<std::uint32_t>(n);
+  }
+  void resize(std::size_t n) {
+    reserve(n);
+    std::fill(data() + size_, data() + std::max<std::size_t>(n, size_), 0);
+    size_ = static_cast<std::uint32_t>(n);
+  }
+  void push_back(int item) {
+    if (size_ == capacity_) reserve(std::size_t{capacity_} * 2);
+    data()[size_++] = item;
+  }
+  void clear() { size_ = 0; }
+
+  friend bool operator==(const ItemList& x, const ItemList& y) {
+    return std::equal(x.begin(), x.end(), y.begin(), y.end());
+  }
+  friend bool operator!=(const ItemList& x, const ItemList& y) { return !(x == y); }
+  friend bool operator==(const ItemList& x, const std::vector<int>& y) {
+    return std::equal(x.begin(), x.end(), y.begin(), y.end());
+  }
+  friend bool operator==(const std::vector<int>& x, const ItemList& y) { return y == x; }
+  operator std::vector<int>() const { return std::vector<int>(begin(), end()); }
+
+ private:
+  bool onHeap() const { return capacity_ > kInline; }
+  void reserve(std::size_t n) {
+    if (n <= capacity_) return;
+    if (n > 0xffffffffULL) throw std::bad_alloc();
+    int* grown = new int[n];
+    std::copy(begin(), end(), grown);
+    release();
+    store_.heap = grown;
+    capacity_ = static_cast<std::uint32_t>(n);
+  }
+  void release() {
+    if (onHeap()) delete[] store_.heap;
+    capacity_ = kInline;
+  }
+  // REQUIRES: this holds nothing of its own.
+  void take(ItemList& other) {
+    size_ = other.size_;
+    capacity_ = other.capacity_;
+    store_ = other.store_;
+    other.size_ = 0;
+    other.capacity_ = kInline;
+  }
+
+  std::uint32_t size_ = 0;
+  std::uint32_t capacity_ = kInline;
+  union Store {
+    int inPlace[kInline];
+    int* heap;
+  } store_ = {};
+};
+
 struct Itemset {
-  int length = 0;          // number of items
-  std::vector<int> items;  // length item identifiers
-  int support = 0;         // transactions of the range that contain the itemset
+  int length = 0;   // number of items
+  ItemList items;   // length item identifiers
+  int support = 0;  // transactions of the range that contain the itemset
 };
 using ItemsetArray = std::vector<Itemset>;
 // Per size index (itemset size - 1), an array of Itemset records.
 using SizeResults = std::vector<ItemsetArray>;
+
+// One size's list of a run, flat: record r has the items items[r * size .. r * size + size - 1]
+// (in the order the miner found them) and the support supports[r].
+struct FlatList {
+  int size = 0;
+  std::vector<int> items;
+  std::vector<int> supports;
+  int count() const { return static_cast<int>(supports.size()); }
+};
+// A run's lists, per size index, and whether its tree saw a transaction list an item twice (only
+// then may a list hold an itemset more than once).
+struct FlatResults {
+  std::vector<FlatList> sizes;
+  bool itemListedTwice = false;
+};
+// The records of a flat list as an Itemset array, and of every list of a run.
+ItemsetArray itemsetsOf(const FlatList& list);
+SizeResults sizeResultsOf(const FlatResults& flat);
 
 // ---------------------------------------------------------------------------------------------
 // Transaction file: white-space separated decimal integers, each transaction a length followed
@@ -97,6 +220,11 @@ class TransactionReader {
 // returned.
 SizeResults processZEPO(const std::string& path, int a, int b, int topN, int numSize,
                         std::vector<int>& sizeCount);
+// processZEPO with the lists left flat in result: the same run, the same output, the same lists.
+// result's storage is reused: a caller that keeps it from run to run allocates only when a run
+// lists more than any before.
+void processZEPOLists(const std::string& path, int a, int b, int topN, int numSize,
+                      std::vector<int>& sizeCount, FlatResults& result);
 
 // Reads the first two lines of the configuration file at path into the configuration globals;
 // N becomes topN capped at numItem, oldThreshold becomes numTrans.
@@ -197,11 +325,15 @@ extern std::vector<int> largeItem1;          // item of each rank
 extern std::vector<int> limit;               // length histogram, then the per-size list limits
 extern std::vector<int> numLarge;            // [0]: size-1 answer count; [s - 1]: insertions
 extern std::vector<LargeList> largeItemset;  // [s - 1]: the size-s list; entry 0 stays empty
-extern int headerTableSize;                  // ranks of support at least 1
-extern HeaderTable headerTableLink;          // chains of the main tree
-extern int startHeader;                      // split point of the header loops
-extern FPNode* root;                         // root of the main tree
-extern int round;                            // miner runs so far
+// Sets largeItemset to count empty lists, reusing the storage earlier runs released.
+void startLargeLists(int count);
+// Empties largeItemset, keeping its lists' storage for the next run.
+void releaseLargeLists();
+extern int headerTableSize;          // ranks of support at least 1
+extern HeaderTable headerTableLink;  // chains of the main tree
+extern int startHeader;              // split point of the header loops
+extern FPNode* root;                 // root of the main tree
+extern int round;                    // miner runs so far
 
 // Puts the run state back to its start-of-program values and releases what it holds, the
 // transaction file index included.
@@ -243,6 +375,8 @@ void addToLargeList(const int* items, int support, int index);
 // The run's result: numSize arrays, sizeCount (resized to numSize) receives their counts.
 // Empties outFile. topN is not read (the cut uses N).
 SizeResults returnZEPOResult(int topN, int numSize, std::vector<int>& sizeCount);
+// returnZEPOResult with the lists left flat in result (its storage reused).
+void returnZEPOLists(int numSize, std::vector<int>& sizeCount, FlatResults& result);
 // Releases the run's working state.
 void destroy();
 // Writes the run's lists to outFile and shows them on standard output.

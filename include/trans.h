@@ -2,9 +2,12 @@
 // rules, bucket mining, the final answer, the stream pipeline and its reports.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "fptN20.h"
@@ -157,22 +160,43 @@ class ItemsetMap {
   const int* items(const Entry& e) const {
     return e.length <= kInlineItems ? e.inlineItems : pool_.data() + e.offset;
   }
-  // Starts loading the index cell of items[0 .. length - 1]; changes nothing.
-  void prefetch(const int* items, int length) const {
-    __builtin_prefetch(
-        &cells_[static_cast<std::size_t>(hashOf(items, length)) & (cells_.size() - 1)]);
+  // The hash of items[0 .. length - 1], which the lookups below may be given.
+  static std::uint64_t hashOf(const int* items, int length);
+  // Start loading, for the itemset of hash h, its index cell, and (once that cell is loaded) the
+  // entry it names; they change nothing.
+  void prefetchCell(std::uint64_t h) const {
+    __builtin_prefetch(&cells_[static_cast<std::size_t>(h) & (cells_.size() - 1)]);
+  }
+  void prefetchEntry(std::uint64_t h) const {
+    const std::uint64_t cell = cells_[static_cast<std::size_t>(h) & (cells_.size() - 1)];
+    if (cell != 0 && (cell & kTagBits) == (h & kTagBits)) {
+      __builtin_prefetch(&entries_[(cell & ~kTagBits) - 1]);
+    }
   }
 
-  // The index of the entry holding items[0 .. length - 1], appending a new entry (all sums 0)
-  // when there is none. REQUIRES: length >= 0.
-  std::size_t findOrAdd(const int* items, int length);
+  // The index of the entry holding items[0 .. length - 1] (of hash h), appending a new entry
+  // (all sums 0) when there is none. REQUIRES: length >= 0.
+  std::size_t findOrAdd(const int* items, int length, std::uint64_t h);
+  std::size_t findOrAdd(const int* items, int length) {
+    return findOrAdd(items, length, hashOf(items, length));
+  }
+  // The index of the entry holding items[0 .. length - 1] (of hash h), or kNone.
+  static constexpr std::size_t kNone = ~std::size_t{0};
+  std::size_t find(const int* items, int length, std::uint64_t h) const;
   // Merges a record of window row `row` (rows arrive in non-decreasing order): adds support,
   // and missBound to covered unless the entry already holds a record of that row. Returns the
   // entry's index.
-  std::size_t addWindowRecord(const int* items, int length, int support, int row, int missBound);
+  std::size_t addWindowRecord(const int* items, int length, std::uint64_t h, int support, int row,
+                              int missBound);
+  std::size_t addWindowRecord(const int* items, int length, int support, int row, int missBound) {
+    return addWindowRecord(items, length, hashOf(items, length), support, row, missBound);
+  }
 
  private:
-  static std::uint64_t hashOf(const int* items, int length);
+  static constexpr std::uint64_t kTagBits = 0xffffffff00000000ULL;
+  // The entry holding items (of hash h), or kNone with cell set to the free cell that ends its
+  // probe sequence.
+  std::size_t locate(const int* items, int length, std::uint64_t h, std::size_t& cell) const;
   void rebuildIndex(std::size_t cells);
 
   std::vector<int> pool_;
@@ -182,9 +206,51 @@ class ItemsetMap {
 
 // Sorts the record's items in place (top_sortItemset) unless they are sorted already.
 void sortItemsOf(Itemset& record);
+// Visits records 0 .. n - 1 of a merge into map in order, requesting each one's index cell and
+// then its entry some records ahead of its visit: a large map's lookups miss the caches, and
+// this way many of them are under way at once. ready(j) puts record j's items in order and
+// returns them and their length (they must stay in place until visited); visit(j, items,
+// length, hash) merges it.
+template <typename Ready, typename Visit>
+void mergeInOrder(const ItemsetMap& map, int n, Ready ready, Visit visit) {
+  constexpr int kCellAhead = 16;
+  constexpr int kEntryAhead = 8;
+  constexpr int kRing = 32;  // more than kCellAhead
+  struct Pending {
+    const int* items;
+    int length;
+    std::uint64_t hash;
+  };
+  Pending ring[kRing];
+  auto start = [&](int j) {
+    Pending& p = ring[j % kRing];
+    std::tie(p.items, p.length) = ready(j);
+    p.hash = ItemsetMap::hashOf(p.items, p.length);
+    map.prefetchCell(p.hash);
+  };
+  for (int j = 0; j < std::min(n, kCellAhead); ++j) start(j);
+  for (int j = 0; j < n; ++j) {
+    if (j + kCellAhead < n) start(j + kCellAhead);
+    if (j + kEntryAhead < n) map.prefetchEntry(ring[(j + kEntryAhead) % kRing].hash);
+    const Pending& p = ring[j % kRing];
+    visit(j, p.items, p.length, p.hash);
+  }
+}
 // Merges the first n records of window row `row` of a size into map (addWindowRecord), sorting
 // the items of each in place first as ans_addEntry does. REQUIRES: records holds n records.
 void mergeWindowRecords(ItemsetMap& map, ItemsetArray& records, int n, int row, int missBound);
+// The map every merge of bucket mining and of the final answer works in, one at a time: reused
+// merge after merge, its storage grows to the largest merge and is not returned.
+ItemsetMap& mergeScratchMap();
+// The window's part of a merge of size index s: empties map (keeping room for extra more
+// entries) and merges the retained records of rows firstRow .. endRow - 1 in ascending order,
+// missBounds[r] being row r's miss bound.
+void mergeWindowRows(ItemsetMap& map, Window& window, const EntryCounts& noOfEntry, int s,
+                     int firstRow, int endRow, const std::vector<int>& missBounds,
+                     std::size_t extra = 0);
+// Appends to values the support of every entry of map whose support is positive: the positive
+// mins of a merge.
+void appendPositiveMins(const ItemsetMap& map, std::vector<int>& values);
 
 // Sum of the items modulo noOfSlot, as the candidate tables place an itemset.
 // REQUIRES: noOfSlot >= 1.
@@ -263,6 +329,9 @@ ItemsetArray getSatisfyResultNewMemoryConstraint(const CandidateTable& table, in
 // that tie the last one; never beyond limit.
 // REQUIRES: records holds at least limit records; f1 set by find_Kmin for the same size.
 void doStoreMore(const ItemsetArray& records, int& count, int K, double weight, int limit,
+                 int smallestMissBound, int missSum, int& last);
+// doStoreMore over the records' supports alone. REQUIRES: supports holds at least limit values.
+void doStoreMore(const int* supports, int& count, int K, double weight, int limit,
                  int smallestMissBound, int missSum, int& last);
 // c + v - b - 1 when b < v, else c (32-bit arithmetic).
 int calculateDeltaMax(int b, int c, int v);

@@ -44,7 +44,7 @@ void pass1(int a, int b) {
   std::printf("maxSize = %d\nrealK = %d\n", maxSize, realK);
 
   // Entry 0 of numLarge exists even when nothing is mined (realK 0).
-  largeItemset.assign(realK > 0 ? realK : 1, LargeList{});
+  startLargeLists(realK > 0 ? realK : 1);
   numLarge.assign(realK > 0 ? realK : 1, 0);
 
   // The tie order of q_sortD fixes the ranks, the tree's shape and the results' order.

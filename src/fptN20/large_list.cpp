@@ -5,12 +5,51 @@
 // the support at position limit of that order, which is the limit-th largest support inserted: a
 // min-heap of the limit largest supports keeps it at its top.
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <numeric>
 
 #include "fptN20.h"
 
 namespace varnel {
+
+namespace {
+
+// The storage of the lists of earlier runs, emptied: a run of a stream takes it again instead of
+// growing new lists (and touching fresh pages) bucket after bucket. It holds what the largest run
+// needed.
+std::vector<LargeList>& spareLists() {
+  static std::vector<LargeList> spare;
+  return spare;
+}
+
+}  // namespace
+
+void startLargeLists(int count) {
+  std::vector<LargeList>& spare = spareLists();
+  releaseLargeLists();
+  largeItemset.resize(static_cast<std::size_t>(count));
+  for (LargeList& list : largeItemset) {
+    if (spare.empty()) break;
+    list = std::move(spare.back());
+    spare.pop_back();
+  }
+}
+
+void releaseLargeLists() {
+  std::vector<LargeList>& spare = spareLists();
+  for (LargeList& list : largeItemset) {
+    LargeList emptied;
+    emptied.entries = std::move(list.entries);
+    emptied.items = std::move(list.items);
+    emptied.limitHeap = std::move(list.limitHeap);
+    emptied.entries.clear();
+    emptied.items.clear();
+    emptied.limitHeap.clear();
+    spare.push_back(std::move(emptied));
+  }
+  largeItemset.clear();
+}
 
 namespace {
 
@@ -81,14 +120,38 @@ void addToLargeList(const int* items, int support, int index) {
 
 namespace {
 
-// Puts positions of entries in list order.
+// Puts positions of entries in list order: support descending, then insertion number descending.
+// REQUIRES: order ascending. Entries lie in insertion order, so a later position has a larger
+// insertion number, and the list order is a counting sort by support taken over the positions
+// from the last to the first: within a support, the later entry comes first. Supports spread
+// much wider than the list (a whole file's range) go through a comparison sort instead.
 void sortInListOrder(std::vector<int>& order, const std::vector<LargeNode>& entries) {
-  std::sort(order.begin(), order.end(), [&entries](int x, int y) {
-    if (entries[x].support != entries[y].support) {
-      return entries[x].support > entries[y].support;
-    }
-    return entries[x].sequence > entries[y].sequence;
-  });
+  if (order.size() < 2) return;
+  int low = entries[order[0]].support;
+  int high = low;
+  for (int e : order) {
+    low = std::min(low, entries[e].support);
+    high = std::max(high, entries[e].support);
+  }
+  const std::int64_t spread = std::int64_t{high} - low + 1;
+  if (spread > 4 * static_cast<std::int64_t>(order.size()) + 1024) {
+    std::sort(order.begin(), order.end(), [&entries](int x, int y) {
+      if (entries[x].support != entries[y].support) {
+        return entries[x].support > entries[y].support;
+      }
+      return entries[x].sequence > entries[y].sequence;
+    });
+    return;
+  }
+  // next[high - v]: where the next entry of support v goes.
+  std::vector<std::size_t> next(static_cast<std::size_t>(spread) + 1, 0);
+  for (int e : order) ++next[static_cast<std::size_t>(high - entries[e].support) + 1];
+  for (std::size_t v = 1; v < next.size(); ++v) next[v] += next[v - 1];
+  std::vector<int> sorted(order.size());
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    sorted[next[static_cast<std::size_t>(high - entries[*it].support)]++] = *it;
+  }
+  order.swap(sorted);
 }
 
 }  // namespace

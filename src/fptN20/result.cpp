@@ -7,7 +7,7 @@
 
 namespace varnel {
 
-SizeResults returnZEPOResult(int /*topN*/, int numSize, std::vector<int>& sizeCount) {
+void returnZEPOLists(int numSize, std::vector<int>& sizeCount, FlatResults& result) {
   const int sizes = numSize > 0 ? numSize : 0;
   sizeCount.assign(sizes, 0);
   // Every run leaves the output file empty.
@@ -15,32 +15,64 @@ SizeResults returnZEPOResult(int /*topN*/, int numSize, std::vector<int>& sizeCo
   if (out == nullptr) failCantOpenDataFile(outFile);
   std::fclose(out);
 
-  SizeResults result(sizes);
-  if (sizes == 0) return result;
-  int n = 0;
-  result[0].reserve(static_cast<std::size_t>(numLarge[0]));
+  result.sizes.resize(sizes);
+  result.itemListedTwice = false;
+  for (int s = 0; s < sizes; ++s) {
+    result.sizes[s].size = s + 1;
+    result.sizes[s].items.clear();
+    result.sizes[s].supports.clear();
+  }
+  if (sizes == 0) return;
+  FlatList& singles = result.sizes[0];
+  singles.items.reserve(static_cast<std::size_t>(numLarge[0]));
+  singles.supports.reserve(static_cast<std::size_t>(numLarge[0]));
   for (int r = 0; r < numLarge[0]; ++r) {
     if (support1[r] == 0) continue;
-    addEntry(result[0], n, &largeItem1[r], 1, support1[r]);
-    ++n;
+    singles.items.push_back(largeItem1[r]);
+    singles.supports.push_back(support1[r]);
   }
-  sizeCount[0] = n;
+  sizeCount[0] = singles.count();
 
   for (int i = 1; i < realK && i < sizes; ++i) {
     if (numLarge[i] == 0) break;
     const LargeList& list = largeItemset[i];
-    n = 0;
+    const std::size_t size = static_cast<std::size_t>(i) + 1;
+    FlatList& flat = result.sizes[i];
     const std::vector<int> cut = largeListCut(i);
-    result[i].reserve(cut.size());
+    flat.items.reserve(cut.size() * size);
+    flat.supports.reserve(cut.size());
     for (int e : cut) {
       const int support = list.entries[e].support;
       if (support == 0) continue;
-      addEntry(result[i], n, &list.items[static_cast<std::size_t>(e) * (i + 1)], i + 1, support);
-      ++n;
+      const auto first = list.items.begin() + static_cast<std::ptrdiff_t>(e * size);
+      flat.items.insert(flat.items.end(), first, first + static_cast<std::ptrdiff_t>(size));
+      flat.supports.push_back(support);
     }
-    sizeCount[i] = n;
+    sizeCount[i] = flat.count();
   }
+}
+
+ItemsetArray itemsetsOf(const FlatList& list) {
+  ItemsetArray records;
+  records.reserve(list.supports.size());
+  for (int r = 0; r < list.count(); ++r) {
+    addEntry(records, r, list.items.data() + static_cast<std::size_t>(r) * list.size, list.size,
+             list.supports[r]);
+  }
+  return records;
+}
+
+SizeResults sizeResultsOf(const FlatResults& flat) {
+  SizeResults result;
+  result.reserve(flat.sizes.size());
+  for (const FlatList& list : flat.sizes) result.push_back(itemsetsOf(list));
   return result;
+}
+
+SizeResults returnZEPOResult(int /*topN*/, int numSize, std::vector<int>& sizeCount) {
+  FlatResults flat;
+  returnZEPOLists(numSize, sizeCount, flat);
+  return sizeResultsOf(flat);
 }
 
 }  // namespace varnel

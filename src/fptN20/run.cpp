@@ -21,8 +21,8 @@ struct ReleaseOnFailure {
 
 }  // namespace
 
-SizeResults processZEPO(const std::string& path, int a, int b, int topN, int numSize,
-                        std::vector<int>& sizeCount) {
+void processZEPOLists(const std::string& path, int a, int b, int topN, int numSize,
+                      std::vector<int>& sizeCount, FlatResults& result) {
   input(path, topN);
   ReleaseOnFailure release;
   const CpuSample start = takeCpuSample();
@@ -40,16 +40,23 @@ SizeResults processZEPO(const std::string& path, int a, int b, int topN, int num
   ++round;
   if (N >= 1) growMainTree(mainTree);
   const CpuSample end = takeCpuSample();
-  SizeResults result = returnZEPOResult(topN, numSize, sizeCount);
+  returnZEPOLists(numSize, sizeCount, result);
+  result.itemListedTwice = mainTree.repeats;
   destroy();
   release.done = true;
 
   printCpuTimes(stdout, "build tree time:\n", start, end);
-  return result;
+}
+
+SizeResults processZEPO(const std::string& path, int a, int b, int topN, int numSize,
+                        std::vector<int>& sizeCount) {
+  FlatResults flat;
+  processZEPOLists(path, a, b, topN, numSize, sizeCount, flat);
+  return sizeResultsOf(flat);
 }
 
 void destroy() {
-  std::vector<LargeList>().swap(largeItemset);
+  releaseLargeLists();
   std::vector<int>().swap(numLarge);
   std::vector<int>().swap(support1);
   std::vector<int>().swap(largeItem1);

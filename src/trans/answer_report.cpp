@@ -5,8 +5,7 @@
 
 namespace varnel {
 
-void printTopOutput(FILE* mirror, const Answer& answer, const std::vector<int>& counts,
-                    int sizes) {
+void printTopOutput(FILE* mirror, const Answer& answer, const std::vector<int>& counts, int sizes) {
   for (int s = 0; s < sizes; ++s) {
     std::printf("~~~ Size %d ~~~~\n", s);
     std::fprintf(mirror, "~~~ Size %d ~~~~\n", s);

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <utility>
 
 #include "trans.h"
@@ -14,9 +15,14 @@ namespace {
 // What a summary keeps of a size's list: its first count records. Records beyond the count are
 // never read again, but for the first one when nothing is retained of a non-empty list (sound
 // results only): its support is the bucket's miss bound for the size.
-ItemsetArray retained(ItemsetArray records, int count) {
-  records.resize(count == 0 && !legacy && !records.empty() ? 1 : static_cast<std::size_t>(count));
-  records.shrink_to_fit();
+ItemsetArray retained(const FlatList& list, int count) {
+  const int kept = count == 0 && !legacy && list.count() > 0 ? 1 : count;
+  ItemsetArray records;
+  records.reserve(static_cast<std::size_t>(kept));
+  for (int r = 0; r < kept; ++r) {
+    addEntry(records, r, list.items.data() + static_cast<std::size_t>(r) * list.size, list.size,
+             list.supports[r]);
+  }
   return records;
 }
 
@@ -58,20 +64,42 @@ SizeResults createNewBucket(const std::string& path, int first, int last, int to
 // - Nothing after the merge depends on slot or entry order: find_Kmin takes the K-th largest of
 //   the positive mins as a multiset, the selection reads entries by rank, the table is then
 //   released. So the entries need no slots.
-// - A rank's record (items, support = newSupport) is read from its entry after the whole list is
-//   merged, as getSatisfyResultNewMemoryConstraint did; the entry holds the record's sorted items.
+// - A list holds each itemset once unless a transaction of the bucket lists an item twice. Then
+//   a record of the new list that no window record shares stays out of the map: its entry would
+//   have min = its support, max = its support + missSum and newSupport = its support, and of all
+//   such mins only the K largest can be among the K largest of every positive min. When an item
+//   is listed twice, every record goes into the map as before, and each rank reads the
+//   newSupport of its entry.
+// - A rank's record (items, support = newSupport) is read after the whole list is merged, as
+//   getSatisfyResultNewMemoryConstraint did, and holds its items sorted.
 // - The exact miner is asked for the same N, so its lists and everything it prints are the same.
-// Why the whole list is still mined and merged: the miner prints statistics of its run
-// (headerTableSize, numLarge[0], startHeader) that follow from N, so asking for fewer itemsets
-// would change the output; and a record deep in the list still counts in find_Kmin, raising a
-// window entry's min (possibly into the K largest) or adding a positive min of its own.
+// Why the whole list is still mined: the miner prints statistics of its run (numLarge[0]) that
+// follow from N; a record deep in the list still counts in find_Kmin, raising a window entry's
+// min (possibly into the K largest) or adding a positive min of its own; and the order of the
+// records of equal support follows the order in which the miner found them, which depends on
+// how far its thresholds rose, so the first ranks of a shorter list can name other itemsets.
 namespace {
 
-ItemsetMap& scratchMap() {
-  // Reused bucket after bucket: its storage grows to the largest bucket and is not returned.
-  static ItemsetMap map;
-  return map;
-}
+// The k largest of the values offered, as a min-heap (k >= 1).
+class LargestValues {
+ public:
+  explicit LargestValues(int k) : k_(static_cast<std::size_t>(std::max(k, 1))) {}
+  void offer(int value) {
+    if (heap_.size() < k_) {
+      heap_.push_back(value);
+      std::push_heap(heap_.begin(), heap_.end(), std::greater<int>());
+    } else if (value > heap_.front()) {
+      std::pop_heap(heap_.begin(), heap_.end(), std::greater<int>());
+      heap_.back() = value;
+      std::push_heap(heap_.begin(), heap_.end(), std::greater<int>());
+    }
+  }
+  const std::vector<int>& values() const { return heap_; }
+
+ private:
+  std::size_t k_;
+  std::vector<int> heap_;
+};
 
 }  // namespace
 
@@ -95,76 +123,94 @@ SizeResults findNewBucket(const std::string& path, int first, int last, Window& 
   // numItem in any case.
   const int request = clampToInt(optimalRank * kRequestPerRank);
   counts.assign(expectedK, 0);
-  SizeResults exact = processZEPO(path, first, last - first + 1, request, expectedK, counts);
+  // Reused bucket after bucket, as the merge map is.
+  static FlatResults exact;
+  processZEPOLists(path, first, last - first + 1, request, expectedK, counts, exact);
   std::fprintf(debugFilePtr, "in findNewBucket\n");
-  printBucket(debugFilePtr, exact, counts, expectedK);
+  // printBucket would list the bucket here; its listing is switched off.
+  const bool everyRecordInMap = exact.itemListedTwice;
 
   const std::vector<int> bucketCounts = counts;
   SizeResults summary(expectedK);
-  ItemsetMap& merged = scratchMap();
+  ItemsetMap& merged = mergeScratchMap();
   std::vector<std::size_t> rankEntry;
   std::vector<int> positiveMins;
   for (int s = 0; s < expectedK; ++s) {
     // With no merged row (a window of one bucket) the smallest miss bound stays 0.
     int smallestMissBound = firstMerged < filled ? missBounds[s][firstMerged] : 0;
     int missSum = 0;
-    std::size_t windowRecords = 0;
     for (int r = firstMerged; r < filled; ++r) {
       missSum += missBounds[s][r];
       smallestMissBound = std::min(smallestMissBound, missBounds[s][r]);
-      windowRecords += static_cast<std::size_t>(noOfEntry[r][s]);
     }
 
+    FlatList& list = exact.sizes[s];
     const int n = bucketCounts[s];
-    merged.reset(windowRecords + static_cast<std::size_t>(n));
-    for (int r = firstMerged; r < filled; ++r) {
-      mergeWindowRecords(merged, windowResults[r][s], noOfEntry[r][s], r, missBounds[s][r]);
-    }
-    rankEntry.resize(static_cast<std::size_t>(n));
-    constexpr int kAhead = 8;  // as in mergeWindowRecords
-    auto ready = [&](int j) {
-      sortItemsOf(exact[s][j]);
-      merged.prefetch(exact[s][j].items.data(), exact[s][j].length);
-    };
-    for (int j = 0; j < std::min(n, kAhead); ++j) ready(j);
-    for (int j = 0; j < n; ++j) {
-      if (j + kAhead < n) ready(j + kAhead);
-      const Itemset& record = exact[s][j];
-      const std::size_t e = merged.findOrAdd(record.items.data(), record.length);
-      ItemsetMap::Entry& entry = merged.entry(e);
-      entry.support += record.support;
-      entry.newSupport = record.support;
-      rankEntry[j] = e;
-    }
+    const int size = list.size;
+    mergeWindowRows(merged, windowResults, noOfEntry, s, firstMerged, filled, missBounds[s],
+                    everyRecordInMap ? static_cast<std::size_t>(n) : 0);
+    // The selection reads the ranks below min(optimalRank, n); with every record in the map,
+    // every rank's support is read back from its entry.
+    const int ranked = std::max(0, std::min(optimalRank, n));
+    rankEntry.assign(static_cast<std::size_t>(everyRecordInMap ? n : ranked), ItemsetMap::kNone);
+    LargestValues largestNew(topK);
+    mergeInOrder(
+        merged, n,
+        [&list, size](int j) {
+          int* items = list.items.data() + static_cast<std::size_t>(j) * size;
+          if (!std::is_sorted(items, items + size)) top_sortItemset(items, size);
+          return std::pair<const int*, int>(items, size);
+        },
+        [&](int j, const int* items, int length, std::uint64_t h) {
+          const int support = list.supports[j];
+          const std::size_t e =
+              everyRecordInMap ? merged.findOrAdd(items, length, h) : merged.find(items, length, h);
+          if (e == ItemsetMap::kNone) {
+            largestNew.offer(support);
+            return;
+          }
+          ItemsetMap::Entry& entry = merged.entry(e);
+          entry.support += support;
+          entry.newSupport = support;
+          if (static_cast<std::size_t>(j) < rankEntry.size()) rankEntry[j] = e;
+        });
 
     positiveMins.clear();
-    for (std::size_t e = 0; e < merged.size(); ++e) {
-      if (merged.entry(e).support > 0) positiveMins.push_back(merged.entry(e).support);
-    }
+    appendPositiveMins(merged, positiveMins);
+    for (int v : largestNew.values()) positiveMins.push_back(v);
     const int kthMin = kthLargestMin(positiveMins, topK);
     if (kthMin == -1) {
       counts[s] = 0;
-      summary[s] = retained(std::move(exact[s]), 0);
+      summary[s] = retained(list, 0);
       continue;
     }
     if (n == 0) continue;
     if (expectedK == 3) std::printf("hello\n");
 
+    if (everyRecordInMap) {
+      for (int r = 0; r < n; ++r) list.supports[r] = merged.entry(rankEntry[r]).newSupport;
+    }
     // getSatisfyResultNewMemoryConstraint: 1 + the last rank below min(optimalRank, n) whose
-    // entry has max >= kthMin and a non-zero newSupport.
+    // entry has max >= kthMin and a non-zero newSupport. A record outside the map has
+    // max = support + missSum and newSupport = support.
     counts[s] = 0;
-    for (int r = std::min(optimalRank, n) - 1; r >= 0; --r) {
-      const ItemsetMap::Entry& entry = merged.entry(rankEntry[r]);
-      if (entry.support + missSum - entry.covered >= kthMin && entry.newSupport != 0) {
+    for (int r = ranked - 1; r >= 0; --r) {
+      int max = list.supports[r] + missSum;
+      int newSupport = list.supports[r];
+      if (rankEntry[r] != ItemsetMap::kNone) {
+        const ItemsetMap::Entry& entry = merged.entry(rankEntry[r]);
+        max = entry.support + missSum - entry.covered;
+        newSupport = entry.newSupport;
+      }
+      if (max >= kthMin && newSupport != 0) {
         counts[s] = r + 1;
         break;
       }
     }
-    ItemsetArray records = std::move(exact[s]);
-    for (int r = 0; r < n; ++r) records[r].support = merged.entry(rankEntry[r]).newSupport;
-    int lastSupport = counts[s] > 0 ? records[counts[s] - 1].support : 0;
-    doStoreMore(records, counts[s], topK, weights[s], n, smallestMissBound, missSum, lastSupport);
-    summary[s] = retained(std::move(records), counts[s]);
+    int lastSupport = counts[s] > 0 ? list.supports[counts[s] - 1] : 0;
+    doStoreMore(list.supports.data(), counts[s], topK, weights[s], n, smallestMissBound, missSum,
+                lastSupport);
+    summary[s] = retained(list, counts[s]);
   }
   return summary;
 }

@@ -12,44 +12,28 @@ namespace varnel {
 // walks slots in order and each slot's entries in insertion order; the map's entries are in
 // insertion order, so a stable grouping of the qualifying entries by slot gives the same records
 // in the same order.
+// Each size is merged and selected in turn in one reused map: the selection prints nothing, so
+// the headers printed after all of them come out as after merging every size first.
 Answer findItemset(Window& windowResults, int filled, EntryCounts& noOfEntry, int topK,
                    int expectedK, std::vector<int>& counts) {
-  std::vector<ItemsetMap> maps(expectedK);
-  for (int s = 0; s < expectedK; ++s) {
-    const std::vector<int> missBounds = missBoundsOf(windowResults, noOfEntry, filled, s);
-    std::size_t records = 0;
-    for (int r = 0; r < filled; ++r) records += static_cast<std::size_t>(noOfEntry[r][s]);
-    maps[s].reset(records);
-    for (int r = 0; r < filled; ++r) {
-      mergeWindowRecords(maps[s], windowResults[r][s], noOfEntry[r][s], r, missBounds[r]);
-    }
-  }
-
-  std::printf("Printing hash...\n");
-  std::fprintf(debugFilePtr, "Printing hash...\n");
-  for (int s = 0; s < expectedK; ++s) {
-    std::fprintf(debugFilePtr, "  Size %d\n", s);
-    std::fprintf(debugFilePtr, "  ~~~~~~\n");
-    printSlotHeaders(debugFilePtr, noOfSlot);
-  }
-
   counts.assign(expectedK, 0);
   Answer answer(expectedK);
+  ItemsetMap& map = mergeScratchMap();
   std::vector<int> positiveMins;
+  std::vector<std::pair<int, std::size_t>> chosen;  // (slot, entry)
   for (int s = 0; s < expectedK; ++s) {
-    const ItemsetMap& map = maps[s];
+    const std::vector<int> missBounds = missBoundsOf(windowResults, noOfEntry, filled, s);
     int missTotal = 0;
-    for (int b : missBoundsOf(windowResults, noOfEntry, filled, s)) missTotal += b;
+    for (int b : missBounds) missTotal += b;
+    mergeWindowRows(map, windowResults, noOfEntry, s, 0, filled, missBounds);
 
     positiveMins.clear();
-    for (std::size_t e = 0; e < map.size(); ++e) {
-      if (map.entry(e).support > 0) positiveMins.push_back(map.entry(e).support);
-    }
+    appendPositiveMins(map, positiveMins);
     const int kthMin = kthLargestMin(positiveMins, topK);
     if (kthMin == -1) continue;
 
     // The qualifying entries grouped by slot, insertion order kept within a slot.
-    std::vector<std::pair<int, std::size_t>> chosen;  // (slot, entry)
+    chosen.clear();
     for (std::size_t e = 0; e < map.size(); ++e) {
       const ItemsetMap::Entry& entry = map.entry(e);
       if (entry.support + missTotal - entry.covered < kthMin) continue;
@@ -69,6 +53,14 @@ Answer findItemset(Window& windowResults, int filled, EntryCounts& noOfEntry, in
       record.max = entry.support + missTotal - entry.covered;
     }
     counts[s] = static_cast<int>(result.size());
+  }
+
+  std::printf("Printing hash...\n");
+  std::fprintf(debugFilePtr, "Printing hash...\n");
+  for (int s = 0; s < expectedK; ++s) {
+    std::fprintf(debugFilePtr, "  Size %d\n", s);
+    std::fprintf(debugFilePtr, "  ~~~~~~\n");
+    printSlotHeaders(debugFilePtr, noOfSlot);
   }
   return answer;
 }

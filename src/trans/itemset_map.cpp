@@ -79,23 +79,36 @@ void ItemsetMap::rebuildIndex(std::size_t cells) {
     const std::uint64_t h = hashOf(items(entries_[e]), entries_[e].length);
     std::size_t i = static_cast<std::size_t>(h) & mask;
     while (cells_[i] != 0) i = (i + 1) & mask;
-    cells_[i] = (h & 0xffffffff00000000ULL) | (e + 1);
+    cells_[i] = (h & kTagBits) | (e + 1);
   }
 }
 
-std::size_t ItemsetMap::findOrAdd(const int* items, int length) {
-  const std::uint64_t h = hashOf(items, length);
-  const std::uint64_t tag = h & 0xffffffff00000000ULL;
-  std::size_t mask = cells_.size() - 1;
+std::size_t ItemsetMap::locate(const int* items, int length, std::uint64_t h,
+                               std::size_t& cell) const {
+  const std::uint64_t tag = h & kTagBits;
+  const std::size_t mask = cells_.size() - 1;
   std::size_t i = static_cast<std::size_t>(h) & mask;
   for (; cells_[i] != 0; i = (i + 1) & mask) {
-    if ((cells_[i] & 0xffffffff00000000ULL) != tag) continue;
+    if ((cells_[i] & kTagBits) != tag) continue;
     const std::size_t e = (cells_[i] & 0xffffffffULL) - 1;
     const Entry& entry = entries_[e];
     if (entry.length == length && std::equal(items, items + length, this->items(entry))) {
       return e;
     }
   }
+  cell = i;
+  return kNone;
+}
+
+std::size_t ItemsetMap::find(const int* items, int length, std::uint64_t h) const {
+  std::size_t cell = 0;
+  return locate(items, length, h, cell);
+}
+
+std::size_t ItemsetMap::findOrAdd(const int* items, int length, std::uint64_t h) {
+  std::size_t i = 0;
+  const std::size_t found = locate(items, length, h, i);
+  if (found != kNone) return found;
 
   // Entry indices and pool offsets are 32-bit; a map that would outgrow them is out of memory.
   if (entries_.size() >= 0xffffffffULL - 1 || pool_.size() + length > 0xffffffffULL) {
@@ -114,13 +127,13 @@ std::size_t ItemsetMap::findOrAdd(const int* items, int length) {
     rebuildIndex(cells_.size() * 2);
     return e;
   }
-  cells_[i] = tag | (e + 1);
+  cells_[i] = (h & kTagBits) | (e + 1);
   return e;
 }
 
-std::size_t ItemsetMap::addWindowRecord(const int* items, int length, int support, int row,
-                                        int missBound) {
-  const std::size_t e = findOrAdd(items, length);
+std::size_t ItemsetMap::addWindowRecord(const int* items, int length, std::uint64_t h, int support,
+                                        int row, int missBound) {
+  const std::size_t e = findOrAdd(items, length, h);
   Entry& entry = entries_[e];
   entry.support += support;
   if (entry.lastRow != row) {
@@ -136,18 +149,36 @@ void sortItemsOf(Itemset& record) {
 }
 
 void mergeWindowRecords(ItemsetMap& map, ItemsetArray& records, int n, int row, int missBound) {
-  // The index is far larger than the caches: each record's cell is requested kAhead records
-  // before it is needed.
-  constexpr int kAhead = 8;
-  auto ready = [&](int k) {
-    sortItemsOf(records[k]);
-    map.prefetch(records[k].items.data(), records[k].length);
-  };
-  for (int k = 0; k < std::min(n, kAhead); ++k) ready(k);
-  for (int k = 0; k < n; ++k) {
-    if (k + kAhead < n) ready(k + kAhead);
-    const Itemset& record = records[k];
-    map.addWindowRecord(record.items.data(), record.length, record.support, row, missBound);
+  mergeInOrder(
+      map, n,
+      [&records](int k) {
+        sortItemsOf(records[k]);
+        return std::pair<const int*, int>(records[k].items.data(), records[k].length);
+      },
+      [&](int k, const int* items, int length, std::uint64_t h) {
+        map.addWindowRecord(items, length, h, records[k].support, row, missBound);
+      });
+}
+
+ItemsetMap& mergeScratchMap() {
+  static ItemsetMap map;
+  return map;
+}
+
+void mergeWindowRows(ItemsetMap& map, Window& window, const EntryCounts& noOfEntry, int s,
+                     int firstRow, int endRow, const std::vector<int>& missBounds,
+                     std::size_t extra) {
+  std::size_t records = extra;
+  for (int r = firstRow; r < endRow; ++r) records += static_cast<std::size_t>(noOfEntry[r][s]);
+  map.reset(records);
+  for (int r = firstRow; r < endRow; ++r) {
+    mergeWindowRecords(map, window[r][s], noOfEntry[r][s], r, missBounds[r]);
+  }
+}
+
+void appendPositiveMins(const ItemsetMap& map, std::vector<int>& values) {
+  for (std::size_t e = 0; e < map.size(); ++e) {
+    if (map.entry(e).support > 0) values.push_back(map.entry(e).support);
   }
 }
 

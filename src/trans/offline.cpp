@@ -53,7 +53,7 @@ std::vector<ItemsetArray> divideData(const std::vector<Transaction>& transaction
       if (counts[item] < minCount) continue;
       Itemset& record = records.emplace_back();
       record.length = 1;
-      record.items.assign(1, item);
+      record.items.push_back(item);
       record.support = counts[item];
     }
   }

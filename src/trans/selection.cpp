@@ -49,22 +49,40 @@ ItemsetArray getSatisfyResultNewMemoryConstraint(const CandidateTable& table, in
   return records;
 }
 
-void doStoreMore(const ItemsetArray& records, int& count, int K, double weight, int limit,
-                 int smallestMissBound, int missSum, int& last) {
+namespace {
+
+// doStoreMore over the supports of the records: supportAt(r) is record r's.
+template <typename SupportAt>
+void storeMore(SupportAt supportAt, int& count, int K, double weight, int limit,
+               int smallestMissBound, int missSum, int& last) {
   int e = calculateDeltaMax(smallestMissBound, missSum, last);
   const int B = calculateDeltaMaxBound(K, weight);
   if (count >= limit) return;
   while (e > B) {
     ++count;
-    last = records[count - 1].support;
+    last = supportAt(count - 1);
     e = calculateDeltaMax(smallestMissBound, missSum, last);
     if (count >= limit) break;
   }
   if (count >= limit) return;
-  while (count < limit && count - 1 >= 0 && records[count].support == records[count - 1].support) {
+  while (count < limit && count - 1 >= 0 && supportAt(count) == supportAt(count - 1)) {
     ++count;
-    last = records[count - 1].support;
+    last = supportAt(count - 1);
   }
+}
+
+}  // namespace
+
+void doStoreMore(const ItemsetArray& records, int& count, int K, double weight, int limit,
+                 int smallestMissBound, int missSum, int& last) {
+  storeMore([&records](int r) { return records[r].support; }, count, K, weight, limit,
+            smallestMissBound, missSum, last);
+}
+
+void doStoreMore(const int* supports, int& count, int K, double weight, int limit,
+                 int smallestMissBound, int missSum, int& last) {
+  storeMore([supports](int r) { return supports[r]; }, count, K, weight, limit, smallestMissBound,
+            missSum, last);
 }
 
 }  // namespace varnel

@@ -38,10 +38,11 @@ bool isDir(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Every case of both sets: "golden/NAME" (sound results) and "golden-legacy/NAME".
+// Every case of the sets: "golden/NAME" (sound results), "golden-legacy/NAME", and the project's
+// own recorded runs, "recorded/NAME".
 std::vector<std::string> goldenCases() {
   std::vector<std::string> cases;
-  for (const char* set : {"golden", "golden-legacy"}) {
+  for (const char* set : {"golden", "golden-legacy", "recorded"}) {
     for (const std::string& name : listDir(dataPath(set))) {
       const std::string path = std::string(set) + "/" + name;
       if (isDir(dataPath(path + "/expected"))) cases.push_back(path);
