@@ -47,17 +47,20 @@ void ParsedRange::ensureRoom(std::size_t room) {
   blocks_.push_back(std::move(block));
 }
 
-const int* ParsedRange::read(TransactionReader& reader, int& length) {
+const int* ParsedRange::read(TransactionReader& reader, int& length, int* counts) {
   if (numItems_ <= kDirectItems) {
     ensureRoom(static_cast<std::size_t>(numItems_ > 0 ? numItems_ : 0));
     Block& block = blocks_.back();
     int* items = block.items() + block.used;
-    length = reader.readInto(items);
+    length = counts != nullptr ? reader.readCounting(items, counts) : reader.readInto(items);
     block.used += static_cast<std::size_t>(length);
     lengths_.push_back(length);
     return items;
   }
   length = reader.next(scratch_);
+  if (counts != nullptr) {
+    for (int item : scratch_) ++counts[item];
+  }
   ensureRoom(scratch_.size());
   Block& block = blocks_.back();
   int* items = block.items() + block.used;

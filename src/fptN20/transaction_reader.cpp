@@ -316,9 +316,10 @@ struct TransactionReader::Impl {
     fail("item " + std::to_string(item) + " is out of range");
   }
 
-  // Reads one transaction; its items go to where(length) unless that is null.
+  // Reads one transaction; its items go to where(length) unless that is null, and each is
+  // counted into counts unless that is null.
   template <typename Where>
-  int readWith(Where where) {
+  int readWith(Where where, int* const counts = nullptr) {
     const int length = readNumber();
     if (length < 0 || length > numItems) {
       fail("length " + std::to_string(length) + " is out of range");
@@ -361,6 +362,7 @@ struct TransactionReader::Impl {
         failItem(item);
       }
       if (out != nullptr) out[k] = item;
+      if (counts != nullptr) ++counts[item];
     }
     starts = nextStarts;
     ends = nextEnds;
@@ -426,6 +428,10 @@ int TransactionReader::append(std::vector<int>& items) { return impl_->read(&ite
 
 int TransactionReader::readInto(int* items) {
   return impl_->readWith([items](int) { return items; });
+}
+
+int TransactionReader::readCounting(int* items, int* counts) {
+  return impl_->readWith([items](int) { return items; }, counts);
 }
 
 int TransactionReader::skip() { return impl_->read(nullptr); }
