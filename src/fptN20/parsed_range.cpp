@@ -49,7 +49,8 @@ void ParsedRange::ensureRoom(std::size_t room) {
 
 const int* ParsedRange::read(TransactionReader& reader, int& length, int* counts) {
   if (numItems_ <= kDirectItems) {
-    ensureRoom(static_cast<std::size_t>(numItems_ > 0 ? numItems_ : 0));
+    const auto room = static_cast<std::size_t>(numItems_ > 0 ? numItems_ : 0);
+    if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < room) ensureRoom(room);
     Block& block = blocks_.back();
     int* items = block.items() + block.used;
     length = counts != nullptr ? reader.readCounting(items, counts) : reader.readInto(items);
