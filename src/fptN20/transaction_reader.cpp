@@ -120,6 +120,9 @@ std::uint32_t wordValue(const unsigned char* p, int digits) {
   return static_cast<std::uint32_t>(value);
 }
 
+// Whether bounds holds a whole number: a start and the end after it.
+constexpr bool numberAhead(std::uint64_t bounds) { return (bounds & (bounds - 1)) != 0; }
+
 struct FreeBuffer {
   void operator()(unsigned char* memory) const { std::free(memory); }
 };
@@ -146,11 +149,11 @@ struct TransactionReader::Impl {
   std::size_t readSize = kFirstRead;
   bool eof = false;
   // The numbers of the block that starts at blockStart still to be read, one bit each at its
-  // first digit and at the blank after it: the next number is the lowest of each (a start with
-  // no end after it is a number the block cuts). No ends at a refill or a seek.
+  // first digit and one at the blank after it, so that starts and ends alternate: the next
+  // number runs from the lowest bit to the one after it (a last start with no end after it is a
+  // number the block cuts). Empty at a refill or a seek.
   std::size_t blockStart = 0;
-  std::uint64_t starts = 0;
-  std::uint64_t ends = 0;
+  std::uint64_t bounds = 0;
 
   ~Impl() {
     if (file != nullptr) std::fclose(file);
@@ -159,7 +162,7 @@ struct TransactionReader::Impl {
   // Refills the buffer; false at the end of the file.
   bool refill() {
     if (eof) return false;
-    starts = ends = 0;
+    bounds = 0;
     bufferOffset += static_cast<std::int64_t>(end);
     pos = 0;
     end = std::fread(buffer.get(), 1, readSize, file);
@@ -248,15 +251,15 @@ struct TransactionReader::Impl {
   // read as a token (a number that is long, signed, across the buffer's end, far behind
   // blanks, or a bad token). Inline in every transaction's loop.
   __attribute__((always_inline)) int readNumber() {
-    if (ends == 0 && !scanBlock()) return readOneNumber();
-    const int start = __builtin_ctzll(starts);
-    const int stop = __builtin_ctzll(ends);
-    starts &= starts - 1;
-    ends &= ends - 1;
+    if (!numberAhead(bounds) && !scanBlock()) return readOneNumber();
+    const int start = __builtin_ctzll(bounds);
+    const std::uint64_t rest = bounds & (bounds - 1);
+    const int stop = __builtin_ctzll(rest);
+    bounds = rest & (rest - 1);
     const int digits = stop - start;
     const unsigned char* const first = buffer.get() + blockStart + start;
     if (digits > kWordDigits) {
-      starts = ends = 0;
+      bounds = 0;
       pos = blockStart + static_cast<std::size_t>(start);
       return readOneNumber();
     }
@@ -268,15 +271,16 @@ struct TransactionReader::Impl {
   // Takes the masks of the block at pos: the numbers a token-by-token reading would read as runs
   // of digits followed by a blank, before the first byte that is neither digit nor blank (the 0
   // after the data is one). False when no such number ends in the block.
-  // REQUIRES: no ends left; pos is not inside a token.
+  // REQUIRES: no whole number left in bounds; pos is not inside a token.
   __attribute__((noinline)) bool scanBlock() {
     const BlockMasks masks = blockMasks(buffer.get() + pos);
     const std::uint64_t other = ~(masks.digits | masks.blanks);
     const std::uint64_t before = other == 0 ? ~std::uint64_t{0} : (other & (0 - other)) - 1;
     blockStart = pos;
-    starts = masks.digits & ~(masks.digits << 1) & before;
-    ends = masks.blanks & (masks.digits << 1) & before;
-    return ends != 0;
+    const std::uint64_t starts = masks.digits & ~(masks.digits << 1);
+    const std::uint64_t ends = masks.blanks & (masks.digits << 1);
+    bounds = (starts | ends) & before;
+    return numberAhead(bounds);
   }
 
   // The next number read as a token: blanks, then a few digits followed by a blank in the same
@@ -327,20 +331,19 @@ struct TransactionReader::Impl {
     int* const out = where(length);
     // readNumber's block path on copies of the masks and pos held in registers, written back
     // around the other paths and at the end.
-    std::uint64_t nextStarts = starts;
-    std::uint64_t nextEnds = ends;
+    std::uint64_t nextBounds = bounds;
     std::size_t at = pos;
     const unsigned char* block = buffer.get() + blockStart;
     for (int k = 0; k < length; ++k) {
       int item = 0;
       bool taken = false;
-      if (nextEnds != 0) {
-        const int start = __builtin_ctzll(nextStarts);
-        const int stop = __builtin_ctzll(nextEnds);
+      if (numberAhead(nextBounds)) {
+        const int start = __builtin_ctzll(nextBounds);
+        const std::uint64_t rest = nextBounds & (nextBounds - 1);
+        const int stop = __builtin_ctzll(rest);
         const int digits = stop - start;
         if (digits <= kWordDigits) {
-          nextStarts &= nextStarts - 1;
-          nextEnds &= nextEnds - 1;
+          nextBounds = rest & (rest - 1);
           item = static_cast<int>(digits <= kShortDigits ? shortValue(block + start, digits)
                                                          : wordValue(block + start, digits));
           at = static_cast<std::size_t>(block + stop - buffer.get());
@@ -348,12 +351,10 @@ struct TransactionReader::Impl {
         }
       }
       if (!taken) {
-        starts = nextStarts;
-        ends = nextEnds;
+        bounds = nextBounds;
         pos = at;
         item = readNumber();
-        nextStarts = starts;
-        nextEnds = ends;
+        nextBounds = bounds;
         at = pos;
         block = buffer.get() + blockStart;
       }
@@ -364,8 +365,7 @@ struct TransactionReader::Impl {
       if (out != nullptr) out[k] = item;
       if (counts != nullptr) ++counts[item];
     }
-    starts = nextStarts;
-    ends = nextEnds;
+    bounds = nextBounds;
     pos = at;
     if (length > maxLength) maxLength = length;
     ++transactionsParsed;
@@ -385,14 +385,14 @@ struct TransactionReader::Impl {
     end = 0;
     buffer[0] = 0;
     eof = false;
-    starts = ends = 0;
+    bounds = 0;
     index = point.index;
     if (point.maxLength > maxLength) maxLength = point.maxLength;
     return true;
   }
 
   bool atEnd() {
-    if (ends != 0) return false;
+    if (numberAhead(bounds)) return false;
     for (;;) {
       while (kBlank.blank[buffer[pos]]) ++pos;
       if (pos < end) return false;
