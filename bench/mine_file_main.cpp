@@ -5,6 +5,9 @@
 // itemset's support (by default one more than the range, which keeps the bound out of the way).
 // Prints the per-size counts, the result's fingerprint and the CPU seconds of the run. The run
 // takes place in a scratch directory (the miner writes its configuration and output file there).
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,15 +23,28 @@
 
 namespace {
 
+// The number of line ends of the file: one a transaction in the files the tools write. Counted
+// on the file mapped into memory, so that the count costs no copy of the file.
 int countTransactions(const std::string& path) {
-  std::FILE* in = std::fopen(path.c_str(), "r");
-  if (in == nullptr) return 0;
+  const int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) return 0;
+  struct stat info {};
   int lines = 0;
-  std::vector<char> block(1 << 20);
-  for (std::size_t got; (got = std::fread(block.data(), 1, block.size(), in)) > 0;) {
-    lines += static_cast<int>(std::count(block.data(), block.data() + got, '\n'));
+  if (fstat(fd, &info) == 0 && info.st_size > 0) {
+    const auto size = static_cast<std::size_t>(info.st_size);
+    void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (mapped != MAP_FAILED) {
+      const char* p = static_cast<const char*>(mapped);
+      const char* const end = p + size;
+      while ((p = static_cast<const char*>(
+                  std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) != nullptr) {
+        ++lines;
+        ++p;
+      }
+      munmap(mapped, size);
+    }
   }
-  std::fclose(in);
+  close(fd);
   return lines;
 }
 

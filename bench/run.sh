@@ -1,32 +1,36 @@
 #!/usr/bin/env bash
-# The benchmark suite: the exact miner, the first pass against a raw parse, and the whole
-# pipeline, on synthetic files and on the public benchmark files when they are present. Prints
-# one table at the end.
-#   bench/run.sh [--build DIR] [--data DIR] [--reps N] [--quick]
+# The benchmark suite: the exact miner, the first pass against a raw parse, the whole pipeline,
+# and reading and the exact miner as whole processes against a plain parse loop, on synthetic
+# files and on the public benchmark files when they are present. Prints one table at the end.
+#   bench/run.sh [--build DIR] [--data DIR] [--reps N] [--quick] [--before BENCH_DIR]
 # --build: the build directory (default build/, configured and built as needed);
 # --data: where the public files are looked for (default ../shared/data beside the repository;
 #   skipped when absent); --reps: repetitions per figure, medians reported (default 5);
-# --quick: one repetition and short timings, to check that everything runs.
+# --quick: one repetition and short timings, to check that everything runs; --before: the bench/
+#   directory of another build, whose whole-process rows run alternating with this build's.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=$repo/build
 data=$repo/../shared/data
 reps=5
 quick=0
+before=
 while [ $# -gt 0 ]; do
   case $1 in
     --build) build=$2; shift 2 ;;
     --data) data=$2; shift 2 ;;
     --reps) reps=$2; shift 2 ;;
     --quick) quick=1; reps=1; shift ;;
-    *) sed -n '2,10p' "$0" >&2; exit 2 ;;
+    --before) before=$2; shift 2 ;;
+    *) sed -n '2,11p' "$0" >&2; exit 2 ;;
   esac
 done
 jobs=${JOBS:-4}
 
 cmake -S "$repo" -B "$build" -DVARNEL_BENCH=ON >/dev/null
 cmake --build "$build" -j "$jobs" --target varnel varnel_generate varnel_miner_bench \
-  varnel_pipeline_bench varnel_raw_parse >/dev/null
+  varnel_pipeline_bench varnel_raw_parse varnel_mine_file varnel_plain_parse varnel_peak_memory \
+  >/dev/null
 bin=$build/bench
 work=$build/bench-data
 mkdir -p "$work"
@@ -68,4 +72,12 @@ chess 75 3196
 connect 129 67557
 FILES
 
+echo "== reading and the exact miner (whole process)" >&2
+read_flags=(--reps "$reps" --json "$work/read.json")
+[ -d "$data" ] && read_flags+=(--data "$data")
+[ -n "$before" ] && read_flags+=(--ref "$before")
+"$repo/bench/read_table.py" "$bin" "$build/varnel_generate" "$work" "${read_flags[@]}" \
+  >"$work/read.txt"
+
 python3 "$repo/bench/summarize.py" "$work/miner.json" "$pipeline"
+cat "$work/read.txt"

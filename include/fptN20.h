@@ -188,6 +188,9 @@ class TransactionReader {
   // Reads the next transaction as next does, its items to items[0 .. length - 1].
   // REQUIRES: items has room for numItems ints (the longest transaction accepted).
   int readInto(int* items);
+  // Reads the next transaction as readInto does, and adds 1 to counts[item] for each item.
+  // REQUIRES: counts has room for numItems ints.
+  int readCounting(int* items, int* counts);
   // Reads the next transaction with the same checks, discards its items and returns its length.
   int skip();
   // Moves on to transaction target as skipping every transaction before it would, with the same

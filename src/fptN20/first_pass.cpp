@@ -31,10 +31,9 @@ void pass1(int a, int b) {
   int* supports = support1.data();
   for (int t = 0; t < b; ++t) {
     int length = 0;
-    const int* items = parsedRange.read(reader, length);
+    parsedRange.read(reader, length, supports);
     if (length == 0) continue;  // an empty transaction adds nothing
     ++limit[length - 1];
-    for (int k = 0; k < length; ++k) ++supports[items[k]];
   }
   const int maxSize = reader.maxLength();
   reader.close();

@@ -58,6 +58,7 @@ struct Level {
   std::vector<int> pathBuffer;  // the prefix paths' conditional ranks, one path after another
   std::vector<WeightedPath> paths;
   std::vector<std::pair<std::uint64_t, int>> pathWords;  // paths of at most 64 ranks, and counts
+  std::vector<int> wordSlots;  // mergeEqualWords' table, all -1 between uses
   std::vector<int> open;
   PathSorter sorter;
 };
@@ -344,6 +345,43 @@ bool wordBefore(const std::pair<std::uint64_t, int>& x, const std::pair<std::uin
   return (x.first >> b) == 0;
 }
 
+// Replaces the paths of equal words by one, with the sum of their counts, in the order of their
+// first occurrences. The tree built from the sorted words stays the same: equal words sort next
+// to each other, and a word equal to the one before it only adds its count along its path.
+// The paths of a large tree repeat a lot (on T10I4D100K and retail about nine words in ten are
+// repeats, on connect one in three), and the sort then orders far fewer words.
+void mergeEqualWords(std::vector<std::pair<std::uint64_t, int>>& words, std::vector<int>& slots) {
+  constexpr std::size_t kFewWords = 64;
+  if (words.size() < kFewWords) return;
+  std::size_t size = 1;
+  int shift = 64;
+  while (size < 2 * words.size()) {
+    size <<= 1;
+    --shift;
+  }
+  if (slots.size() < size) slots.assign(size, -1);
+  const std::size_t mask = size - 1;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const auto [word, count] = words[i];
+    std::size_t h = static_cast<std::size_t>((word * 0x9e3779b97f4a7c15ull) >> shift) & mask;
+    for (;; h = (h + 1) & mask) {
+      const int at = slots[h];
+      if (at < 0) {
+        slots[h] = static_cast<int>(kept);
+        words[kept++] = {word, count};
+        break;
+      }
+      if (words[static_cast<std::size_t>(at)].first == word) {
+        words[static_cast<std::size_t>(at)].second += count;
+        break;
+      }
+    }
+  }
+  words.resize(kept);
+  std::fill(slots.begin(), slots.begin() + static_cast<std::ptrdiff_t>(size), -1);
+}
+
 void Growth::wordConditionalTree(Level& level) {
   const int* condRankOf = level.condRankOf.data();
   std::vector<std::pair<std::uint64_t, int>>& words = level.pathWords;
@@ -356,6 +394,7 @@ void Growth::wordConditionalTree(Level& level) {
     }
     if (word != 0) words.push_back({word, path.count});
   }
+  mergeEqualWords(words, level.wordSlots);
   std::sort(words.begin(), words.end(), wordBefore);
   // buildSortedPaths over the words: a path shares with the one before it the ranks below their
   // lowest differing rank.

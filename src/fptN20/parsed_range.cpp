@@ -9,10 +9,13 @@ namespace varnel {
 
 namespace {
 
-// Items per block: the first block is small, for the short ranges of buckets, and each next one
-// twice the last up to the largest.
+// Items per block: the first block is small for the short ranges of buckets, and holds about
+// kItemsPerTransaction items for every transaction of a long range (so that a whole file is
+// kept in a block or two taken as huge pages, not in many small ones); each next block is twice
+// the last up to the largest.
 constexpr std::size_t kFirstBlockItems = std::size_t{1} << 14;
 constexpr std::size_t kBlockItems = std::size_t{1} << 20;
+constexpr std::size_t kItemsPerTransaction = 8;
 // Up to this many items, a transaction is read straight into a block that has room for the
 // longest one there can be (a block then has room for four of those at least); with more, it is
 // read apart and copied.
@@ -25,14 +28,17 @@ constexpr int kReservedLengths = 1 << 16;
 void ParsedRange::start(int numItems, int count) {
   clear();
   numItems_ = numItems;
+  count_ = std::max(count, 0);  // the range asked for, until finish sets what was read
   // The range may be far longer than the file: room for a bucket's worth at most, more as read.
   lengths_.reserve(static_cast<std::size_t>(std::clamp(count, 0, kReservedLengths)));
 }
 
 void ParsedRange::ensureRoom(std::size_t room) {
   if (!blocks_.empty() && blocks_.back().capacity - blocks_.back().used >= room) return;
-  std::size_t capacity =
-      blocks_.empty() ? kFirstBlockItems : std::min(2 * blocks_.back().capacity, kBlockItems);
+  std::size_t capacity = blocks_.empty()
+                             ? std::clamp(static_cast<std::size_t>(count_) * kItemsPerTransaction,
+                                          kFirstBlockItems, kBlockItems)
+                             : std::min(2 * blocks_.back().capacity, kBlockItems);
   capacity = std::max(capacity, 4 * room);
   Block block;
   block.memory = allocateLarge(capacity * sizeof(int));
@@ -41,17 +47,21 @@ void ParsedRange::ensureRoom(std::size_t room) {
   blocks_.push_back(std::move(block));
 }
 
-const int* ParsedRange::read(TransactionReader& reader, int& length) {
+const int* ParsedRange::read(TransactionReader& reader, int& length, int* counts) {
   if (numItems_ <= kDirectItems) {
-    ensureRoom(static_cast<std::size_t>(numItems_ > 0 ? numItems_ : 0));
+    const auto room = static_cast<std::size_t>(numItems_ > 0 ? numItems_ : 0);
+    if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < room) ensureRoom(room);
     Block& block = blocks_.back();
     int* items = block.items() + block.used;
-    length = reader.readInto(items);
+    length = counts != nullptr ? reader.readCounting(items, counts) : reader.readInto(items);
     block.used += static_cast<std::size_t>(length);
     lengths_.push_back(length);
     return items;
   }
   length = reader.next(scratch_);
+  if (counts != nullptr) {
+    for (int item : scratch_) ++counts[item];
+  }
   ensureRoom(scratch_.size());
   Block& block = blocks_.back();
   int* items = block.items() + block.used;

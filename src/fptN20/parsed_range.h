@@ -21,7 +21,8 @@ class ParsedRange {
   // Starts keeping a range of count transactions read with numItems items.
   void start(int numItems, int count);
   // Reads the next transaction with reader and keeps it; returns its items and its length.
-  const int* read(TransactionReader& reader, int& length);
+  // With counts, adds 1 to counts[item] for each item read.
+  const int* read(TransactionReader& reader, int& length, int* counts = nullptr);
   // The transactions kept are the whole range: transactions first .. of file.
   void finish(const std::string& file, int first);
 

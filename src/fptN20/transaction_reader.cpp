@@ -3,10 +3,16 @@
 // per-item arrays with whatever the file holds. Every transaction read in full at the frontier of
 // the file's index extends it.
 #include <sys/stat.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <string>
 
 #include "fptN20.h"
@@ -43,6 +49,84 @@ constexpr BlankTable kBlank;
 // Numbers of at most this many digits cannot leave the 32-bit range.
 constexpr int kSafeDigits = 9;
 
+// The numbers are found a block of bytes at a time: the bytes of a block as bit masks, one bit a
+// byte, the first byte the lowest bit.
+constexpr std::size_t kBlock = 64;
+// Bytes behind the buffer's data and its 0 that a block or a word read may touch.
+constexpr std::size_t kPadding = kBlock + 8;
+// A number of up to this many digits is taken from one word.
+constexpr int kWordDigits = 7;
+
+struct BlockMasks {
+  std::uint64_t digits = 0;  // '0' .. '9'
+  std::uint64_t blanks = 0;  // as isBlank
+};
+
+// The masks of the kBlock bytes at p.
+BlockMasks blockMasks(const unsigned char* p) {
+  BlockMasks masks;
+#ifdef __SSE2__
+  const __m128i zero = _mm_set1_epi8('0');
+  const __m128i nine = _mm_set1_epi8(9);
+  const __m128i tab = _mm_set1_epi8('\t');
+  const __m128i four = _mm_set1_epi8(4);
+  const __m128i space = _mm_set1_epi8(' ');
+  for (std::size_t k = 0; k < kBlock; k += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+    // x <= limit, unsigned, as min(x, limit) == x.
+    const __m128i digit = _mm_sub_epi8(bytes, zero);
+    const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(digit, nine), digit);
+    const __m128i control = _mm_sub_epi8(bytes, tab);
+    const __m128i isBlank = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(control, four), control),
+                                         _mm_cmpeq_epi8(bytes, space));
+    masks.digits |=
+        static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(isDigit))) << k;
+    masks.blanks |=
+        static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(isBlank))) << k;
+  }
+#else
+  for (std::size_t k = 0; k < kBlock; ++k) {
+    masks.digits |= static_cast<std::uint64_t>(p[k] >= '0' && p[k] <= '9') << k;
+    masks.blanks |= static_cast<std::uint64_t>(kBlank.blank[p[k]]) << k;
+  }
+#endif
+  return masks;
+}
+
+// Up to this many digits, a number is taken from a 32-bit word.
+constexpr int kShortDigits = 4;
+
+// The value of the digits digits at p (1 .. kShortDigits), as wordValue computes it, in 32 bits.
+std::uint32_t shortValue(const unsigned char* p, int digits) {
+  std::uint32_t word;
+  std::memcpy(&word, p, sizeof word);
+  if constexpr (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__) word = __builtin_bswap32(word);
+  std::uint32_t value = (word - 0x30303030u) << (32 - 8 * digits);
+  value = ((value * (10 * 256 + 1)) >> 8) & 0x00ff00ffu;
+  return (value * (100 * 65536 + 1)) >> 16;
+}
+
+// The value of the digits digits at p (1 .. kWordDigits): the eight bytes at p as one word, the
+// digits moved to its top with the first the most significant, then combined in pairs, fours and
+// eights (the products wrap by design).
+std::uint32_t wordValue(const unsigned char* p, int digits) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  if constexpr (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__) word = __builtin_bswap64(word);
+  std::uint64_t value = (word - 0x3030303030303030ull) << (64 - 8 * digits);
+  value = ((value * (10 * 256 + 1)) >> 8) & 0x00ff00ff00ff00ffull;
+  value = ((value * (100 * 65536 + 1)) >> 16) & 0x0000ffff0000ffffull;
+  value = (value * (10000 * (std::uint64_t{1} << 32) + 1)) >> 32;
+  return static_cast<std::uint32_t>(value);
+}
+
+// Whether bounds holds a whole number: a start and the end after it.
+constexpr bool numberAhead(std::uint64_t bounds) { return (bounds & (bounds - 1)) != 0; }
+
+struct FreeBuffer {
+  void operator()(unsigned char* memory) const { std::free(memory); }
+};
+
 enum class Token { kNumber, kEnd, kNotANumber };
 
 }  // namespace
@@ -54,15 +138,22 @@ struct TransactionReader::Impl {
   int index = 0;
   int maxLength = 0;
   bool indexed = false;  // the file's index may be used and extended
-  // One byte more than is read: a 0 after the data stops every scan without a bounds test.
+  // One byte more than is read: a 0 after the data stops every scan without a bounds test. The
+  // kPadding bytes behind it start as 0s like the rest (a word read there reads known bytes).
   std::size_t capacity = 0;
-  std::unique_ptr<unsigned char[]> buffer;
+  std::unique_ptr<unsigned char[], FreeBuffer> buffer;
   std::size_t pos = 0;
   std::size_t end = 0;
   std::int64_t bufferOffset = 0;  // file offset of buffer[0]
   // Bytes the next refill asks for: a run over a short range reads little more than it needs.
   std::size_t readSize = kFirstRead;
   bool eof = false;
+  // The numbers of the block that starts at blockStart still to be read, one bit each at its
+  // first digit and one at the blank after it, so that starts and ends alternate: the next
+  // number runs from the lowest bit to the one after it (a last start with no end after it is a
+  // number the block cuts). Empty at a refill or a seek.
+  std::size_t blockStart = 0;
+  std::uint64_t bounds = 0;
 
   ~Impl() {
     if (file != nullptr) std::fclose(file);
@@ -71,6 +162,7 @@ struct TransactionReader::Impl {
   // Refills the buffer; false at the end of the file.
   bool refill() {
     if (eof) return false;
+    bounds = 0;
     bufferOffset += static_cast<std::int64_t>(end);
     pos = 0;
     end = std::fread(buffer.get(), 1, readSize, file);
@@ -155,9 +247,45 @@ struct TransactionReader::Impl {
     failInvalidDataFile(path, index, reason);
   }
 
-  // The common number: blanks, then a few digits followed by a blank in the same buffer. Inline
-  // in every transaction's loop; anything else goes to readOtherNumber.
+  // The next number: taken from the block's masks, else from those of a new block at pos, else
+  // read as a token (a number that is long, signed, across the buffer's end, far behind
+  // blanks, or a bad token). Inline in every transaction's loop.
   __attribute__((always_inline)) int readNumber() {
+    if (!numberAhead(bounds) && !scanBlock()) return readOneNumber();
+    const int start = __builtin_ctzll(bounds);
+    const std::uint64_t rest = bounds & (bounds - 1);
+    const int stop = __builtin_ctzll(rest);
+    bounds = rest & (rest - 1);
+    const int digits = stop - start;
+    const unsigned char* const first = buffer.get() + blockStart + start;
+    if (digits > kWordDigits) {
+      bounds = 0;
+      pos = blockStart + static_cast<std::size_t>(start);
+      return readOneNumber();
+    }
+    pos = blockStart + static_cast<std::size_t>(stop);
+    return static_cast<int>(digits <= kShortDigits ? shortValue(first, digits)
+                                                   : wordValue(first, digits));
+  }
+
+  // Takes the masks of the block at pos: the numbers a token-by-token reading would read as runs
+  // of digits followed by a blank, before the first byte that is neither digit nor blank (the 0
+  // after the data is one). False when no such number ends in the block.
+  // REQUIRES: no whole number left in bounds; pos is not inside a token.
+  __attribute__((noinline)) bool scanBlock() {
+    const BlockMasks masks = blockMasks(buffer.get() + pos);
+    const std::uint64_t other = ~(masks.digits | masks.blanks);
+    const std::uint64_t before = other == 0 ? ~std::uint64_t{0} : (other & (0 - other)) - 1;
+    blockStart = pos;
+    const std::uint64_t starts = masks.digits & ~(masks.digits << 1);
+    const std::uint64_t ends = masks.blanks & (masks.digits << 1);
+    bounds = (starts | ends) & before;
+    return numberAhead(bounds);
+  }
+
+  // The next number read as a token: blanks, then a few digits followed by a blank in the same
+  // buffer; anything else goes to readOtherNumber.
+  int readOneNumber() {
     const unsigned char* p = buffer.get() + pos;
     while (kBlank.blank[*p]) ++p;
     int value = 0;
@@ -187,19 +315,57 @@ struct TransactionReader::Impl {
     });
   }
 
-  // Reads one transaction; its items go to where(length) unless that is null.
+  [[noreturn]] __attribute__((noinline)) void failItem(int item) const {
+    fail("item " + std::to_string(item) + " is out of range");
+  }
+
+  // Reads one transaction; its items go to where(length) unless that is null, and each is
+  // counted into counts unless that is null.
   template <typename Where>
-  int readWith(Where where) {
+  int readWith(Where where, int* const counts = nullptr) {
     const int length = readNumber();
     if (length < 0 || length > numItems) {
       fail("length " + std::to_string(length) + " is out of range");
     }
     int* const out = where(length);
+    // readNumber's block path on copies of the masks and pos held in registers, written back
+    // around the other paths and at the end.
+    std::uint64_t nextBounds = bounds;
+    std::size_t at = pos;
+    const unsigned char* block = buffer.get() + blockStart;
     for (int k = 0; k < length; ++k) {
-      const int item = readNumber();
-      if (item < 0 || item >= numItems) fail("item " + std::to_string(item) + " is out of range");
+      int item = 0;
+      bool taken = false;
+      if (numberAhead(nextBounds)) {
+        const int start = __builtin_ctzll(nextBounds);
+        const std::uint64_t rest = nextBounds & (nextBounds - 1);
+        const int stop = __builtin_ctzll(rest);
+        const int digits = stop - start;
+        if (digits <= kWordDigits) {
+          nextBounds = rest & (rest - 1);
+          item = static_cast<int>(digits <= kShortDigits ? shortValue(block + start, digits)
+                                                         : wordValue(block + start, digits));
+          at = static_cast<std::size_t>(block + stop - buffer.get());
+          taken = true;
+        }
+      }
+      if (!taken) {
+        bounds = nextBounds;
+        pos = at;
+        item = readNumber();
+        nextBounds = bounds;
+        at = pos;
+        block = buffer.get() + blockStart;
+      }
+      if (item < 0 || item >= numItems) {
+        pos = at;
+        failItem(item);
+      }
       if (out != nullptr) out[k] = item;
+      if (counts != nullptr) ++counts[item];
     }
+    bounds = nextBounds;
+    pos = at;
     if (length > maxLength) maxLength = length;
     ++transactionsParsed;
     if (indexed && index == transactionIndex.frontier().index) {
@@ -218,12 +384,14 @@ struct TransactionReader::Impl {
     end = 0;
     buffer[0] = 0;
     eof = false;
+    bounds = 0;
     index = point.index;
     if (point.maxLength > maxLength) maxLength = point.maxLength;
     return true;
   }
 
   bool atEnd() {
+    if (numberAhead(bounds)) return false;
     for (;;) {
       while (kBlank.blank[buffer[pos]]) ++pos;
       if (pos < end) return false;
@@ -242,7 +410,9 @@ bool TransactionReader::open(const std::string& path, int numItems) {
   impl_ = std::make_unique<Impl>();
   impl_->file = file;
   impl_->capacity = bufferSizeFor(file);
-  impl_->buffer.reset(new unsigned char[impl_->capacity + 1]);
+  auto* memory = static_cast<unsigned char*>(std::calloc(impl_->capacity + 1 + kPadding, 1));
+  if (memory == nullptr) throw std::bad_alloc();
+  impl_->buffer.reset(memory);
   impl_->buffer[0] = 0;  // the sentinel of the empty buffer
   impl_->readSize = std::min(kFirstRead, impl_->capacity);
   impl_->path = path;
@@ -255,6 +425,10 @@ int TransactionReader::next(std::vector<int>& items) { return impl_->read(&items
 
 int TransactionReader::readInto(int* items) {
   return impl_->readWith([items](int) { return items; });
+}
+
+int TransactionReader::readCounting(int* items, int* counts) {
+  return impl_->readWith([items](int) { return items; }, counts);
 }
 
 int TransactionReader::skip() { return impl_->read(nullptr); }

@@ -81,6 +81,39 @@ TEST_F(ReaderTest, SkipToPassesOverLikeSkipAndKeepsTheLongestLength) {
   EXPECT_EQ(run.out, "Invalid data file, data.txt, transaction 5: ends early.\n");
 }
 
+TEST_F(ReaderTest, NumbersOfEveryDigitCountAndEveryBlankAfterThem) {
+  // Numbers are read a word at a time: every digit count up to past a word, each digit value in
+  // every place, leading zeros, and each white space byte after them.
+  const char* const numbers[] = {"0",        "7",         "10",        "99",       "305",
+                                 "4096",     "16469",     "123456",    "9876543",  "0000001",
+                                 "1234567",  "10000000",  "99999999",  "87654321", "123456789",
+                                 "00000000", "000000000", "2147483646"};
+  const char blanks[] = {' ', '\t', '\n', '\v', '\f', '\r'};
+  std::string text;
+  std::string expected;
+  int count = 0;
+  for (const char* number : numbers) {
+    for (char blank : blanks) {
+      text += std::string("1 ") + number + blank;
+      expected += "[ " + std::to_string(std::stoll(number)) + " ]";
+      ++count;
+    }
+  }
+  text += "2 5 42";  // the last number at the very end of the file
+  expected += "[ 5 42 ]";
+  EXPECT_EQ(readAll(text, count + 1, 2147483647), expected);
+}
+
+TEST_F(ReaderTest, DigitsFollowedByAByteNextToADigitAreNoNumber) {
+  // '/' and ':' lie on either side of the digits; bytes from 0xfa carry when 6 is added to them.
+  using namespace std::string_literals;
+  for (const std::string& text : {"1 12/\n"s, "1 12:\n"s, "1 3\xfa\n"s, "1 3\xff\n"s, "1 45\x80\n"s,
+                                  "1 1234567\xf9\n"s, "1 9\0\n"s}) {
+    EXPECT_EQ(readAll(text, 1), "Invalid data file, data.txt, transaction 0: not a number.\n")
+        << text;
+  }
+}
+
 TEST_F(ReaderTest, NumbersAcrossBufferBoundaries) {
   // Long enough to need several buffers; the numbers fall on every possible boundary offset.
   std::string text;
