@@ -287,8 +287,9 @@ void destroyTree(FPNode* node, int depth);
 
 // ---------------------------------------------------------------------------------------------
 // Per-size lists of admitted itemsets. A list is in descending support, and among equal supports
-// the entry inserted last comes first. It is kept unordered, each entry with its insertion
-// number, and put in list order when read (largeListOrder). Entries that can no longer be among
+// the entry inserted last comes first. It is kept in insertion order (an entry's position tells
+// its insertion number apart from any other's), and put in list order when read
+// (largeListOrder). Entries that can no longer be among
 // the first N or tied with the N-th are dropped; numLarge still counts every insertion.
 // ---------------------------------------------------------------------------------------------
 // Entries are dropped only once a list holds at least this many.
@@ -296,15 +297,13 @@ inline constexpr std::size_t kFirstPrune = 4096;
 
 struct LargeNode {
   int support = 0;
-  std::int64_t sequence = 0;  // insertion number within its list
 };
 
 struct LargeList {
-  std::vector<LargeNode> entries;  // in insertion order, less those dropped
-  std::vector<int> items;          // size items per entry, entry e at e * size
-  std::vector<int> limitHeap;      // min-heap of the limit largest supports (threshold raise)
-  int maxSupport = 0;              // largest support inserted (the head)
-  std::int64_t nextSequence = 0;
+  std::vector<LargeNode> entries;     // in insertion order, less those dropped
+  std::vector<int> items;             // size items per entry, entry e at e * size
+  std::vector<int> limitHeap;         // min-heap of the limit largest supports (threshold raise)
+  int maxSupport = 0;                 // largest support inserted (the head)
   std::size_t pruneAt = kFirstPrune;  // entry count at which hopeless entries are dropped next
 };
 

@@ -1,7 +1,8 @@
 // The per-size lists of admitted itemsets and the threshold raise.
 //
-// A list is kept as appended entries with their insertion numbers; sorting them by support
-// (descending) and then by insertion number (descending) gives the list order. The raise needs
+// A list is kept as appended entries, so that an entry's position orders it by insertion (dropping
+// entries keeps the order of the rest); sorting them by support (descending) and then by
+// position (descending) gives the list order. The raise needs
 // the support at position limit of that order, which is the limit-th largest support inserted: a
 // min-heap of the limit largest supports keeps it at its top.
 #include <algorithm>
@@ -82,7 +83,7 @@ void dropHopeless(LargeList& list, int size) {
 void addToLargeList(const int* items, int support, int index) {
   LargeList& list = largeItemset[index];
   const int size = index + 1;
-  list.entries.push_back({support, list.nextSequence++});
+  list.entries.push_back({support});
   list.items.insert(list.items.end(), items, items + size);
   ++numLarge[index];
   if (numLarge[index] == 1 || support > list.maxSupport) list.maxSupport = support;
@@ -120,10 +121,9 @@ void addToLargeList(const int* items, int support, int index) {
 
 namespace {
 
-// Puts positions of entries in list order: support descending, then insertion number descending.
-// REQUIRES: order ascending. Entries lie in insertion order, so a later position has a larger
-// insertion number, and the list order is a counting sort by support taken over the positions
-// from the last to the first: within a support, the later entry comes first. Supports spread
+// Puts positions of entries in list order: support descending, then position descending (the
+// later insertion first). REQUIRES: order ascending. The list order is then a counting sort by
+// support taken over the positions from the last to the first. Supports spread
 // much wider than the list (a whole file's range) go through a comparison sort instead.
 void sortInListOrder(std::vector<int>& order, const std::vector<LargeNode>& entries) {
   if (order.size() < 2) return;
@@ -139,7 +139,7 @@ void sortInListOrder(std::vector<int>& order, const std::vector<LargeNode>& entr
       if (entries[x].support != entries[y].support) {
         return entries[x].support > entries[y].support;
       }
-      return entries[x].sequence > entries[y].sequence;
+      return x > y;
     });
     return;
   }

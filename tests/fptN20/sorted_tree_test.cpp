@@ -215,7 +215,7 @@ TEST_F(MainTreeTest, ACutIsTheWholeOrderCutAfterTheNthEntryAndItsTies) {
       N = n;
       LargeList& list = largeItemset[1];
       for (int e = 0; e < 60; ++e) {
-        list.entries.push_back({1 + static_cast<int>(random() % spread), list.nextSequence++});
+        list.entries.push_back({1 + static_cast<int>(random() % spread)});
         list.items.insert(list.items.end(), {e, e + 1});
       }
       EXPECT_EQ(largeListCut(1), cutOfTheWholeOrder(1));
