@@ -158,18 +158,18 @@ struct Recount {
 
 class BoundsRecountTest : public testing::TempDirTest {
  protected:
-  // Runs the configuration of c (the word legacy after epsilon when legacy) on its transactions
-  // as the program does, and returns the answer.
-  Answer run(const RecountCase& c, const Transactions& transactions, bool legacy) {
+  // Runs the configuration of c (the word legacy after epsilon when legacySetting) on its
+  // transactions as the program does, and returns the answer.
+  Answer run(const RecountCase& c, const Transactions& transactions, bool legacySetting) {
     writeFile("data.txt", transactionFile(transactions));
     writeFile("configSample.txt",
               std::to_string(c.topK) + " " + std::to_string(c.expectedK) + " 0.01 " +
                   std::to_string(c.source.items) + " " + std::to_string(kNumTrans) +
                   " 0.5\ndata.txt tree.txt out.txt\n" + std::to_string(c.noOfBucket) + " " +
                   std::to_string(c.bucketSize) + " " + std::to_string(c.curBucketNo) + "\n" +
-                  c.epsilon + (legacy ? " legacy\n" : "\n"));
+                  c.epsilon + (legacySetting ? " legacy\n" : "\n"));
     varnel_input("configSample.txt");
-    EXPECT_EQ(varnel::legacy, legacy);
+    EXPECT_EQ(varnel::legacy, legacySetting);
     ReportFiles reports;
     EXPECT_TRUE(reports.open());
     std::vector<double> weights(expectedK, 1.0);
@@ -185,9 +185,9 @@ class BoundsRecountTest : public testing::TempDirTest {
   }
 
   // Runs c and recounts every answer over the window's transactions.
-  Recount recount(const RecountCase& c, bool legacy) {
+  Recount recount(const RecountCase& c, bool legacySetting) {
     const Transactions all = transactionsOf(c.source, (c.curBucketNo + 1) * c.bucketSize);
-    const Answer answer = run(c, all, legacy);
+    const Answer answer = run(c, all, legacySetting);
     // The window ends with the last noOfBucket buckets of 0 .. curBucketNo.
     const int firstBucket = std::max(0, c.curBucketNo - c.noOfBucket + 1);
     Transactions window(all.begin() + firstBucket * c.bucketSize, all.end());

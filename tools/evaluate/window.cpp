@@ -31,7 +31,7 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 
 }  // namespace
 
-SizeResults exactTopK(const std::string& dataPath, WindowRange range, int topK, int sizes,
+SizeResults exactTopK(const std::string& dataPath, WindowRange range, int k, int sizes,
                       bool legacySetting, std::vector<int>& counts) {
   tools::ScratchDir scratch("varnel_evaluate");
   const std::string data = scratch.file("data.txt");
@@ -53,7 +53,7 @@ SizeResults exactTopK(const std::string& dataPath, WindowRange range, int topK, 
   SizeResults result;
   try {
     tools::QuietStdout quiet;
-    result = processZEPO(config, range.first, range.count, topK, sizes, counts);
+    result = processZEPO(config, range.first, range.count, k, sizes, counts);
   } catch (const Failure& failure) {
     legacy = setting;
     runConfig = checked;
