@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecountCase{"IndependentItemsTies", independent(10, 400), 5, 3, 3, 40, 6, "0.5"},
         RecountCase{"IndependentSparse", independent(60, 80), 8, 4, 4, 50, 8, "1"},
         RecountCase{"IndependentDense", independent(12, 700), 10, 4, 3, 30, 5, "0.1"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Slices, SoundBoundsTest,
@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecountCase{"T10I4D100KSmallBuckets", slice("T10I4D100K.txt", 870), 10, 3, 4, 100, 9, "1"},
         RecountCase{"Retail", slice("retail.txt", 16470), 5, 3, 2, 250, 3, "1"},
         RecountCase{"RetailSmallBuckets", slice("retail.txt", 16470), 10, 2, 4, 50, 19, "0.1"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 // The recount sees bounds that do not hold: the same run with the word legacy keeps the list
 // limits, starting thresholds and miss bounds of the method as first described, and some of its

@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EmptySelectionTest,
                                                     singleItems({{3, 34}, {4, 30}, {5, 27}}),
                                                 {34, 30, 27},
                                                 {34}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST_F(BucketMiningTest, HelloOncePerSizeReachingTheSelectionWhenExpectedKIsThree) {
   // Pairs {0, 1} three times and the single item 2: sizes 1 and 2 have results, size 3 none.

@@ -264,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MergeCase{"HotItemsThreeSizes", 60, 100, 4, 2, 3, 4, 70, 7},
                       MergeCase{"FewHotItemsEarlyStop", 100, 150, 3, 1, 3, 2, 90, 8},
                       MergeCase{"ManyHotItemsWideWindow", 100, 150, 4, 3, 2, 5, 60, 9}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 }  // namespace
 }  // namespace varnel
