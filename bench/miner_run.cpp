@@ -7,12 +7,12 @@
 
 namespace varnel::bench {
 
-MinerRun runMiner(const std::string& dataPath, int numItem, int numTrans, int topN, int sizes,
+MinerRun runMiner(const std::string& dataPath, int itemCount, int transCount, int topN, int sizes,
                   int first, int count) {
   std::FILE* config = std::fopen("configSample.txt", "w");
   if (config == nullptr) failCantOpenConfig("configSample.txt");
   std::fprintf(config, "%d %d 0.01 %d %d 0.5\n%s tree.txt out.txt\n1 %d 0\n0.5\n", topN, sizes,
-               numItem, numTrans, dataPath.c_str(), count > 0 ? count : 1);
+               itemCount, transCount, dataPath.c_str(), count > 0 ? count : 1);
   std::fclose(config);
 
   MinerRun run;
@@ -52,23 +52,23 @@ std::string describe(const MinerRun& run) {
   return text;
 }
 
-void runFirstPass(const std::string& dataPath, int numItem, int topN, int sizes, int first,
+void runFirstPass(const std::string& dataPath, int itemCount, int topN, int sizes, int first,
                   int count) {
-  N = topN < numItem ? topN : numItem;
+  N = topN < itemCount ? topN : itemCount;
   expectedK = sizes;
-  varnel::numItem = numItem;
+  varnel::numItem = itemCount;
   dataFile = dataPath;
   tools::QuietStdout quiet;  // the miner prints its statistics
   pass1(first, count);
   destroy();
 }
 
-ParseFigures rawParse(const std::string& dataPath, int numItem) {
+ParseFigures rawParse(const std::string& dataPath, int itemCount) {
   TransactionReader reader;
-  if (!reader.open(dataPath, numItem)) failCantOpenDataFile(dataPath);
+  if (!reader.open(dataPath, itemCount)) failCantOpenDataFile(dataPath);
   ParseFigures figures;
   // Room for the longest transaction the reader accepts, as the first pass reads them.
-  std::vector<int> items(static_cast<std::size_t>(numItem > 0 ? numItem : 0));
+  std::vector<int> items(static_cast<std::size_t>(itemCount > 0 ? itemCount : 0));
   while (!reader.atEnd()) {
     const int length = reader.readInto(items.data());
     ++figures.transactions;

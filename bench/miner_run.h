@@ -17,16 +17,16 @@ struct MinerRun {
   double cpuSeconds = 0;  // user + system time of the processZEPO call
 };
 
-// Writes configSample.txt in the working directory for dataPath (numItem items, numTrans as the
+// Writes configSample.txt in the working directory for dataPath (itemCount items, transCount as the
 // configured transaction count), then runs processZEPO over count transactions from first.
 // Failures propagate as varnel::Failure.
-MinerRun runMiner(const std::string& dataPath, int numItem, int numTrans, int topN, int sizes,
+MinerRun runMiner(const std::string& dataPath, int itemCount, int transCount, int topN, int sizes,
                   int first, int count);
 
 // The first pass alone over count transactions from first, as a run with topN and sizes would
 // make it (configuration globals set as input sets them), output silenced; the run state is
 // released afterwards. Failures propagate as varnel::Failure.
-void runFirstPass(const std::string& dataPath, int numItem, int topN, int sizes, int first,
+void runFirstPass(const std::string& dataPath, int itemCount, int topN, int sizes, int first,
                   int count);
 
 // What a raw parse of a transaction file saw.
@@ -37,7 +37,7 @@ struct ParseFigures {
 };
 // Reads and parses every number of the file with the transaction reader, and nothing else.
 // Failures (a bad file) propagate as varnel::Failure.
-ParseFigures rawParse(const std::string& dataPath, int numItem);
+ParseFigures rawParse(const std::string& dataPath, int itemCount);
 
 // A fingerprint of a result: every item and support, in order.
 std::uint64_t fingerprint(const MinerRun& run);

@@ -51,15 +51,15 @@ void addEntry(ItemsetArray& array, int n, const int* items, int length, int supp
 // ---- Bucket window ----
 // Admits a new summary: into row filled while the window is not full, otherwise shifting the
 // rows up and releasing the evicted oldest summary. The summary's arrays move into the window
-// (summary is left with empty arrays); counts is copied into noOfEntry.
+// (summary is left with empty arrays); counts is copied into entryCounts.
 // REQUIRES: 0 <= filled <= rows; summary and counts hold sizes entries.
 void switchBucket(Window& window, int filled, int rows, SizeResults& summary,
-                  const std::vector<int>& counts, int sizes, EntryCounts& noOfEntry);
+                  const std::vector<int>& counts, int sizes, EntryCounts& entryCounts);
 // Releases one summary (every array of a size whose count is not 0).
 void freeBucket(SizeResults& summary, const std::vector<int>& counts, int sizes);
-// Sum of noOfEntry[r][s] over r < rows and s < sizes.
+// Sum of entryCounts[r][s] over r < rows and s < sizes.
 int evaluateNoOfEntryBucket(const Window& window, int rows, int sizes,
-                            const EntryCounts& noOfEntry);
+                            const EntryCounts& entryCounts);
 // Debug walk over a summary; writes nothing.
 void printBucket(FILE* out, const SizeResults& summary, const std::vector<int>& counts, int sizes);
 
@@ -103,7 +103,7 @@ using RankTable = std::vector<EntryPos>;
 class CandidateTable {
  public:
   CandidateTable() = default;
-  explicit CandidateTable(int noOfSlot);
+  explicit CandidateTable(int slots);
 
   int noOfSlots() const { return static_cast<int>(slots_.size()); }
   const HashSlot& slot(int i) const { return slots_[i]; }
@@ -245,53 +245,54 @@ ItemsetMap& mergeScratchMap();
 // The window's part of a merge of size index s: empties map (keeping room for extra more
 // entries) and merges the retained records of rows firstRow .. endRow - 1 in ascending order,
 // missBounds[r] being row r's miss bound.
-void mergeWindowRows(ItemsetMap& map, Window& window, const EntryCounts& noOfEntry, int s,
+void mergeWindowRows(ItemsetMap& map, Window& window, const EntryCounts& entryCounts, int s,
                      int firstRow, int endRow, const std::vector<int>& missBounds,
                      std::size_t extra = 0);
 // Appends to values the support of every entry of map whose support is positive: the positive
 // mins of a merge.
 void appendPositiveMins(const ItemsetMap& map, std::vector<int>& values);
 
-// Sum of the items modulo noOfSlot, as the candidate tables place an itemset.
-// REQUIRES: noOfSlot >= 1.
-int slotOfItems(const int* items, int length, int noOfSlot);
+// Sum of the items modulo slots, as the candidate tables place an itemset.
+// REQUIRES: slots >= 1.
+int slotOfItems(const int* items, int length, int slots);
 // The K-th largest of values (each a positive min; equal values count separately), or -1 when
 // there are fewer than K; sets f1 to the largest, 0 when there is none. Reorders values.
 int kthLargestMin(std::vector<int>& values, int K);
-// Writes the slot headers of printHash for noOfSlot slots.
-void printSlotHeaders(FILE* out, int noOfSlot);
+// Writes the slot headers of printHash for slots 0 .. slots - 1.
+void printSlotHeaders(FILE* out, int slots);
 
-// A new table of noOfSlot empty slots. REQUIRES: noOfSlot >= 1.
-CandidateTable allocateHash(int noOfSlot);
+// A new table of `slots` empty slots. REQUIRES: slots >= 1.
+CandidateTable allocateHash(int slots);
 // Releases every entry of the table; the table keeps its empty slots.
-void freeHash(int noOfSlot, CandidateTable& table);
+void freeHash(int slots, CandidateTable& table);
 // Sorts items[0 .. n - 1] in place, ascending.
 void top_sortItemset(int* items, int n);
 // Appends a bucket number to the entry (no duplicate check).
 void addBucketNo(AnsEntry& entry, int bucketNo);
 // Merges a window record: sorts items in place, then adds support and the bucket number to the
 // itemset's entry, or appends a new entry (min = max = 0, newSupport 0, rank -1).
-// REQUIRES: table has noOfSlot slots; items are non-negative.
+// REQUIRES: table has `slots` slots; items are non-negative.
 void ans_addEntry(int bucketNo, int* items, int length, int support, CandidateTable& table,
-                  int noOfSlot);
+                  int slots);
 // Merges a record of the newest bucket's list at rank: sorts items in place; a matched entry
 // gains support in support, min and max, takes newSupport = support and rank; a new entry gets
 // min = support, max = support + missSum. Returns the entry's position, which the caller stores
 // in its rank table at rank (positions never move, so no other rank needs re-pointing).
 // REQUIRES: as ans_addEntry.
 EntryPos ans_addEntryNew(int bucketNo, int* items, int length, int support, CandidateTable& table,
-                         int noOfSlot, int missSum, int rank);
-// min = support; max = support + the miss bounds of the buckets 0 .. m - 1 the entry lacks.
-// REQUIRES: missBounds has at least m values.
-void findMinMax_entry(AnsEntry& entry, int m, const std::vector<int>& missBounds);
-void findMinMax(CandidateTable& table, int noOfSlot, int m, const std::vector<int>& missBounds);
+                         int slots, int missSum, int rank);
+// min = support; max = support + the miss bounds of the buckets 0 .. rows - 1 the entry lacks.
+// REQUIRES: missBounds has at least rows values.
+void findMinMax_entry(AnsEntry& entry, int rows, const std::vector<int>& missBounds);
+void findMinMax(CandidateTable& table, int slots, int rows, const std::vector<int>& missBounds);
 // As findMinMax_entry, counting missing buckets from 1 - notFull (row 0 is skipped when the
 // window is full, notFull 0).
-void findMinMaxNew_entry(AnsEntry& entry, int m, const std::vector<int>& missBounds, int notFull);
-void findMinMaxNew(CandidateTable& table, int noOfSlot, int m, const std::vector<int>& missBounds,
+void findMinMaxNew_entry(AnsEntry& entry, int rows, const std::vector<int>& missBounds,
+                         int notFull);
+void findMinMaxNew(CandidateTable& table, int slots, int rows, const std::vector<int>& missBounds,
                    int notFull);
 // Writes " Slot %d\n" and " ---------\n" for every slot (entries add nothing).
-void printHash(FILE* out, const CandidateTable& table, int noOfSlot);
+void printHash(FILE* out, const CandidateTable& table, int slots);
 // Debug walk over an entry; writes nothing.
 void printHashEntry(FILE* out, const AnsEntry& entry);
 // Debug listing of the first noOfRanks ranks, to standard output and out.
@@ -306,15 +307,16 @@ void printRankEntry(FILE* out, const CandidateTable& table, const RankTable& ran
 //   list's first support (kept as the record beyond the count), and 0 with it.
 int missBoundOf(const ItemsetArray& records, int retained);
 // Per row r < rows, missBoundOf row r's records of size s and their count.
-std::vector<int> missBoundsOf(const Window& window, const EntryCounts& noOfEntry, int rows, int s);
+std::vector<int> missBoundsOf(const Window& window, const EntryCounts& entryCounts, int rows,
+                              int s);
 
 // ---- Bounds and selection ----
 // The K-th largest min among the entries with a positive min (equal values count separately),
 // or -1 when fewer than K entries have one. Sets f1 to the largest positive min, 0 when none.
-int find_Kmin(const CandidateTable& table, int noOfSlot, int K);
+int find_Kmin(const CandidateTable& table, int slots, int K);
 // Every entry with max >= bound, in slot order and entry order, as a new array; count receives
 // its length.
-std::vector<BoundedItemset> getSatisfyResult(const CandidateTable& table, int noOfSlot, int bound,
+std::vector<BoundedItemset> getSatisfyResult(const CandidateTable& table, int slots, int bound,
                                              int& count);
 // Selection over the newest bucket's n ranked results: count receives 1 + the last rank below
 // min(optimalRank, n) whose entry has max >= bound and a non-zero newSupport, or 0 when none.
@@ -326,12 +328,12 @@ ItemsetArray getSatisfyResultNewMemoryConstraint(const CandidateTable& table, in
                                                  int& count);
 // Lengthens the retained prefix of records (count, last = support of its last record): one
 // record at a time while calculateDeltaMax exceeds calculateDeltaMaxBound, then over the records
-// that tie the last one; never beyond limit.
-// REQUIRES: records holds at least limit records; f1 set by find_Kmin for the same size.
-void doStoreMore(const ItemsetArray& records, int& count, int K, double weight, int limit,
+// that tie the last one; never beyond maxCount.
+// REQUIRES: records holds at least maxCount records; f1 set by find_Kmin for the same size.
+void doStoreMore(const ItemsetArray& records, int& count, int K, double weight, int maxCount,
                  int smallestMissBound, int missSum, int& last);
-// doStoreMore over the records' supports alone. REQUIRES: supports holds at least limit values.
-void doStoreMore(const int* supports, int& count, int K, double weight, int limit,
+// doStoreMore over the records' supports alone. REQUIRES: supports holds at least maxCount values.
+void doStoreMore(const int* supports, int& count, int K, double weight, int maxCount,
                  int smallestMissBound, int missSum, int& last);
 // c + v - b - 1 when b < v, else c (32-bit arithmetic).
 int calculateDeltaMax(int b, int c, int v);
@@ -346,41 +348,41 @@ int findOptimalRank(int K, int r, double w, int T);
 // Mines transactions first .. last (inclusive) into a bucket summary; counts receives its
 // per-size retained counts. With filled 0 the summary is the exact result for N = optimal rank,
 // whole; otherwise the bucket is mined against the window (findNewBucket).
-// The caller owns the summary. REQUIRES: weights holds expectedK values; debugFilePtr is open.
-SizeResults createNewBucket(const std::string& path, int first, int last, int topK, int expectedK,
-                            const std::vector<double>& weights, Window& windowResults,
-                            EntryCounts& noOfEntry, int filled, int noOfBucket,
-                            std::vector<int>& counts, int bucketSize);
+// The caller owns the summary. REQUIRES: weights holds sizes values; debugFilePtr is open.
+SizeResults createNewBucket(const std::string& path, int first, int last, int k, int sizes,
+                            const std::vector<double>& weights, Window& window,
+                            EntryCounts& entryCounts, int filled, int rows,
+                            std::vector<int>& counts, int transPerBucket);
 // Mines a later bucket against the window rows that stay (every row in use while the window is
 // not full, all but row 0 once it is) and keeps of each size's ranked exact list the prefix the
 // bounds require. A size's array holds exactly its counts[s] records, with ascending items and
 // their supports in this bucket; when counts[s] is 0 it is empty, or holds the list's first
 // record when the list was not empty and the run is not legacy (see Window). Sorts the items of the
 // merged window records in place; sets f1. Writes "in findNewBucket\n" to debugFilePtr and, with
-// expectedK 3, "hello\n" to standard output per size that reaches the selection. REQUIRES: 1 <=
-// filled <= noOfBucket; weights holds expectedK values; debugFilePtr is open.
-SizeResults findNewBucket(const std::string& path, int first, int last, Window& windowResults,
-                          int filled, int noOfBucket, EntryCounts& noOfEntry, int topK,
-                          int expectedK, const std::vector<double>& weights,
-                          std::vector<int>& counts, int bucketSize);
+// sizes == 3, "hello\n" to standard output per size that reaches the selection. REQUIRES: 1 <=
+// filled <= rows; weights holds sizes values; debugFilePtr is open.
+SizeResults findNewBucket(const std::string& path, int first, int last, Window& window, int filled,
+                          int rows, EntryCounts& entryCounts, int k, int sizes,
+                          const std::vector<double>& weights, std::vector<int>& counts,
+                          int transPerBucket);
 
 // ---- Final answer ----
 // The approximate top-K answer over rows 0 .. filled - 1; counts receives its per-size counts.
-// A size's records are every candidate whose max reaches the topK-th largest min, in slot and
-// entry order (none when fewer than topK candidates have a positive min). Sorts the items of
+// A size's records are every candidate whose max reaches the k-th largest min, in slot and
+// entry order (none when fewer than k candidates have a positive min). Sorts the items of
 // the window's retained records in place; sets f1. Writes "Printing hash...\n" to standard
 // output and debugFilePtr, then the per-size table dumps to debugFilePtr.
 // REQUIRES: debugFilePtr is open.
-Answer findItemset(Window& windowResults, int filled, EntryCounts& noOfEntry, int topK,
-                   int expectedK, std::vector<int>& counts);
+Answer findItemset(Window& window, int filled, EntryCounts& entryCounts, int k, int sizes,
+                   std::vector<int>& counts);
 
 // ---- Pipeline and reports ----
 // The whole stream experiment on the transaction file that the configuration at path names:
-// buckets 0 .. curBucketNo of bucketSize transactions each, every bucket's summary
-// (createNewBucket) admitted to a window of at most noOfBucket rows (switchBucket), then the
+// buckets 0 .. lastBucket of transPerBucket transactions each, every bucket's summary
+// (createNewBucket) admitted to a window of at most windowRows rows (switchBucket), then the
 // answer over the window (findItemset) and the exact miner over the window's transactions
-// (processZEPO). Returns the answer; counts (expectedK entries) receives its per-size counts.
-// noOfTrans and noOfItem are not read.
+// (processZEPO). Returns the answer; counts (sizes entries) receives its per-size counts.
+// transCount and itemCount are not read.
 // Writes: standard output (a bucket's heading and progress, the miners' statistics lines, the
 // answer phase's lines, the two "build tree time:" CPU blocks, "Memory Usage : %d"); debugFilePtr
 // (every bucket's summary, the window before and after each switch, findItemset's dumps, the
@@ -389,12 +391,12 @@ Answer findItemset(Window& windowResults, int filled, EntryCounts& noOfEntry, in
 // number and user CPU seconds) and time.txt (the CPU blocks "Data Stream" and "ZEPO"), both
 // created here; every miner run empties outFile; the progress line goes to standard error when
 // it is a terminal (BucketProgress). Sets windowResults, noOfEntry, memoryUsage and f1.
-// REQUIRES: debugFilePtr and countFilePtr are open; the values varnel_input accepts (noOfBucket
-// and bucketSize at least 1, curBucketNo at least 0, (curBucketNo + 1) * bucketSize and
-// noOfBucket * bucketSize within int); weights holds expectedK values. A transaction file with
-// fewer than (curBucketNo + 1) * bucketSize transactions ends the run (the reader's failure).
-Answer processData(const std::string& path, int noOfTrans, int noOfItem, int noOfBucket,
-                   int bucketSize, int curBucketNo, int topK, int expectedK,
+// REQUIRES: debugFilePtr and countFilePtr are open; the values varnel_input accepts (windowRows
+// and transPerBucket at least 1, lastBucket at least 0, (lastBucket + 1) * transPerBucket and
+// windowRows * transPerBucket within int); weights holds sizes values. A transaction file with
+// fewer than (lastBucket + 1) * transPerBucket transactions ends the run (the reader's failure).
+Answer processData(const std::string& path, int transCount, int itemCount, int windowRows,
+                   int transPerBucket, int lastBucket, int k, int sizes,
                    const std::vector<double>& weights, std::vector<int>& counts);
 // Writes the answer to standard output, to mirror and to count.txt.
 void printTopOutput(FILE* mirror, const Answer& answer, const std::vector<int>& counts, int sizes);
@@ -423,7 +425,7 @@ std::vector<ItemsetArray> divideData(const std::vector<Transaction>& transaction
 
 // The entries of table with max >= bound and a non-zero newSupport, in slot and entry order, as
 // Itemset records carrying newSupport; count receives their number.
-ItemsetArray getSatisfyResultNew(const CandidateTable& table, int noOfSlot, int bound, int& count);
+ItemsetArray getSatisfyResultNew(const CandidateTable& table, int slots, int bound, int& count);
 
 // The distribution of items over the number of buckets in which they are frequent, from the
 // size-1 records of results[0 .. buckets - 1] (recordCounts[b] of bucket b; items outside

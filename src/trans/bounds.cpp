@@ -12,27 +12,27 @@ namespace varnel {
 
 namespace {
 
-// min = support; max = support + the miss bounds of the buckets start .. m - 1 that the entry
+// min = support; max = support + the miss bounds of the buckets start .. rows - 1 that the entry
 // has no record from.
-void bound(AnsEntry& entry, int start, int m, const std::vector<int>& missBounds,
+void bound(AnsEntry& entry, int start, int rows, const std::vector<int>& missBounds,
            std::vector<char>& marked) {
-  marked.assign(m, 0);
+  marked.assign(rows, 0);
   for (int b : entry.bucketNo) {
-    if (b >= 0 && b < m) marked[b] = 1;
+    if (b >= 0 && b < rows) marked[b] = 1;
   }
   entry.min = entry.support;
   entry.max = entry.support;
-  for (int b = start; b < m; ++b) {
+  for (int b = start; b < rows; ++b) {
     if (!marked[b]) entry.max += missBounds[b];
   }
 }
 
-void boundAll(CandidateTable& table, int noOfSlot, int start, int m,
+void boundAll(CandidateTable& table, int slots, int start, int rows,
               const std::vector<int>& missBounds) {
   std::vector<char> marked;
-  for (int i = 0; i < noOfSlot; ++i) {
+  for (int i = 0; i < slots; ++i) {
     for (int k = 0; k < table.slot(i).count; ++k) {
-      bound(table.entry(EntryPos{i, k}), start, m, missBounds, marked);
+      bound(table.entry(EntryPos{i, k}), start, rows, missBounds, marked);
     }
   }
 }
@@ -72,29 +72,31 @@ int missBoundOf(const ItemsetArray& records, int retained) {
   return 0;
 }
 
-std::vector<int> missBoundsOf(const Window& window, const EntryCounts& noOfEntry, int rows, int s) {
+std::vector<int> missBoundsOf(const Window& window, const EntryCounts& entryCounts, int rows,
+                              int s) {
   std::vector<int> bounds(rows, 0);
-  for (int r = 0; r < rows; ++r) bounds[r] = missBoundOf(window[r][s], noOfEntry[r][s]);
+  for (int r = 0; r < rows; ++r) bounds[r] = missBoundOf(window[r][s], entryCounts[r][s]);
   return bounds;
 }
 
-void findMinMax_entry(AnsEntry& entry, int m, const std::vector<int>& missBounds) {
+void findMinMax_entry(AnsEntry& entry, int rows, const std::vector<int>& missBounds) {
   std::vector<char> marked;
-  bound(entry, 0, m, missBounds, marked);
+  bound(entry, 0, rows, missBounds, marked);
 }
 
-void findMinMax(CandidateTable& table, int noOfSlot, int m, const std::vector<int>& missBounds) {
-  boundAll(table, noOfSlot, 0, m, missBounds);
+void findMinMax(CandidateTable& table, int slots, int rows, const std::vector<int>& missBounds) {
+  boundAll(table, slots, 0, rows, missBounds);
 }
 
-void findMinMaxNew_entry(AnsEntry& entry, int m, const std::vector<int>& missBounds, int notFull) {
+void findMinMaxNew_entry(AnsEntry& entry, int rows, const std::vector<int>& missBounds,
+                         int notFull) {
   std::vector<char> marked;
-  bound(entry, 1 - notFull, m, missBounds, marked);
+  bound(entry, 1 - notFull, rows, missBounds, marked);
 }
 
-void findMinMaxNew(CandidateTable& table, int noOfSlot, int m, const std::vector<int>& missBounds,
+void findMinMaxNew(CandidateTable& table, int slots, int rows, const std::vector<int>& missBounds,
                    int notFull) {
-  boundAll(table, noOfSlot, 1 - notFull, m, missBounds);
+  boundAll(table, slots, 1 - notFull, rows, missBounds);
 }
 
 int kthLargestMin(std::vector<int>& values, int K) {
@@ -104,11 +106,11 @@ int kthLargestMin(std::vector<int>& values, int K) {
   return values[K - 1];
 }
 
-int find_Kmin(const CandidateTable& table, int noOfSlot, int K) {
+int find_Kmin(const CandidateTable& table, int slots, int K) {
   // Taking the largest remaining positive min K times over the slots yields the positive mins
   // in non-increasing order; the K-th of them is the K-th largest, ties counted separately.
   std::vector<int> positive;
-  for (int i = 0; i < noOfSlot; ++i) {
+  for (int i = 0; i < slots; ++i) {
     for (const AnsEntry& entry : table.slot(i).entries) {
       if (entry.min > 0) positive.push_back(entry.min);
     }

@@ -32,24 +32,23 @@ constexpr std::int64_t kRequestPerRank = 100;
 
 int clampToInt(std::int64_t x) { return static_cast<int>(std::min<std::int64_t>(x, INT_MAX)); }
 
-int optimalRankOf(int topK, int noOfBucket, const std::vector<double>& weights, int bucketSize) {
-  return findOptimalRank(topK, noOfBucket, weights[0],
-                         clampToInt(std::int64_t{noOfBucket} * bucketSize));
+int optimalRankOf(int k, int rows, const std::vector<double>& weights, int transPerBucket) {
+  return findOptimalRank(k, rows, weights[0], clampToInt(std::int64_t{rows} * transPerBucket));
 }
 
 }  // namespace
 
-SizeResults createNewBucket(const std::string& path, int first, int last, int topK, int expectedK,
-                            const std::vector<double>& weights, Window& windowResults,
-                            EntryCounts& noOfEntry, int filled, int noOfBucket,
-                            std::vector<int>& counts, int bucketSize) {
+SizeResults createNewBucket(const std::string& path, int first, int last, int k, int sizes,
+                            const std::vector<double>& weights, Window& window,
+                            EntryCounts& entryCounts, int filled, int rows,
+                            std::vector<int>& counts, int transPerBucket) {
   if (filled == 0) {
-    const int optimalRank = optimalRankOf(topK, noOfBucket, weights, bucketSize);
-    counts.assign(expectedK, 0);
-    return processZEPO(path, first, last - first + 1, optimalRank, expectedK, counts);
+    const int optimalRank = optimalRankOf(k, rows, weights, transPerBucket);
+    counts.assign(sizes, 0);
+    return processZEPO(path, first, last - first + 1, optimalRank, sizes, counts);
   }
-  return findNewBucket(path, first, last, windowResults, filled, noOfBucket, noOfEntry, topK,
-                       expectedK, weights, counts, bucketSize);
+  return findNewBucket(path, first, last, window, filled, rows, entryCounts, k, sizes, weights,
+                       counts, transPerBucket);
 }
 
 // The merge of one size, as the candidate tables did it (ans_addEntry for every retained window
@@ -103,39 +102,38 @@ class LargestValues {
 
 }  // namespace
 
-SizeResults findNewBucket(const std::string& path, int first, int last, Window& windowResults,
-                          int filled, int noOfBucket, EntryCounts& noOfEntry, int topK,
-                          int expectedK, const std::vector<double>& weights,
-                          std::vector<int>& counts, int bucketSize) {
+SizeResults findNewBucket(const std::string& path, int first, int last, Window& window, int filled,
+                          int rows, EntryCounts& entryCounts, int k, int sizes,
+                          const std::vector<double>& weights, std::vector<int>& counts,
+                          int transPerBucket) {
   // Once the window is full, row 0 holds the bucket that leaves it when this one enters: it takes
   // no part in the candidates, the bounds or the sums.
-  const int notFull = filled < noOfBucket ? 1 : 0;
+  const int notFull = filled < rows ? 1 : 0;
   const int firstMerged = 1 - notFull;
 
-  std::vector<std::vector<int>> missBounds(expectedK);
-  for (int s = 0; s < expectedK; ++s) {
-    missBounds[s] =
-        missBoundsOf(windowResults, noOfEntry, static_cast<int>(windowResults.size()), s);
+  std::vector<std::vector<int>> missBounds(sizes);
+  for (int s = 0; s < sizes; ++s) {
+    missBounds[s] = missBoundsOf(window, entryCounts, static_cast<int>(window.size()), s);
   }
 
-  const int optimalRank = optimalRankOf(topK, noOfBucket, weights, bucketSize);
+  const int optimalRank = optimalRankOf(k, rows, weights, transPerBucket);
   // The product can exceed the int range for small epsilon; the miner caps the request at
   // numItem in any case.
   const int request = clampToInt(optimalRank * kRequestPerRank);
-  counts.assign(expectedK, 0);
+  counts.assign(sizes, 0);
   // Reused bucket after bucket, as the merge map is.
   static FlatResults exact;
-  processZEPOLists(path, first, last - first + 1, request, expectedK, counts, exact);
+  processZEPOLists(path, first, last - first + 1, request, sizes, counts, exact);
   std::fprintf(debugFilePtr, "in findNewBucket\n");
   // printBucket would list the bucket here; its listing is switched off.
   const bool everyRecordInMap = exact.itemListedTwice;
 
   const std::vector<int> bucketCounts = counts;
-  SizeResults summary(expectedK);
+  SizeResults summary(sizes);
   ItemsetMap& merged = mergeScratchMap();
   std::vector<std::size_t> rankEntry;
   std::vector<int> positiveMins;
-  for (int s = 0; s < expectedK; ++s) {
+  for (int s = 0; s < sizes; ++s) {
     // With no merged row (a window of one bucket) the smallest miss bound stays 0.
     int smallestMissBound = firstMerged < filled ? missBounds[s][firstMerged] : 0;
     int missSum = 0;
@@ -147,13 +145,13 @@ SizeResults findNewBucket(const std::string& path, int first, int last, Window& 
     FlatList& list = exact.sizes[s];
     const int n = bucketCounts[s];
     const int size = list.size;
-    mergeWindowRows(merged, windowResults, noOfEntry, s, firstMerged, filled, missBounds[s],
+    mergeWindowRows(merged, window, entryCounts, s, firstMerged, filled, missBounds[s],
                     everyRecordInMap ? static_cast<std::size_t>(n) : 0);
     // The selection reads the ranks below min(optimalRank, n); with every record in the map,
     // every rank's support is read back from its entry.
     const int ranked = std::max(0, std::min(optimalRank, n));
     rankEntry.assign(static_cast<std::size_t>(everyRecordInMap ? n : ranked), ItemsetMap::kNone);
-    LargestValues largestNew(topK);
+    LargestValues largestNew(k);
     mergeInOrder(
         merged, n,
         [&list, size](int j) {
@@ -178,14 +176,14 @@ SizeResults findNewBucket(const std::string& path, int first, int last, Window& 
     positiveMins.clear();
     appendPositiveMins(merged, positiveMins);
     for (int v : largestNew.values()) positiveMins.push_back(v);
-    const int kthMin = kthLargestMin(positiveMins, topK);
+    const int kthMin = kthLargestMin(positiveMins, k);
     if (kthMin == -1) {
       counts[s] = 0;
       summary[s] = retained(list, 0);
       continue;
     }
     if (n == 0) continue;
-    if (expectedK == 3) std::printf("hello\n");
+    if (sizes == 3) std::printf("hello\n");
 
     if (everyRecordInMap) {
       for (int r = 0; r < n; ++r) list.supports[r] = merged.entry(rankEntry[r]).newSupport;
@@ -208,7 +206,7 @@ SizeResults findNewBucket(const std::string& path, int first, int last, Window& 
       }
     }
     int lastSupport = counts[s] > 0 ? list.supports[counts[s] - 1] : 0;
-    doStoreMore(list.supports.data(), counts[s], topK, weights[s], n, smallestMissBound, missSum,
+    doStoreMore(list.supports.data(), counts[s], k, weights[s], n, smallestMissBound, missSum,
                 lastSupport);
     summary[s] = retained(list, counts[s]);
   }

@@ -8,11 +8,11 @@
 namespace varnel {
 
 // The sum is taken in 64 bits so that it cannot overflow.
-int slotOfItems(const int* items, int length, int noOfSlot) {
+int slotOfItems(const int* items, int length, int slots) {
   std::int64_t sum = 0;
   for (int i = 0; i < length; ++i) sum += items[i];
-  const int slot = static_cast<int>(sum % noOfSlot);
-  return slot < 0 ? slot + noOfSlot : slot;  // items are never negative; keep the index valid
+  const int slot = static_cast<int>(sum % slots);
+  return slot < 0 ? slot + slots : slot;  // items are never negative; keep the index valid
 }
 
 namespace {
@@ -39,11 +39,11 @@ void addBucketNo(AnsEntry& entry, int bucketNo) {
 }
 
 void ans_addEntry(int bucketNo, int* items, int length, int support, CandidateTable& table,
-                  int noOfSlot) {
+                  int slots) {
   top_sortItemset(items, length);
   EntryPos pos = table.find(items, length);
   if (pos.slot < 0) {
-    pos = table.append(slotOfItems(items, length, noOfSlot), makeEntry(items, length, 0));
+    pos = table.append(slotOfItems(items, length, slots), makeEntry(items, length, 0));
   }
   AnsEntry& entry = table.entry(pos);
   entry.support += support;
@@ -51,7 +51,7 @@ void ans_addEntry(int bucketNo, int* items, int length, int support, CandidateTa
 }
 
 EntryPos ans_addEntryNew(int bucketNo, int* items, int length, int support, CandidateTable& table,
-                         int noOfSlot, int missSum, int rank) {
+                         int slots, int missSum, int rank) {
   top_sortItemset(items, length);
   EntryPos pos = table.find(items, length);
   if (pos.slot >= 0) {
@@ -70,7 +70,7 @@ EntryPos ans_addEntryNew(int bucketNo, int* items, int length, int support, Cand
   fresh.newSupport = support;
   fresh.rank = rank;
   addBucketNo(fresh, bucketNo);
-  return table.append(slotOfItems(items, length, noOfSlot), std::move(fresh));
+  return table.append(slotOfItems(items, length, slots), std::move(fresh));
 }
 
 }  // namespace varnel

@@ -34,7 +34,7 @@ bool holds(const AnsEntry& entry, const int* items, int length) {
 
 }  // namespace
 
-CandidateTable::CandidateTable(int noOfSlot) : slots_(noOfSlot) {}
+CandidateTable::CandidateTable(int slots) : slots_(slots) {}
 
 EntryPos CandidateTable::find(const int* items, int length) const {
   if (cells_.empty()) return EntryPos();
@@ -85,20 +85,20 @@ void CandidateTable::clear() {
   used_ = 0;
 }
 
-CandidateTable allocateHash(int noOfSlot) { return CandidateTable(noOfSlot); }
+CandidateTable allocateHash(int slots) { return CandidateTable(slots); }
 
-void freeHash(int /*noOfSlot*/, CandidateTable& table) { table.clear(); }
+void freeHash(int /*slots*/, CandidateTable& table) { table.clear(); }
 
-void printSlotHeaders(FILE* out, int noOfSlot) {
-  for (int i = 0; i < noOfSlot; ++i) {
+void printSlotHeaders(FILE* out, int slots) {
+  for (int i = 0; i < slots; ++i) {
     std::fprintf(out, " Slot %d\n", i);
     std::fprintf(out, " ---------\n");
   }
 }
 
-void printHash(FILE* out, const CandidateTable& /*table*/, int noOfSlot) {
+void printHash(FILE* out, const CandidateTable& /*table*/, int slots) {
   // printHashEntry writes nothing, so the listing is the slot headers alone.
-  printSlotHeaders(out, noOfSlot);
+  printSlotHeaders(out, slots);
 }
 
 void printHashEntry(FILE* /*out*/, const AnsEntry& /*entry*/) {

@@ -14,22 +14,22 @@ namespace varnel {
 // in the same order.
 // Each size is merged and selected in turn in one reused map: the selection prints nothing, so
 // the headers printed after all of them come out as after merging every size first.
-Answer findItemset(Window& windowResults, int filled, EntryCounts& noOfEntry, int topK,
-                   int expectedK, std::vector<int>& counts) {
-  counts.assign(expectedK, 0);
-  Answer answer(expectedK);
+Answer findItemset(Window& window, int filled, EntryCounts& entryCounts, int k, int sizes,
+                   std::vector<int>& counts) {
+  counts.assign(sizes, 0);
+  Answer answer(sizes);
   ItemsetMap& map = mergeScratchMap();
   std::vector<int> positiveMins;
   std::vector<std::pair<int, std::size_t>> chosen;  // (slot, entry)
-  for (int s = 0; s < expectedK; ++s) {
-    const std::vector<int> missBounds = missBoundsOf(windowResults, noOfEntry, filled, s);
+  for (int s = 0; s < sizes; ++s) {
+    const std::vector<int> missBounds = missBoundsOf(window, entryCounts, filled, s);
     int missTotal = 0;
     for (int b : missBounds) missTotal += b;
-    mergeWindowRows(map, windowResults, noOfEntry, s, 0, filled, missBounds);
+    mergeWindowRows(map, window, entryCounts, s, 0, filled, missBounds);
 
     positiveMins.clear();
     appendPositiveMins(map, positiveMins);
-    const int kthMin = kthLargestMin(positiveMins, topK);
+    const int kthMin = kthLargestMin(positiveMins, k);
     if (kthMin == -1) continue;
 
     // The qualifying entries grouped by slot, insertion order kept within a slot.
@@ -57,7 +57,7 @@ Answer findItemset(Window& windowResults, int filled, EntryCounts& noOfEntry, in
 
   std::printf("Printing hash...\n");
   std::fprintf(debugFilePtr, "Printing hash...\n");
-  for (int s = 0; s < expectedK; ++s) {
+  for (int s = 0; s < sizes; ++s) {
     std::fprintf(debugFilePtr, "  Size %d\n", s);
     std::fprintf(debugFilePtr, "  ~~~~~~\n");
     printSlotHeaders(debugFilePtr, noOfSlot);

@@ -165,14 +165,14 @@ ItemsetMap& mergeScratchMap() {
   return map;
 }
 
-void mergeWindowRows(ItemsetMap& map, Window& window, const EntryCounts& noOfEntry, int s,
+void mergeWindowRows(ItemsetMap& map, Window& window, const EntryCounts& entryCounts, int s,
                      int firstRow, int endRow, const std::vector<int>& missBounds,
                      std::size_t extra) {
   std::size_t records = extra;
-  for (int r = firstRow; r < endRow; ++r) records += static_cast<std::size_t>(noOfEntry[r][s]);
+  for (int r = firstRow; r < endRow; ++r) records += static_cast<std::size_t>(entryCounts[r][s]);
   map.reset(records);
   for (int r = firstRow; r < endRow; ++r) {
-    mergeWindowRecords(map, window[r][s], noOfEntry[r][s], r, missBounds[r]);
+    mergeWindowRecords(map, window[r][s], entryCounts[r][s], r, missBounds[r]);
   }
 }
 

@@ -102,18 +102,18 @@ std::vector<std::vector<int>> analyzeBucket(const std::vector<ItemsetArray>& res
   return table;
 }
 
-ItemsetArray getSatisfyResultNew(const CandidateTable& table, int noOfSlot, int bound, int& count) {
+ItemsetArray getSatisfyResultNew(const CandidateTable& table, int slots, int bound, int& count) {
   auto qualifies = [bound](const AnsEntry& entry) {
     return entry.max >= bound && entry.newSupport != 0;
   };
-  const int slots = std::min(noOfSlot, table.noOfSlots());
+  const int walked = std::min(slots, table.noOfSlots());
   count = 0;
-  for (int i = 0; i < slots; ++i) {
+  for (int i = 0; i < walked; ++i) {
     for (const AnsEntry& entry : table.slot(i).entries) count += qualifies(entry) ? 1 : 0;
   }
   ItemsetArray records;
   records.reserve(count);
-  for (int i = 0; i < slots; ++i) {
+  for (int i = 0; i < walked; ++i) {
     for (const AnsEntry& entry : table.slot(i).entries) {
       if (!qualifies(entry)) continue;
       Itemset& record = records.emplace_back();

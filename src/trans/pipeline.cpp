@@ -49,53 +49,52 @@ void writeExactResult(const SizeResults& exact, const std::vector<int>& exactCou
 
 }  // namespace
 
-Answer processData(const std::string& path, int /*noOfTrans*/, int /*noOfItem*/, int noOfBucket,
-                   int bucketSize, int curBucketNo, int topK, int expectedK,
+Answer processData(const std::string& path, int /*transCount*/, int /*itemCount*/, int windowRows,
+                   int transPerBucket, int lastBucket, int k, int sizes,
                    const std::vector<double>& weights, std::vector<int>& counts) {
   // Rows that no bucket can fill stay empty and count 0: only the rows of the buckets processed
-  // (at most curBucketNo + 1 of them) are allocated, so a window larger than the stream costs no
+  // (at most lastBucket + 1 of them) are allocated, so a window larger than the stream costs no
   // memory.
-  const int rows =
-      static_cast<int>(std::min<std::int64_t>(noOfBucket, std::int64_t{curBucketNo} + 1));
-  noOfEntry.assign(rows, std::vector<int>(expectedK, 0));
-  windowResults.assign(rows, SizeResults(expectedK));
+  const int allocatedRows =
+      static_cast<int>(std::min<std::int64_t>(windowRows, std::int64_t{lastBucket} + 1));
+  noOfEntry.assign(allocatedRows, std::vector<int>(sizes, 0));
+  windowResults.assign(allocatedRows, SizeResults(sizes));
   int filled = 0;
 
   CpuSample runMark = takeCpuSample();
   CpuSample bucketMark = takeCpuSample();
   File time2(createOutputFile("time2.txt"));
-  BucketProgress progress(curBucketNo + 1);
+  BucketProgress progress(lastBucket + 1);
 
   std::printf("*************************** Bucket 0 ***************************\n");
   std::fprintf(debugFilePtr, "****** Bucket 0...\n");
-  windowResults[0] = createNewBucket(path, 0, bucketSize - 1, topK, expectedK, weights,
-                                     windowResults, noOfEntry, 0, noOfBucket, counts, bucketSize);
-  noOfEntry[0].assign(counts.begin(), counts.begin() + expectedK);
+  windowResults[0] = createNewBucket(path, 0, transPerBucket - 1, k, sizes, weights, windowResults,
+                                     noOfEntry, 0, windowRows, counts, transPerBucket);
+  noOfEntry[0].assign(counts.begin(), counts.begin() + sizes);
   CpuSample end = takeCpuSample();
   std::fprintf(time2.get(), "0\t%f\n", userSeconds(bucketMark, end));
   bucketMark = takeCpuSample();
   filled = 1;
   std::fprintf(debugFilePtr, "  Bucket 0\n");
-  printBucket(debugFilePtr, windowResults[0], counts, expectedK);
+  printBucket(debugFilePtr, windowResults[0], counts, sizes);
 
   std::printf("Finding the second buckets or later buckets...\n");
-  for (int q = 1; q <= curBucketNo; ++q) {
+  for (int q = 1; q <= lastBucket; ++q) {
     std::printf("*************************** Bucket %d ***************************\n", q);
     std::fprintf(debugFilePtr, "****** Bucket %d...\n", q);
-    // The configuration bounds (curBucketNo + 1) * bucketSize by the largest int.
-    const int first = bucketSize * q;
-    const int last = first + bucketSize - 1;
-    SizeResults summary =
-        createNewBucket(path, first, last, topK, expectedK, weights, windowResults, noOfEntry,
-                        filled, noOfBucket, counts, bucketSize);
+    // The configuration bounds (lastBucket + 1) * transPerBucket by the largest int.
+    const int first = transPerBucket * q;
+    const int last = first + transPerBucket - 1;
+    SizeResults summary = createNewBucket(path, first, last, k, sizes, weights, windowResults,
+                                          noOfEntry, filled, windowRows, counts, transPerBucket);
     std::printf("----- Bucket No. %d (count from the start)\n", q);
     std::fprintf(debugFilePtr, "  Bucket %d\n", q);
-    printBucket(debugFilePtr, summary, counts, expectedK);
+    printBucket(debugFilePtr, summary, counts, sizes);
 
-    dumpRows("#### Before Switching...\n", filled, expectedK);
-    switchBucket(windowResults, filled, noOfBucket, summary, counts, expectedK, noOfEntry);
-    if (filled < noOfBucket) ++filled;
-    dumpRows("#### After Switching...\n", filled, expectedK);
+    dumpRows("#### Before Switching...\n", filled, sizes);
+    switchBucket(windowResults, filled, windowRows, summary, counts, sizes, noOfEntry);
+    if (filled < windowRows) ++filled;
+    dumpRows("#### After Switching...\n", filled, sizes);
 
     end = takeCpuSample();
     std::fprintf(time2.get(), "%d\t%f\n", q, userSeconds(bucketMark, end));
@@ -104,7 +103,7 @@ Answer processData(const std::string& path, int /*noOfTrans*/, int /*noOfItem*/,
   }
 
   std::printf("Finding itemsets...\n");
-  Answer answer = findItemset(windowResults, filled, noOfEntry, topK, expectedK, counts);
+  Answer answer = findItemset(windowResults, filled, noOfEntry, k, sizes, counts);
   end = takeCpuSample();
   printCpuTimes(stdout, "build tree time:\n", runMark, end);
   File time(createOutputFile("time.txt"));
@@ -112,11 +111,11 @@ Answer processData(const std::string& path, int /*noOfTrans*/, int /*noOfItem*/,
 
   runMark = takeCpuSample();
   std::printf("Finding ZEPO...\n");
-  const int firstInWindow = bucketSize * (curBucketNo + 1 - filled);
-  std::vector<int> exactCounts(expectedK, 0);
+  const int firstInWindow = transPerBucket * (lastBucket + 1 - filled);
+  std::vector<int> exactCounts(sizes, 0);
   const SizeResults exact =
-      processZEPO(path, firstInWindow, filled * bucketSize, topK, expectedK, exactCounts);
-  writeExactResult(exact, exactCounts, expectedK);
+      processZEPO(path, firstInWindow, filled * transPerBucket, k, sizes, exactCounts);
+  writeExactResult(exact, exactCounts, sizes);
   end = takeCpuSample();
   printCpuTimes(stdout, "build tree time:\n", runMark, end);
   printCpuTimes(time.get(), "ZEPO\n-----------\n", runMark, end);
@@ -124,12 +123,12 @@ Answer processData(const std::string& path, int /*noOfTrans*/, int /*noOfItem*/,
   closeOutputFile(time2.release(), "time2.txt");
 
   std::fprintf(debugFilePtr, "============FALSE POSITIVE(BEGIN)==============\n");
-  for (int s = 0; s < expectedK; ++s) {
+  for (int s = 0; s < sizes; ++s) {
     std::fprintf(debugFilePtr, "   Size %d - %d\n", s, counts[s] - exactCounts[s]);
   }
   std::fprintf(debugFilePtr, "============FALSE POSITIVE(END)==============\n");
 
-  memoryUsage = evaluateNoOfEntryBucket(windowResults, rows, expectedK, noOfEntry);
+  memoryUsage = evaluateNoOfEntryBucket(windowResults, allocatedRows, sizes, noOfEntry);
   std::printf("Memory Usage : %d\n", memoryUsage);
   std::fprintf(debugFilePtr, "Memory Usage : %d\n", memoryUsage);
   return answer;

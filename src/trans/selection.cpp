@@ -6,10 +6,10 @@
 
 namespace varnel {
 
-std::vector<BoundedItemset> getSatisfyResult(const CandidateTable& table, int noOfSlot, int bound,
+std::vector<BoundedItemset> getSatisfyResult(const CandidateTable& table, int slots, int bound,
                                              int& count) {
   std::vector<BoundedItemset> result;
-  for (int i = 0; i < noOfSlot; ++i) {
+  for (int i = 0; i < slots; ++i) {
     for (const AnsEntry& entry : table.slot(i).entries) {
       if (entry.max < bound) continue;
       BoundedItemset& record = result.emplace_back();
@@ -53,19 +53,19 @@ namespace {
 
 // doStoreMore over the supports of the records: supportAt(r) is record r's.
 template <typename SupportAt>
-void storeMore(SupportAt supportAt, int& count, int K, double weight, int limit,
+void storeMore(SupportAt supportAt, int& count, int K, double weight, int maxCount,
                int smallestMissBound, int missSum, int& last) {
   int e = calculateDeltaMax(smallestMissBound, missSum, last);
   const int B = calculateDeltaMaxBound(K, weight);
-  if (count >= limit) return;
+  if (count >= maxCount) return;
   while (e > B) {
     ++count;
     last = supportAt(count - 1);
     e = calculateDeltaMax(smallestMissBound, missSum, last);
-    if (count >= limit) break;
+    if (count >= maxCount) break;
   }
-  if (count >= limit) return;
-  while (count < limit && count - 1 >= 0 && supportAt(count) == supportAt(count - 1)) {
+  if (count >= maxCount) return;
+  while (count < maxCount && count - 1 >= 0 && supportAt(count) == supportAt(count - 1)) {
     ++count;
     last = supportAt(count - 1);
   }
@@ -73,16 +73,16 @@ void storeMore(SupportAt supportAt, int& count, int K, double weight, int limit,
 
 }  // namespace
 
-void doStoreMore(const ItemsetArray& records, int& count, int K, double weight, int limit,
+void doStoreMore(const ItemsetArray& records, int& count, int K, double weight, int maxCount,
                  int smallestMissBound, int missSum, int& last) {
-  storeMore([&records](int r) { return records[r].support; }, count, K, weight, limit,
+  storeMore([&records](int r) { return records[r].support; }, count, K, weight, maxCount,
             smallestMissBound, missSum, last);
 }
 
-void doStoreMore(const int* supports, int& count, int K, double weight, int limit,
+void doStoreMore(const int* supports, int& count, int K, double weight, int maxCount,
                  int smallestMissBound, int missSum, int& last) {
-  storeMore([supports](int r) { return supports[r]; }, count, K, weight, limit, smallestMissBound,
-            missSum, last);
+  storeMore([supports](int r) { return supports[r]; }, count, K, weight, maxCount,
+            smallestMissBound, missSum, last);
 }
 
 }  // namespace varnel

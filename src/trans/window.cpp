@@ -8,13 +8,13 @@
 namespace varnel {
 
 void switchBucket(Window& window, int filled, int rows, SizeResults& summary,
-                  const std::vector<int>& counts, int sizes, EntryCounts& noOfEntry) {
+                  const std::vector<int>& counts, int sizes, EntryCounts& entryCounts) {
   auto place = [&](int row) {
     window[row].resize(sizes);
-    noOfEntry[row].resize(sizes);
+    entryCounts[row].resize(sizes);
     for (int s = 0; s < sizes; ++s) {
       window[row][s] = std::move(summary[s]);
-      noOfEntry[row][s] = counts[s];
+      entryCounts[row][s] = counts[s];
     }
   };
 
@@ -25,10 +25,10 @@ void switchBucket(Window& window, int filled, int rows, SizeResults& summary,
 
   // Full: the oldest summary leaves; rows 1 .. rows - 1 move up and the new one takes the last.
   SizeResults evicted = std::move(window[0]);
-  const std::vector<int> evictedCounts = noOfEntry[0];
+  const std::vector<int> evictedCounts = entryCounts[0];
   for (int r = 0; r + 1 < filled; ++r) {
     window[r] = std::move(window[r + 1]);
-    noOfEntry[r] = noOfEntry[r + 1];
+    entryCounts[r] = entryCounts[r + 1];
   }
   window[rows - 1] = SizeResults();
   place(rows - 1);
@@ -43,10 +43,10 @@ void freeBucket(SizeResults& summary, const std::vector<int>& counts, int sizes)
 }
 
 int evaluateNoOfEntryBucket(const Window& /*window*/, int rows, int sizes,
-                            const EntryCounts& noOfEntry) {
+                            const EntryCounts& entryCounts) {
   std::int64_t total = 0;
   for (int r = 0; r < rows; ++r) {
-    for (int s = 0; s < sizes; ++s) total += noOfEntry[r][s];
+    for (int s = 0; s < sizes; ++s) total += entryCounts[r][s];
   }
   return total > INT_MAX ? INT_MAX : static_cast<int>(total);
 }

@@ -1,4 +1,5 @@
 // The run parameters and the configuration reader.
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -69,12 +70,22 @@ void resetRunParameters() {
 
 namespace {
 
-// Takes a name read with "%ms": a field the read did not reach leaves the global as it was.
-void takeName(char* read, std::string& name) {
-  if (read != nullptr) {
-    name = read;
-    std::free(read);
+// Reads the next name of the file into name, as "%s" reads a field: white space skipped, then
+// every character up to the next white space (left unread) or the end of the file, so that a name
+// of any length is kept whole. Only the characters before a NUL byte are kept, as a C string of
+// the field holds them. False, leaving name as it was, when the file ends before a name starts.
+bool readName(FILE* fp, std::string& name) {
+  int c = std::fgetc(fp);
+  while (c != EOF && std::isspace(c)) c = std::fgetc(fp);
+  if (c == EOF) return false;
+  std::string field;
+  while (c != EOF && !std::isspace(c)) {
+    field.push_back(static_cast<char>(c));
+    c = std::fgetc(fp);
   }
+  if (c != EOF) std::ungetc(c, fp);
+  name.assign(field.c_str());
+  return true;
 }
 
 // a * b compared with the largest int, computed without overflow (a, b non-negative).
@@ -109,12 +120,8 @@ void applyConfigHead(const ConfigHead& head) {
 void readConfigHead(FILE* fp, ConfigHead& head) {
   (void)std::fscanf(fp, "%d %d %f %d %d %f", &head.N, &head.expectedK, &head.supportFraction,
                     &head.numItem, &head.numTrans, &head.decreaseRate);
-  // "%ms" is "%s" with a buffer of the name's own length, so names of any length are kept whole.
-  char* names[3] = {nullptr, nullptr, nullptr};
-  (void)std::fscanf(fp, "%ms %ms %ms", &names[0], &names[1], &names[2]);
-  takeName(names[0], head.dataFile);
-  takeName(names[1], head.treeFile);
-  takeName(names[2], head.outFile);
+  // A name the file does not reach leaves the field as it was, and so do the names after it.
+  if (readName(fp, head.dataFile) && readName(fp, head.treeFile)) readName(fp, head.outFile);
 }
 
 FILE* openConfigHead(const std::string& path, ConfigHead& head) {

@@ -299,8 +299,8 @@ TEST_P(ErrorPathTest, OneLineAndStatusOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Errors, ErrorPathTest, ::testing::ValuesIn(errorCases()),
-                         [](const ::testing::TestParamInfo<ErrorCase>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<ErrorCase>& paramInfo) {
+                           return std::string(paramInfo.param.name);
                          });
 
 class ReportFileTest : public testing::TempDirTest {};

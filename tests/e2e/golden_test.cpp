@@ -106,15 +106,15 @@ TEST_P(SettledDataTest, NewAndSettledDataFilesGiveTheSameRun) {
 
 INSTANTIATE_TEST_SUITE_P(Golden, SettledDataTest,
                          ::testing::Values("golden/n4097_stream", "golden-legacy/n4097_stream"),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                           return info.param.substr(0, info.param.find('/')) == "golden"
+                         [](const ::testing::TestParamInfo<std::string>& paramInfo) {
+                           return paramInfo.param.substr(0, paramInfo.param.find('/')) == "golden"
                                       ? std::string("sound")
                                       : std::string("legacy");
                          });
 
 INSTANTIATE_TEST_SUITE_P(Golden, GoldenRunTest, ::testing::ValuesIn(goldenCases()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                           std::string name = info.param;
+                         [](const ::testing::TestParamInfo<std::string>& paramInfo) {
+                           std::string name = paramInfo.param;
                            for (char& c : name) {
                              if (c == '/' || c == '-') c = '_';
                            }

@@ -141,7 +141,8 @@ Transactions randomTransactions(std::mt19937& random, int items, int count, int 
   for (std::vector<int>& t : transactions) {
     std::set<int> chosen;
     const int length = std::min(static_cast<int>(random() % (maxLength + 1)), items);
-    while (static_cast<int>(chosen.size()) < length) chosen.insert(random() % items);
+    while (static_cast<int>(chosen.size()) < length)
+      chosen.insert(static_cast<int>(random() % items));
     t.assign(chosen.begin(), chosen.end());
     std::shuffle(t.begin(), t.end(), random);
   }
@@ -448,11 +449,11 @@ INSTANTIATE_TEST_SUITE_P(Slices, SliceTest,
                                            SliceCase{"T10I4D100K.txt", 870, 100, 1000},
                                            SliceCase{"retail.txt", 16470, 10, 1000},
                                            SliceCase{"retail.txt", 16470, 100, 1001}),
-                         [](const ::testing::TestParamInfo<SliceCase>& info) {
-                           std::string name = info.param.file;
+                         [](const ::testing::TestParamInfo<SliceCase>& paramInfo) {
+                           std::string name = paramInfo.param.file;
                            name.resize(name.find('.'));
-                           return name + "_N" + std::to_string(info.param.asked) + "_numTrans" +
-                                  std::to_string(info.param.configured);
+                           return name + "_N" + std::to_string(paramInfo.param.asked) +
+                                  "_numTrans" + std::to_string(paramInfo.param.configured);
                          });
 
 }  // namespace

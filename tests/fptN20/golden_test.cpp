@@ -160,8 +160,8 @@ const char* const kCompletedRuns[] = {VARNEL_BOTH_SETTINGS("basic"),
 const char* const kFailedRuns[] = {VARNEL_BOTH_SETTINGS("err_data_ends_early")};
 #undef VARNEL_BOTH_SETTINGS
 
-std::string caseName(const ::testing::TestParamInfo<const char*>& info) {
-  std::string name = info.param;
+std::string caseName(const ::testing::TestParamInfo<const char*>& paramInfo) {
+  std::string name = paramInfo.param;
   for (char& c : name) {
     if (c == '/' || c == '-') c = '_';
   }

@@ -322,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"DataFileRenamed", "2 3 0.01 4 100 0.5\nother.txt tree.txt out.txt\n", true},
         ChangeCase{"OutputFileRenamed", "2 3 0.01 4 100 0.5\ndata.txt tree.txt x.txt\n", true},
         ChangeCase{"FileEmptied", "", true}),
-    [](const ::testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ChangeCase>& paramInfo) { return paramInfo.param.name; });
 
 // The whole-run fuzz harness edits the configuration through beforeConfigRead: the call must come
 // before the read, with the file's path, so that the read sees the edit.

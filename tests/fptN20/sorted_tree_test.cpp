@@ -111,8 +111,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SortedPathsTest,
                                            PathCase{"LongSharedStarts", 200, 200, 20, 60, false},
                                            PathCase{"RanksListedTwice", 300, 8, 10, 0, true},
                                            PathCase{"OnePath", 1, 10, 5, 0, false}),
-                         [](const ::testing::TestParamInfo<PathCase>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<PathCase>& paramInfo) {
+                           return std::string(paramInfo.param.name);
                          });
 
 class MainTreeTest : public testing::MinerTest {};

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
 #include "qsort.h"
+#include "test_support.h"
 
 namespace varnel {
 namespace {
@@ -72,7 +72,6 @@ TEST(IndexSortsTest, SubRangeLeavesTheRestAlone) {
   EXPECT_EQ(keys, (std::vector<int>{1, 9, 7, 5, 5, 0}));
   EXPECT_EQ(companions, (std::vector<int>{10, 3, 1, 2, 0, 11}));
 }
-
 
 TEST(IndexSortsTest, OrderedInputDoesNotExhaustTheStack) {
   constexpr int kLength = 30000;

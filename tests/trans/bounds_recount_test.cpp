@@ -158,18 +158,18 @@ struct Recount {
 
 class BoundsRecountTest : public testing::TempDirTest {
  protected:
-  // Runs the configuration of c (the word legacy after epsilon when legacy) on its transactions
-  // as the program does, and returns the answer.
-  Answer run(const RecountCase& c, const Transactions& transactions, bool legacy) {
+  // Runs the configuration of c (the word legacy after epsilon when legacySetting) on its
+  // transactions as the program does, and returns the answer.
+  Answer run(const RecountCase& c, const Transactions& transactions, bool legacySetting) {
     writeFile("data.txt", transactionFile(transactions));
     writeFile("configSample.txt",
               std::to_string(c.topK) + " " + std::to_string(c.expectedK) + " 0.01 " +
                   std::to_string(c.source.items) + " " + std::to_string(kNumTrans) +
                   " 0.5\ndata.txt tree.txt out.txt\n" + std::to_string(c.noOfBucket) + " " +
                   std::to_string(c.bucketSize) + " " + std::to_string(c.curBucketNo) + "\n" +
-                  c.epsilon + (legacy ? " legacy\n" : "\n"));
+                  c.epsilon + (legacySetting ? " legacy\n" : "\n"));
     varnel_input("configSample.txt");
-    EXPECT_EQ(varnel::legacy, legacy);
+    EXPECT_EQ(varnel::legacy, legacySetting);
     ReportFiles reports;
     EXPECT_TRUE(reports.open());
     std::vector<double> weights(expectedK, 1.0);
@@ -185,9 +185,9 @@ class BoundsRecountTest : public testing::TempDirTest {
   }
 
   // Runs c and recounts every answer over the window's transactions.
-  Recount recount(const RecountCase& c, bool legacy) {
+  Recount recount(const RecountCase& c, bool legacySetting) {
     const Transactions all = transactionsOf(c.source, (c.curBucketNo + 1) * c.bucketSize);
-    const Answer answer = run(c, all, legacy);
+    const Answer answer = run(c, all, legacySetting);
     // The window ends with the last noOfBucket buckets of 0 .. curBucketNo.
     const int firstBucket = std::max(0, c.curBucketNo - c.noOfBucket + 1);
     Transactions window(all.begin() + firstBucket * c.bucketSize, all.end());
@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecountCase{"IndependentItemsTies", independent(10, 400), 5, 3, 3, 40, 6, "0.5"},
         RecountCase{"IndependentSparse", independent(60, 80), 8, 4, 4, 50, 8, "1"},
         RecountCase{"IndependentDense", independent(12, 700), 10, 4, 3, 30, 5, "0.1"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Slices, SoundBoundsTest,
@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecountCase{"T10I4D100KSmallBuckets", slice("T10I4D100K.txt", 870), 10, 3, 4, 100, 9, "1"},
         RecountCase{"Retail", slice("retail.txt", 16470), 5, 3, 2, 250, 3, "1"},
         RecountCase{"RetailSmallBuckets", slice("retail.txt", 16470), 10, 2, 4, 50, 19, "0.1"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 // The recount sees bounds that do not hold: the same run with the word legacy keeps the list
 // limits, starting thresholds and miss bounds of the method as first described, and some of its

@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KminCase{"NonPositiveNeverCount", {0, -3, 5}, 2, -1, 5},
                       KminCase{"EmptyTable", {}, 1, -1, 0},
                       KminCase{"AcrossManySlots", {3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5}, 4, 5, 9}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 struct DeltaMaxCase {
   int b, c, v, expected;

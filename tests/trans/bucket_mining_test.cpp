@@ -33,23 +33,23 @@ std::vector<int> itemsOf(const ItemsetArray& records) {
 class BucketMiningTest : public testing::StreamTest {
  protected:
   // topK 2, noOfBucket 2, epsilon 0.5: the optimal rank is 24, and the delta bound is f1 / 12.
-  void configure(int expectedK, int numItems, const std::string& data) {
-    writeFile("configSample.txt", "2 " + std::to_string(expectedK) + " 0.1 " +
+  void configure(int sizes, int numItems, const std::string& data) {
+    writeFile("configSample.txt", "2 " + std::to_string(sizes) + " 0.1 " +
                                       std::to_string(numItems) +
                                       " 1000000 0\ndata.txt tree.txt out.txt\n2 91 2\n0.5\n");
     writeFile("data.txt", data);
     epsilon = 0.5;
-    weights_.assign(expectedK, 1.0);
+    weights_.assign(sizes, 1.0);
   }
   void startWindow(int rows, int sizes) {
     windowResults.assign(rows, SizeResults(sizes));
     noOfEntry.assign(rows, std::vector<int>(sizes, 0));
   }
-  SizeResults mine(int q, int filled, int expectedK, std::vector<int>& counts, int topK = 2,
-                   int bucketSize = 91) {
-    return createNewBucket("configSample.txt", q * bucketSize, (q + 1) * bucketSize - 1, topK,
-                           expectedK, weights_, windowResults, noOfEntry, filled, 2, counts,
-                           bucketSize);
+  SizeResults mine(int q, int filled, int sizes, std::vector<int>& counts, int k = 2,
+                   int transPerBucket = 91) {
+    return createNewBucket("configSample.txt", q * transPerBucket, (q + 1) * transPerBucket - 1, k,
+                           sizes, weights_, windowResults, noOfEntry, filled, 2, counts,
+                           transPerBucket);
   }
 
   std::vector<double> weights_;
@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EmptySelectionTest,
                                                     singleItems({{3, 34}, {4, 30}, {5, 27}}),
                                                 {34, 30, 27},
                                                 {34}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST_F(BucketMiningTest, HelloOncePerSizeReachingTheSelectionWhenExpectedKIsThree) {
   // Pairs {0, 1} three times and the single item 2: sizes 1 and 2 have results, size 3 none.

@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WindowBoundsTest,
                                            BoundCase{"NotFullCountsRow0", {1, 2}, 1, 10, 110},
                                            BoundCase{"FullIgnoresRow0", {1, 2}, 0, 10, 10},
                                            BoundCase{"FullMissingRow2", {1}, 0, 5, 8}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(CandidateTableTest, SingleEntryBoundRoutinesMatchTheTableWide) {
   AnsEntry entry;

@@ -88,34 +88,34 @@ std::string sparseStream(int transactions, int numItems, int hot, int hotPercent
 }
 
 // The bucket run as the candidate tables did it.
-SizeResults referenceNewBucket(int first, int last, Window window, int filled, int noOfBucket,
-                               const EntryCounts& entries, int topK, int expectedK,
+SizeResults referenceNewBucket(int first, int last, Window window, int filled, int rows,
+                               const EntryCounts& entries, int k, int sizes,
                                const std::vector<double>& weights, std::vector<int>& counts,
-                               int bucketSize) {
-  const int notFull = filled < noOfBucket ? 1 : 0;
+                               int transPerBucket) {
+  const int notFull = filled < rows ? 1 : 0;
   const int firstMerged = 1 - notFull;
   std::vector<CandidateTable> tables;
-  for (int s = 0; s < expectedK; ++s) tables.push_back(allocateHash(noOfSlot));
+  for (int s = 0; s < sizes; ++s) tables.push_back(allocateHash(noOfSlot));
   for (int r = firstMerged; r < filled; ++r) {
-    for (int s = 0; s < expectedK; ++s) {
-      for (int k = 0; k < entries[r][s]; ++k) {
-        Itemset& rec = window[r][s][k];
+    for (int s = 0; s < sizes; ++s) {
+      for (int i = 0; i < entries[r][s]; ++i) {
+        Itemset& rec = window[r][s][i];
         ans_addEntry(r, rec.items.data(), rec.length, rec.support, tables[s], noOfSlot);
       }
     }
   }
-  std::vector<std::vector<int>> missBounds(expectedK);
-  for (int s = 0; s < expectedK; ++s) {
+  std::vector<std::vector<int>> missBounds(sizes);
+  for (int s = 0; s < sizes; ++s) {
     missBounds[s] = missBoundsOf(window, entries, static_cast<int>(window.size()), s);
     findMinMaxNew(tables[s], noOfSlot, filled, missBounds[s], notFull);
   }
-  const int optimalRank = findOptimalRank(topK, noOfBucket, weights[0], noOfBucket * bucketSize);
-  counts.assign(expectedK, 0);
-  SizeResults exact = processZEPO("configSample.txt", first, last - first + 1, optimalRank * 100,
-                                  expectedK, counts);
+  const int optimalRank = findOptimalRank(k, rows, weights[0], rows * transPerBucket);
+  counts.assign(sizes, 0);
+  SizeResults exact =
+      processZEPO("configSample.txt", first, last - first + 1, optimalRank * 100, sizes, counts);
   const std::vector<int> bucketCounts = counts;
-  SizeResults summary(expectedK);
-  for (int s = 0; s < expectedK; ++s) {
+  SizeResults summary(sizes);
+  for (int s = 0; s < sizes; ++s) {
     int missSum = 0;
     int smallest = firstMerged < filled ? missBounds[s][firstMerged] : 0;
     for (int r = firstMerged; r < filled; ++r) {
@@ -128,7 +128,7 @@ SizeResults referenceNewBucket(int first, int last, Window window, int filled, i
       ranks[j] = ans_addEntryNew(filled, rec.items.data(), rec.length, rec.support, tables[s],
                                  noOfSlot, missSum, j);
     }
-    const int kthMin = find_Kmin(tables[s], noOfSlot, topK);
+    const int kthMin = find_Kmin(tables[s], noOfSlot, k);
     if (kthMin == -1) {
       counts[s] = 0;
       if (!legacy && bucketCounts[s] > 0) summary[s].push_back(exact[s][0]);
@@ -138,8 +138,7 @@ SizeResults referenceNewBucket(int first, int last, Window window, int filled, i
     ItemsetArray records = getSatisfyResultNewMemoryConstraint(
         tables[s], kthMin, ranks, optimalRank, bucketCounts[s], counts[s]);
     int lastSupport = counts[s] > 0 ? records[counts[s] - 1].support : 0;
-    doStoreMore(records, counts[s], topK, weights[s], bucketCounts[s], smallest, missSum,
-                lastSupport);
+    doStoreMore(records, counts[s], k, weights[s], bucketCounts[s], smallest, missSum, lastSupport);
     records.resize(counts[s] == 0 && !legacy ? 1 : counts[s]);
     summary[s] = std::move(records);
   }
@@ -147,20 +146,20 @@ SizeResults referenceNewBucket(int first, int last, Window window, int filled, i
 }
 
 // The final answer as the candidate tables did it.
-Answer referenceAnswer(Window window, int filled, const EntryCounts& entries, int topK,
-                       int expectedK, std::vector<int>& counts) {
-  counts.assign(expectedK, 0);
-  Answer answer(expectedK);
-  for (int s = 0; s < expectedK; ++s) {
+Answer referenceAnswer(Window window, int filled, const EntryCounts& entries, int k, int sizes,
+                       std::vector<int>& counts) {
+  counts.assign(sizes, 0);
+  Answer answer(sizes);
+  for (int s = 0; s < sizes; ++s) {
     CandidateTable table = allocateHash(noOfSlot);
     for (int r = 0; r < filled; ++r) {
-      for (int k = 0; k < entries[r][s]; ++k) {
-        Itemset& rec = window[r][s][k];
+      for (int i = 0; i < entries[r][s]; ++i) {
+        Itemset& rec = window[r][s][i];
         ans_addEntry(r, rec.items.data(), rec.length, rec.support, table, noOfSlot);
       }
     }
     findMinMax(table, noOfSlot, filled, missBoundsOf(window, entries, filled, s));
-    const int kthMin = find_Kmin(table, noOfSlot, topK);
+    const int kthMin = find_Kmin(table, noOfSlot, k);
     if (kthMin != -1) answer[s] = getSatisfyResult(table, noOfSlot, kthMin, counts[s]);
   }
   return answer;
@@ -265,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MergeCase{"HotItemsThreeSizes", 60, 100, 4, 2, 3, 4, 70, 7},
                       MergeCase{"FewHotItemsEarlyStop", 100, 150, 3, 1, 3, 2, 90, 8},
                       MergeCase{"ManyHotItemsWideWindow", 100, 150, 4, 3, 2, 5, 60, 9}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 }  // namespace
 }  // namespace varnel

@@ -155,7 +155,7 @@ TEST(GetSatisfyResultNewTest, SelectsByUpperBoundAndNewestSupportInSlotAndEntryO
   ans_addEntryNew(1, a.data(), 2, 9, table, 7, 3, 0);
   ans_addEntryNew(1, b.data(), 2, 4, table, 7, 3, 1);
   ans_addEntryNew(1, c.data(), 2, 2, table, 7, 0, 2);  // max 2: below the bound
-  findMinMax(table, 7, 1, {0});                         // d: min = max = 50
+  findMinMax(table, 7, 1, {0});                        // d: min = max = 50
   int count = -1;
   ItemsetArray records = getSatisfyResultNew(table, 7, 4, count);
   ASSERT_EQ(count, 2);

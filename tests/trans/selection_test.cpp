@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Nothing selected and the error term within the bound: the count stays 0 (the tie loop
         // needs a retained record).
         StoreMoreCase{"StaysZero", {20, 20}, 0, 0, 3, 30, 30, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 // A table of n entries at ranks 0 .. n - 1, all with max 50 and newSupport n - rank.
 struct RankedTable {

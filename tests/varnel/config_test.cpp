@@ -1,5 +1,6 @@
 // The configuration reader: field order across lines, what a missing or malformed field leaves
 // behind, and every check with its exact line.
+#include <cstdio>
 #include <string>
 
 #include "test_support.h"
@@ -73,6 +74,43 @@ TEST_F(ConfigTest, NamesOfAnyLengthAreKeptWhole) {
   EXPECT_EQ(outFile, longName + "o");
 }
 
+// The names of line 2 as readConfigHead reads them: each ends at white space of any kind (left
+// unread) or at the end of the file; a name the file does not reach keeps its value; a NUL byte
+// ends what is kept of a name, though the rest of it is still read past.
+TEST_F(ConfigTest, NamesEndAtWhiteSpaceOrTheEndOfTheFile) {
+  struct NameCase {
+    std::string afterLineOne;
+    std::string data, tree, out;
+    int next;  // the character left unread, EOF at the end
+  };
+  const NameCase cases[] = {
+      {"a.txt\tb.txt\vc.txt\f7", "a.txt", "b.txt", "c.txt", '\f'},
+      {"\n\n  a.txt\r\nb.txt c.txt", "a.txt", "b.txt", "c.txt", EOF},
+      {"only.txt", "only.txt", "keep-t", "keep-o", EOF},
+      {"d.txt t.txt   \n", "d.txt", "t.txt", "keep-o", EOF},
+      {"   ", "keep-d", "keep-t", "keep-o", EOF},
+      {std::string("da\0ta.txt t.txt o\0.txt\n", 23), "da", "t.txt", "o", '\n'},
+      {"\xe9t\xe9.txt t o", "\xe9t\xe9.txt", "t", "o", EOF},
+  };
+  for (const NameCase& c : cases) {
+    writeFile("head.txt", "1 2 0.5 3 4 0.5 " + c.afterLineOne);
+    FILE* fp = std::fopen("head.txt", "r");
+    ASSERT_NE(fp, nullptr);
+    ConfigHead head;
+    head.dataFile = "keep-d";
+    head.treeFile = "keep-t";
+    head.outFile = "keep-o";
+    readConfigHead(fp, head);
+    const int next = std::fgetc(fp);
+    std::fclose(fp);
+    EXPECT_EQ(head.numTrans, 4);
+    EXPECT_EQ(head.dataFile, c.data) << c.afterLineOne;
+    EXPECT_EQ(head.treeFile, c.tree) << c.afterLineOne;
+    EXPECT_EQ(head.outFile, c.out) << c.afterLineOne;
+    EXPECT_EQ(next, c.next) << c.afterLineOne;
+  }
+}
+
 TEST_F(ConfigTest, FileStoppingAfterLineTwoKeepsBuiltinBucketValues) {
   // The epsilon check then ends the run, but everything before it has been set.
   auto run = read("4 2 0 9 77 0\nd.txt t.txt o.txt\n");
@@ -140,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SettingCase{"SevenLetters", "\nlegacy2\n", false},
                       SettingCase{"OtherCase", "\nLegacy\n", false},
                       SettingCase{"LegacyAsSecondWord", "\nsound legacy\n", false}),
-    [](const ::testing::TestParamInfo<SettingCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<SettingCase>& paramInfo) { return paramInfo.param.name; });
 
 TEST_F(ConfigTest, NoSettingWordWhenTheFileStopsEarly) {
   // Nothing follows a malformed bucket line: epsilon reads ".5" and the setting finds no word.

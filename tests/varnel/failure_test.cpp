@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "internal error: vector::_M_default_append\n", 1},
         GuardCase{"MessageOfTwoLines", [] { throw std::runtime_error("first\nsecond"); },
                   "internal error: first second\n", 1}),
-    [](const ::testing::TestParamInfo<GuardCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<GuardCase>& paramInfo) { return paramInfo.param.name; });
 
 }  // namespace
 }  // namespace varnel

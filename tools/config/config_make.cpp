@@ -70,7 +70,7 @@ bool parseFloat(const std::string& token, double& value) {
   return true;
 }
 
-DataFigures scanDataFile(const std::string& path, long long limit) {
+DataFigures scanDataFile(const std::string& path, long long maxTransactions) {
   struct stat info;
   if (stat(path.c_str(), &info) != 0) fail("Can't open data file, " + path + ".\n");
   if (!S_ISREG(info.st_mode)) fail("Data file " + path + " is not a regular file.\n");
@@ -80,7 +80,8 @@ DataFigures scanDataFile(const std::string& path, long long limit) {
   std::string token;
   long long value = 0;
   long long maxItem = -1;
-  while ((limit < 0 || data.transactions < limit) && nextToken(in.get(), token)) {
+  while ((maxTransactions < 0 || data.transactions < maxTransactions) &&
+         nextToken(in.get(), token)) {
     if (!parseInt(token, value) || value < 0) {
       data.problem = "its length '" + token + "' is not a count";
       break;

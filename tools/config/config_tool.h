@@ -19,9 +19,9 @@ struct DataFigures {
   long long problemTransaction = 0;
 };
 
-// Reads the file at path through, or its first limit transactions when limit >= 0. Ends the run
-// (throws Failure) only when it cannot be opened or is not a regular file.
-DataFigures scanDataFile(const std::string& path, long long limit = -1);
+// Reads the file at path through, or its first maxTransactions transactions when that is >= 0. Ends
+// the run (throws Failure) only when it cannot be opened or is not a regular file.
+DataFigures scanDataFile(const std::string& path, long long maxTransactions = -1);
 
 // The choices of a configuration; numItem, numTrans and curBucketNo come from the data.
 struct MakeChoices {

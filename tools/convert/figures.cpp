@@ -14,7 +14,8 @@ constexpr long long kSuggestedExpectedK = 4;
 }  // namespace
 
 double Figures::averageLength() const {
-  return transactions == 0 ? 0.0 : static_cast<double>(totalItems) / transactions;
+  return transactions == 0 ? 0.0
+                           : static_cast<double>(totalItems) / static_cast<double>(transactions);
 }
 
 void printFigures(std::FILE* out, const Figures& f) {

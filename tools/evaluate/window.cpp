@@ -31,7 +31,7 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 
 }  // namespace
 
-SizeResults exactTopK(const std::string& dataPath, WindowRange range, int topK, int sizes,
+SizeResults exactTopK(const std::string& dataPath, WindowRange range, int k, int sizes,
                       bool legacySetting, std::vector<int>& counts) {
   tools::ScratchDir scratch("varnel_evaluate");
   const std::string data = scratch.file("data.txt");
@@ -53,7 +53,7 @@ SizeResults exactTopK(const std::string& dataPath, WindowRange range, int topK, 
   SizeResults result;
   try {
     tools::QuietStdout quiet;
-    result = processZEPO(config, range.first, range.count, topK, sizes, counts);
+    result = processZEPO(config, range.first, range.count, k, sizes, counts);
   } catch (const Failure& failure) {
     legacy = setting;
     runConfig = checked;
@@ -73,7 +73,7 @@ SizeResults exactTopK(const std::string& dataPath, WindowRange range, int topK, 
 std::vector<int> recount(const std::string& dataPath, int numItems, WindowRange range,
                          const std::vector<std::vector<int>>& itemsets, int& repeats) {
   // Each itemset is looked at only in transactions that hold its smallest item.
-  std::vector<std::vector<int>> bySmallest(numItems);
+  std::vector<std::vector<std::size_t>> bySmallest(numItems);
   for (std::size_t k = 0; k < itemsets.size(); ++k) {
     const auto& items = itemsets[k];
     if (!items.empty()) bySmallest[*std::min_element(items.begin(), items.end())].push_back(k);
@@ -93,7 +93,7 @@ std::vector<int> recount(const std::string& dataPath, int numItems, WindowRange 
     items.erase(end, items.end());
     for (int item : items) held[item] = 1;
     for (int item : items) {
-      for (int k : bySmallest[item]) {
+      for (std::size_t k : bySmallest[item]) {
         const auto& wanted = itemsets[k];
         if (std::all_of(wanted.begin(), wanted.end(), [&](int i) { return held[i] != 0; })) {
           ++supports[k];

@@ -15,13 +15,13 @@ struct WindowRange {
   int count = 0;
 };
 
-// The program's exact miner over range of the transaction file at dataPath, with N = topK capped
+// The program's exact miner over range of the transaction file at dataPath, with N = k capped
 // at numItem (from the run parameters as varnel_input left them) and sizes size indices, in the
 // legacy setting when legacySetting holds. The miner runs in a scratch directory of its own (its
 // configuration, its emptied output file), its printing is discarded, and a failure names the
 // file as dataPath. counts receives the per-size counts. Leaves the run parameters and legacy as
 // it found them.
-SizeResults exactTopK(const std::string& dataPath, WindowRange range, int topK, int sizes,
+SizeResults exactTopK(const std::string& dataPath, WindowRange range, int k, int sizes,
                       bool legacySetting, std::vector<int>& counts);
 
 // For each itemset (its items in any order), the number of transactions of range that hold every

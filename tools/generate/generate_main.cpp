@@ -76,7 +76,7 @@ int generateMain(int argc, char** argv) {
     long long whole = 0;
     double real = 0;
     if (option->whole != nullptr) {
-      if (!varnel::config::parseInt(value, whole) || whole < option->least) {
+      if (!varnel::config::parseInt(value, whole) || static_cast<double>(whole) < option->least) {
         fail(arg + " " + value + ": not a whole number of at least " +
              std::to_string(static_cast<long long>(option->least)) + ".\n");
       }

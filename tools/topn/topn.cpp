@@ -20,7 +20,7 @@ namespace {
 [[noreturn]] void fail(const std::string& line) { throw Failure(line, 1); }
 
 // The converter's map: original identifier of every new one, in order.
-std::vector<long long> readMap(const std::string& path, long long numItem) {
+std::vector<long long> readMap(const std::string& path, long long itemCount) {
   std::FILE* in = std::fopen(path.c_str(), "r");
   if (in == nullptr) fail("Can't open map file, " + path + ".\n");
   std::vector<long long> original;
@@ -37,9 +37,9 @@ std::vector<long long> readMap(const std::string& path, long long numItem) {
     fail("Invalid map file, " + path + ", line " + std::to_string(original.size() + 1) +
          ": not 'NEW ORIGINAL' with NEW counting up from 0.\n");
   }
-  if (static_cast<long long>(original.size()) < numItem) {
+  if (static_cast<long long>(original.size()) < itemCount) {
     fail("Map file " + path + " lists " + std::to_string(original.size()) +
-         " items; the data holds item " + std::to_string(numItem - 1) + ".\n");
+         " items; the data holds item " + std::to_string(itemCount - 1) + ".\n");
   }
   return original;
 }
