@@ -9,9 +9,10 @@ namespace varnel {
 
 namespace {
 
-// Items per block: the first block is small, for the short ranges of buckets, and each next one
-// twice the last up to the largest.
-constexpr std::size_t kFirstBlockItems = std::size_t{1} << 14;
+// Items per block: the first block is small, for the short ranges of buckets (or room for four of
+// the longest transactions, when that is more), and each next one twice the last up to the
+// largest.
+constexpr std::size_t kFirstBlockItems = std::size_t{1} << 8;
 constexpr std::size_t kBlockItems = std::size_t{1} << 20;
 // Up to this many items, a transaction is read straight into a block that has room for the
 // longest one there can be (a block then has room for four of those at least); with more, it is
