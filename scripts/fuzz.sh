@@ -8,8 +8,9 @@
 # Harnesses: config_fuzzer, reader_fuzzer, run_fuzzer, miner_fuzzer (default: all four, one after
 # another).
 # FUZZ_JOBS=N runs N worker processes per harness (libFuzzer's -fork=N) for long local runs;
-# FUZZ_RUNS=N ends each harness after N executions (SECONDS still caps the time).
-#   FUZZ_JOBS=6 FUZZ_RUNS=10000000 scripts/fuzz.sh 14400 run_fuzzer
+# FUZZ_RUNS=N ends each harness after N executions (SECONDS still caps the time), counted over all
+# its processes together, as is the count printed.
+#   FUZZ_JOBS=4 FUZZ_RUNS=10000000 scripts/fuzz.sh 5400 run_fuzzer
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -24,6 +25,11 @@ CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNEL_FU
   -DVARNEL_TESTS=OFF -DVARNEL_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target "${harnesses[@]}"
 mkdir -p "$build/findings"
+# The formats are checked when compiling, so AddressSanitizer need not parse every printf again
+# (a tenth of a wide run), and a report goes without the stacks of where its memory was allocated
+# and freed (unwinding at every allocation cost another 7%): run the input kept under findings/
+# with the harness alone to get them. Options given in ASAN_OPTIONS come after these and win.
+export ASAN_OPTIONS="check_printf=0:malloc_context_size=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 for h in "${harnesses[@]}"; do
   seeds=$PWD/fuzz/corpus/${h%_fuzzer}
   work=$build/corpus/${h%_fuzzer}
@@ -31,10 +37,12 @@ for h in "${harnesses[@]}"; do
   mkdir -p "$work"
   cp -n "$seeds"/* "$work"/ 2>/dev/null || true
   # Inputs that run faster get picked more often (up to 30 times): the slow ones, wide runs with
-  # lists past 4096 entries, still run, but no longer take most of the time.
+  # lists past 4096 entries, still run, but no longer take most of the time. A feature counts as
+  # rare while seen fewer than 16 times (not 255): with the thousands of features of a whole run,
+  # the list of rare ones stays short, where keeping it took up to a quarter of the time.
   options=(-max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048
-           -entropic_scale_per_exec_time=1 -artifact_prefix="$build/findings/$h-"
-           -print_final_stats=1)
+           -entropic_scale_per_exec_time=1 -entropic_feature_frequency_threshold=16
+           -artifact_prefix="$build/findings/$h-" -print_final_stats=1)
   [ "$jobs" -le 1 ] || options+=(-fork="$jobs")
   [ -z "${FUZZ_RUNS:-}" ] || options+=(-runs="$FUZZ_RUNS")
   echo "fuzz: $h for ${seconds}s, $jobs process(es)" >&2

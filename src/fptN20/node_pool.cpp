@@ -8,7 +8,9 @@ namespace varnel {
 
 namespace {
 
-constexpr std::size_t kFirstChunk = 1024;
+// Small, so that the trees of a short range take memory in proportion to their size: every miner
+// run starts from an empty pool.
+constexpr std::size_t kFirstChunk = 64;
 constexpr std::size_t kLargestChunk = std::size_t{1} << 20;
 
 }  // namespace

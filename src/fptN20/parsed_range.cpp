@@ -9,11 +9,12 @@ namespace varnel {
 
 namespace {
 
-// Items per block: the first block is small for the short ranges of buckets, and holds about
-// kItemsPerTransaction items for every transaction of a long range (so that a whole file is
-// kept in a block or two taken as huge pages, not in many small ones); each next block is twice
+// Items per block: the first block holds about kItemsPerTransaction items for every transaction
+// of the range, at least kFirstBlockItems (the short ranges of buckets and of small runs take
+// little) and room for four of the longest transactions when that is more, so that a whole file
+// is kept in a block or two taken as huge pages, not in many small ones; each next block is twice
 // the last up to the largest.
-constexpr std::size_t kFirstBlockItems = std::size_t{1} << 14;
+constexpr std::size_t kFirstBlockItems = std::size_t{1} << 8;
 constexpr std::size_t kBlockItems = std::size_t{1} << 20;
 constexpr std::size_t kItemsPerTransaction = 8;
 // Up to this many items, a transaction is read straight into a block that has room for the

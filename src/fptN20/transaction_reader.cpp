@@ -407,6 +407,9 @@ bool TransactionReader::open(const std::string& path, int numItems) {
   close();
   std::FILE* file = std::fopen(path.c_str(), "r");
   if (file == nullptr) return false;
+  // The reader reads into a buffer of its own: a stream buffer would only be one more copy (and
+  // one more allocation and look at the file per open).
+  std::setvbuf(file, nullptr, _IONBF, 0);
   impl_ = std::make_unique<Impl>();
   impl_->file = file;
   impl_->capacity = bufferSizeFor(file);

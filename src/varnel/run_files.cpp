@@ -36,6 +36,27 @@ bool sameInode(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// A path and what stat said of it, taken once for the comparisons with several other paths.
+struct Looked {
+  explicit Looked(const std::string& p) : path(p), exists(stat(p.c_str(), &info) == 0) {}
+  const std::string& path;
+  struct stat info;
+  bool exists;
+};
+
+bool sameFile(const Looked& a, const Looked& b) {
+  if (a.exists && b.exists) return sameInode(a.info, b.info);
+  if (a.exists || b.exists) return false;
+  // Neither exists yet: the same name in the same directory is the same file once written.
+  std::string dirA, nameA, dirB, nameB;
+  splitPath(a.path, dirA, nameA);
+  splitPath(b.path, dirB, nameB);
+  struct stat da;
+  struct stat db;
+  return nameA == nameB && stat(dirA.c_str(), &da) == 0 && stat(dirB.c_str(), &db) == 0 &&
+         sameInode(da, db);
+}
+
 }  // namespace
 
 void checkConfigKind(const std::string& path) {
@@ -53,29 +74,16 @@ void checkDataFileKind(const std::string& path) {
   if (!problem.empty()) failDataFileKind(path, problem);
 }
 
-bool sameFile(const std::string& a, const std::string& b) {
-  struct stat ia;
-  struct stat ib;
-  const bool hasA = stat(a.c_str(), &ia) == 0;
-  const bool hasB = stat(b.c_str(), &ib) == 0;
-  if (hasA && hasB) return sameInode(ia, ib);
-  if (hasA || hasB) return false;
-  // Neither exists yet: the same name in the same directory is the same file once written.
-  std::string dirA, nameA, dirB, nameB;
-  splitPath(a, dirA, nameA);
-  splitPath(b, dirB, nameB);
-  struct stat da;
-  struct stat db;
-  return nameA == nameB && stat(dirA.c_str(), &da) == 0 && stat(dirB.c_str(), &db) == 0 &&
-         sameInode(da, db);
-}
+bool sameFile(const std::string& a, const std::string& b) { return sameFile(Looked(a), Looked(b)); }
 
 void checkOutputFileIsNoInput(const std::string& configPath) {
   if (outFile.empty()) return;
-  if (sameFile(outFile, dataFile)) failOutputIsInput(outFile, "the transaction file");
-  if (sameFile(outFile, configPath)) failOutputIsInput(outFile, "the configuration");
-  for (const char* report : {"debug.txt", "count.txt", "time.txt", "time2.txt"}) {
-    if (sameFile(outFile, report)) failOutputIsInput(outFile, std::string("the report ") + report);
+  // Nothing in between changes the output file, so one look at it serves every comparison.
+  const Looked out(outFile);
+  if (sameFile(out, Looked(dataFile))) failOutputIsInput(outFile, "the transaction file");
+  if (sameFile(out, Looked(configPath))) failOutputIsInput(outFile, "the configuration");
+  for (const std::string report : {"debug.txt", "count.txt", "time.txt", "time2.txt"}) {
+    if (sameFile(out, Looked(report))) failOutputIsInput(outFile, "the report " + report);
   }
 }
 
