@@ -28,6 +28,8 @@ import subprocess
 import sys
 import time
 
+from summarize import table
+
 # name, numItem, N, transactions (given to varnel_mine_file, which then does not count them)
 PUBLIC = [("T10I4D100K", 870, 100, 100000), ("retail", 16470, 100, 88162),
           ("connect", 129, 100, 67557), ("mushroom", 119, 100, 8124), ("chess", 75, 75, 3196)]
@@ -132,16 +134,6 @@ def print_tables(figures, builds):
     get = {}
     for f in figures:
         get[(f["kind"], f["name"], f["build"], f["column"])] = f
-
-    def table(title, header, rows):
-        print(title)
-        widths = [max(len(str(x)) for x in column) for column in zip(header, *rows)]
-        line = lambda cells: "| " + " | ".join(str(c).rjust(w) for c, w in zip(cells, widths)) + " |"
-        print(line(header))
-        print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
-        for r in rows:
-            print(line(r))
-        print()
 
     names = lambda kind: [n for n in dict.fromkeys(f["name"] for f in figures if f["kind"] == kind)]
     ms = lambda f: "%.1f" % (f["wall_s"] * 1e3)
