@@ -138,10 +138,11 @@ class ItemList {
   } store_ = {};
 };
 
+// The two counts come first, so that a record takes 32 bytes, not 40 with padding around them.
 struct Itemset {
   int length = 0;   // number of items
-  ItemList items;   // length item identifiers
   int support = 0;  // transactions of the range that contain the itemset
+  ItemList items;   // length item identifiers
 };
 using ItemsetArray = std::vector<Itemset>;
 // Per size index (itemset size - 1), an array of Itemset records.
