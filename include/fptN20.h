@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <new>
@@ -295,6 +296,20 @@ void destroyTree(FPNode* node, int depth);
 // ---------------------------------------------------------------------------------------------
 // Entries are dropped only once a list holds at least this many.
 inline constexpr std::size_t kFirstPrune = 4096;
+
+// Offers value to heap, a min-heap of the (at most k) largest values offered: once k values have
+// been offered, its top is the k-th largest. The list limits, the starting thresholds and the
+// bucket merge all keep such a heap. REQUIRES: k >= 1.
+inline void offerLargest(std::vector<int>& heap, std::size_t k, int value) {
+  if (heap.size() < k) {
+    heap.push_back(value);
+    std::push_heap(heap.begin(), heap.end(), std::greater<int>());
+  } else if (value > heap.front()) {
+    std::pop_heap(heap.begin(), heap.end(), std::greater<int>());
+    heap.back() = value;
+    std::push_heap(heap.begin(), heap.end(), std::greater<int>());
+  }
+}
 
 struct LargeNode {
   int support = 0;

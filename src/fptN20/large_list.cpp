@@ -90,16 +90,7 @@ void addToLargeList(const int* items, int support, int index) {
 
   const int wanted = limit[index];
   std::vector<int>& heap = list.limitHeap;
-  if (wanted > 1) {
-    if (heap.size() < static_cast<std::size_t>(wanted)) {
-      heap.push_back(support);
-      std::push_heap(heap.begin(), heap.end(), std::greater<int>());
-    } else if (support > heap.front()) {
-      std::pop_heap(heap.begin(), heap.end(), std::greater<int>());
-      heap.back() = support;
-      std::push_heap(heap.begin(), heap.end(), std::greater<int>());
-    }
-  }
+  if (wanted > 1) offerLargest(heap, static_cast<std::size_t>(wanted), support);
 
   if (numLarge[index] >= wanted) {
     // With a limit of 1 or less the head decides.

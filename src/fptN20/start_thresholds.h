@@ -2,7 +2,6 @@
 #pragma once
 
 #include <algorithm>
-#include <functional>
 #include <vector>
 
 #include "fptN20.h"
@@ -15,16 +14,7 @@ namespace varnel {
 class TopCounts {
  public:
   explicit TopCounts(int n) : n_(static_cast<std::size_t>(n)) {}
-  void offer(int count) {
-    if (heap_.size() < n_) {
-      heap_.push_back(count);
-      std::push_heap(heap_.begin(), heap_.end(), std::greater<int>());
-    } else if (count > heap_.front()) {
-      std::pop_heap(heap_.begin(), heap_.end(), std::greater<int>());
-      heap_.back() = count;
-      std::push_heap(heap_.begin(), heap_.end(), std::greater<int>());
-    }
-  }
+  void offer(int count) { offerLargest(heap_, n_, count); }
   int nth() const {
     return heap_.size() < n_ ? kInitialThreshold : std::max(heap_.front(), kInitialThreshold);
   }
@@ -46,11 +36,8 @@ class StartThresholds {
   void offer(int level, int rank, int count) {
     if (!wants(level)) return;
     if (legacy) {
-      if (count > arrThresholdK.front()) {
-        std::pop_heap(arrThresholdK.begin(), arrThresholdK.end(), std::greater<int>());
-        arrThresholdK.back() = count;
-        std::push_heap(arrThresholdK.begin(), arrThresholdK.end(), std::greater<int>());
-      }
+      // arrThresholdK starts full, so an offer only ever replaces its top.
+      offerLargest(arrThresholdK, arrThresholdK.size(), count);
     } else if (support1[rank] < oldThreshold) {
       levels_[level].offer(count);
     }

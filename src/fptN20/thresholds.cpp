@@ -10,7 +10,6 @@
 // support of every itemset the node stands for, which is then sure to be listable. Counting the
 // other nodes too could start a size above every support it may list.
 #include <algorithm>
-#include <functional>
 #include <utility>
 
 #include "fptN20.h"
@@ -95,12 +94,8 @@ void initThresholdK() {
 void visitTree(FPNode* node, int depth) {
   walkLevels(node, depth, [](const FPNode* child, int level) {
     if (level != realK) return;
-    const int count = child->count;
-    if (count > arrThresholdK.front()) {
-      std::pop_heap(arrThresholdK.begin(), arrThresholdK.end(), std::greater<int>());
-      arrThresholdK.back() = count;
-      std::push_heap(arrThresholdK.begin(), arrThresholdK.end(), std::greater<int>());
-    }
+    // arrThresholdK starts full, so an offer only ever replaces its top.
+    offerLargest(arrThresholdK, arrThresholdK.size(), child->count);
   });
 }
 

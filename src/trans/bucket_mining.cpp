@@ -3,7 +3,6 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <utility>
 
 #include "trans.h"
@@ -77,30 +76,6 @@ SizeResults createNewBucket(const std::string& path, int first, int last, int k,
 // min (possibly into the K largest) or adding a positive min of its own; and the order of the
 // records of equal support follows the order in which the miner found them, which depends on
 // how far its thresholds rose, so the first ranks of a shorter list can name other itemsets.
-namespace {
-
-// The k largest of the values offered, as a min-heap (k >= 1).
-class LargestValues {
- public:
-  explicit LargestValues(int k) : k_(static_cast<std::size_t>(std::max(k, 1))) {}
-  void offer(int value) {
-    if (heap_.size() < k_) {
-      heap_.push_back(value);
-      std::push_heap(heap_.begin(), heap_.end(), std::greater<int>());
-    } else if (value > heap_.front()) {
-      std::pop_heap(heap_.begin(), heap_.end(), std::greater<int>());
-      heap_.back() = value;
-      std::push_heap(heap_.begin(), heap_.end(), std::greater<int>());
-    }
-  }
-  const std::vector<int>& values() const { return heap_; }
-
- private:
-  std::size_t k_;
-  std::vector<int> heap_;
-};
-
-}  // namespace
 
 SizeResults findNewBucket(const std::string& path, int first, int last, Window& window, int filled,
                           int rows, EntryCounts& entryCounts, int k, int sizes,
@@ -133,6 +108,7 @@ SizeResults findNewBucket(const std::string& path, int first, int last, Window& 
   ItemsetMap& merged = mergeScratchMap();
   std::vector<std::size_t> rankEntry;
   std::vector<int> positiveMins;
+  std::vector<int> largestNew;
   for (int s = 0; s < sizes; ++s) {
     // With no merged row (a window of one bucket) the smallest miss bound stays 0.
     int smallestMissBound = firstMerged < filled ? missBounds[s][firstMerged] : 0;
@@ -151,7 +127,10 @@ SizeResults findNewBucket(const std::string& path, int first, int last, Window& 
     // every rank's support is read back from its entry.
     const int ranked = std::max(0, std::min(optimalRank, n));
     rankEntry.assign(static_cast<std::size_t>(everyRecordInMap ? n : ranked), ItemsetMap::kNone);
-    LargestValues largestNew(k);
+    // The largest supports of the new records outside the map: only those can be among the k
+    // largest positive mins.
+    const std::size_t keptNew = static_cast<std::size_t>(std::max(k, 1));
+    largestNew.clear();
     mergeInOrder(
         merged, n,
         [&list, size](int j) {
@@ -164,7 +143,7 @@ SizeResults findNewBucket(const std::string& path, int first, int last, Window& 
           const std::size_t e =
               everyRecordInMap ? merged.findOrAdd(items, length, h) : merged.find(items, length, h);
           if (e == ItemsetMap::kNone) {
-            largestNew.offer(support);
+            offerLargest(largestNew, keptNew, support);
             return;
           }
           ItemsetMap::Entry& entry = merged.entry(e);
@@ -175,7 +154,7 @@ SizeResults findNewBucket(const std::string& path, int first, int last, Window& 
 
     positiveMins.clear();
     appendPositiveMins(merged, positiveMins);
-    for (int v : largestNew.values()) positiveMins.push_back(v);
+    positiveMins.insert(positiveMins.end(), largestNew.begin(), largestNew.end());
     const int kthMin = kthLargestMin(positiveMins, k);
     if (kthMin == -1) {
       counts[s] = 0;
