@@ -163,8 +163,10 @@ struct FlatResults {
   std::vector<FlatList> sizes;
   bool itemListedTwice = false;
 };
-// The records of a flat list as an Itemset array, and of every list of a run.
-ItemsetArray itemsetsOf(const FlatList& list);
+// The first count records of a flat list (all of them by default) as an Itemset array, and
+// every list of a run. REQUIRES: count <= list.count().
+ItemsetArray itemsetsOf(const FlatList& list, int count);
+inline ItemsetArray itemsetsOf(const FlatList& list) { return itemsetsOf(list, list.count()); }
 SizeResults sizeResultsOf(const FlatResults& flat);
 
 // ---------------------------------------------------------------------------------------------

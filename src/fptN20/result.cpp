@@ -52,10 +52,10 @@ void returnZEPOLists(int numSize, std::vector<int>& sizeCount, FlatResults& resu
   }
 }
 
-ItemsetArray itemsetsOf(const FlatList& list) {
+ItemsetArray itemsetsOf(const FlatList& list, int count) {
   ItemsetArray records;
-  records.reserve(list.supports.size());
-  for (int r = 0; r < list.count(); ++r) {
+  records.reserve(static_cast<std::size_t>(count));
+  for (int r = 0; r < count; ++r) {
     addEntry(records, r, list.items.data() + static_cast<std::size_t>(r) * list.size, list.size,
              list.supports[r]);
   }

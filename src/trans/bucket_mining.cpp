@@ -15,14 +15,7 @@ namespace {
 // never read again, but for the first one when nothing is retained of a non-empty list (sound
 // results only): its support is the bucket's miss bound for the size.
 ItemsetArray retained(const FlatList& list, int count) {
-  const int kept = count == 0 && !legacy && list.count() > 0 ? 1 : count;
-  ItemsetArray records;
-  records.reserve(static_cast<std::size_t>(kept));
-  for (int r = 0; r < kept; ++r) {
-    addEntry(records, r, list.items.data() + static_cast<std::size_t>(r) * list.size, list.size,
-             list.supports[r]);
-  }
-  return records;
+  return itemsetsOf(list, count == 0 && !legacy && list.count() > 0 ? 1 : count);
 }
 
 // The exact miner is asked for this many itemsets per size for every rank the selection may
