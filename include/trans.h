@@ -142,13 +142,14 @@ class ItemsetMap {
   // Items of up to kInlineItems stay in the entry, so that a lookup reads one entry, not an
   // entry and the pool.
   static constexpr int kInlineItems = 4;
+  // 32 bytes: a merge of millions of records keeps one per itemset.
   struct Entry {
     int length = 0;
-    int support = 0;           // sum of the supports merged (ans_addEntry / ans_addEntryNew)
-    int covered = 0;           // sum of the miss bounds of the distinct window rows merged
-    int lastRow = -1;          // the latest window row merged, -1 when none
-    int newSupport = 0;        // support of the latest record of the newest bucket, 0 when none
-    std::uint32_t offset = 0;  // first item in the pool, for more than kInlineItems items
+    int support = 0;   // sum of the supports merged (ans_addEntry / ans_addEntryNew)
+    int covered = 0;   // sum of the miss bounds of the distinct window rows merged
+    int lastRow = -1;  // the latest window row merged, -1 when none
+    // The items themselves, or for more than kInlineItems items the first one's place in the
+    // pool (in inlineItems[0]).
     int inlineItems[kInlineItems] = {};
   };
 
@@ -158,7 +159,8 @@ class ItemsetMap {
   Entry& entry(std::size_t i) { return entries_[i]; }
   const Entry& entry(std::size_t i) const { return entries_[i]; }
   const int* items(const Entry& e) const {
-    return e.length <= kInlineItems ? e.inlineItems : pool_.data() + e.offset;
+    return e.length <= kInlineItems ? e.inlineItems
+                                    : pool_.data() + static_cast<std::uint32_t>(e.inlineItems[0]);
   }
   // The hash of items[0 .. length - 1], which the lookups below may be given.
   static std::uint64_t hashOf(const int* items, int length);

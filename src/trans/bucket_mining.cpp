@@ -60,7 +60,8 @@ SizeResults createNewBucket(const std::string& path, int first, int last, int k,
 //   have min = its support, max = its support + missSum and newSupport = its support, and of all
 //   such mins only the K largest can be among the K largest of every positive min. When an item
 //   is listed twice, every record goes into the map as before, and each rank reads the
-//   newSupport of its entry.
+//   newSupport of its entry: the support of the latest record of its itemset. Otherwise a rank's
+//   newSupport is its own record's support, so the map's entries need not keep it.
 // - A rank's record (items, support = newSupport) is read after the whole list is merged, as
 //   getSatisfyResultNewMemoryConstraint did, and holds its items sorted.
 // - The exact miner is asked for the same N, so its lists and everything it prints are the same.
@@ -102,6 +103,7 @@ SizeResults findNewBucket(const std::string& path, int first, int last, Window& 
   std::vector<std::size_t> rankEntry;
   std::vector<int> positiveMins;
   std::vector<int> largestNew;
+  std::vector<int> latestSupport;
   for (int s = 0; s < sizes; ++s) {
     // With no merged row (a window of one bucket) the smallest miss bound stays 0.
     int smallestMissBound = firstMerged < filled ? missBounds[s][firstMerged] : 0;
@@ -141,7 +143,6 @@ SizeResults findNewBucket(const std::string& path, int first, int last, Window& 
           }
           ItemsetMap::Entry& entry = merged.entry(e);
           entry.support += support;
-          entry.newSupport = support;
           if (static_cast<std::size_t>(j) < rankEntry.size()) rankEntry[j] = e;
         });
 
@@ -158,19 +159,22 @@ SizeResults findNewBucket(const std::string& path, int first, int last, Window& 
     if (sizes == 3) std::printf("hello\n");
 
     if (everyRecordInMap) {
-      for (int r = 0; r < n; ++r) list.supports[r] = merged.entry(rankEntry[r]).newSupport;
+      // An itemset named twice reads, at each of its ranks, the support of its latest record.
+      latestSupport.resize(merged.size());
+      for (int r = 0; r < n; ++r) latestSupport[rankEntry[r]] = list.supports[r];
+      for (int r = 0; r < n; ++r) list.supports[r] = latestSupport[rankEntry[r]];
     }
     // getSatisfyResultNewMemoryConstraint: 1 + the last rank below min(optimalRank, n) whose
-    // entry has max >= kthMin and a non-zero newSupport. A record outside the map has
-    // max = support + missSum and newSupport = support.
+    // entry has max >= kthMin and a non-zero newSupport. A rank's newSupport is its record's
+    // support (its latest record's, read back above, when an itemset is named twice); a record
+    // outside the map has max = support + missSum.
     counts[s] = 0;
     for (int r = ranked - 1; r >= 0; --r) {
       int max = list.supports[r] + missSum;
-      int newSupport = list.supports[r];
+      const int newSupport = list.supports[r];
       if (rankEntry[r] != ItemsetMap::kNone) {
         const ItemsetMap::Entry& entry = merged.entry(rankEntry[r]);
         max = entry.support + missSum - entry.covered;
-        newSupport = entry.newSupport;
       }
       if (max >= kthMin && newSupport != 0) {
         counts[s] = r + 1;

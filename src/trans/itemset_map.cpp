@@ -15,10 +15,13 @@ namespace {
 
 constexpr std::size_t kMinCells = 16;
 
-// The smallest power of two that keeps the index at most half full with n entries.
+// Whether n entries fill more than three quarters of an index of the given cells.
+bool overFull(std::size_t n, std::size_t cells) { return 4 * n > 3 * cells; }
+
+// The smallest power of two that keeps the index at most three quarters full with n entries.
 std::size_t cellsFor(std::size_t n) {
   std::size_t cells = kMinCells;
-  while (cells < 2 * n) cells *= 2;
+  while (overFull(n, cells)) cells *= 2;
   return cells;
 }
 
@@ -119,11 +122,11 @@ std::size_t ItemsetMap::findOrAdd(const int* items, int length, std::uint64_t h)
   if (length <= kInlineItems) {
     std::copy(items, items + length, entry.inlineItems);
   } else {
-    entry.offset = static_cast<std::uint32_t>(pool_.size());
+    entry.inlineItems[0] = static_cast<int>(static_cast<std::uint32_t>(pool_.size()));
     pool_.insert(pool_.end(), items, items + length);
   }
   const std::size_t e = entries_.size() - 1;
-  if (2 * entries_.size() > cells_.size()) {
+  if (overFull(entries_.size(), cells_.size())) {
     rebuildIndex(cells_.size() * 2);
     return e;
   }
