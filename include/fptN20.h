@@ -149,13 +149,24 @@ using ItemsetArray = std::vector<Itemset>;
 // Per size index (itemset size - 1), an array of Itemset records.
 using SizeResults = std::vector<ItemsetArray>;
 
-// One size's list of a run, flat: record r has the items items[r * size .. r * size + size - 1]
-// (in the order the miner found them) and the support supports[r].
+// One size's list of a run, flat: record r has the support supports[r] and size items (in the
+// order the miner found them) at itemsOf(r). The items are either in list order, record r at
+// items[r * size], or (when order is not empty) where the miner stored them, record r at
+// items[order[r] * size]: a list of millions of itemsets is then not copied to be put in order.
 struct FlatList {
   int size = 0;
   std::vector<int> items;
   std::vector<int> supports;
+  std::vector<int> order;
   int count() const { return static_cast<int>(supports.size()); }
+  int* itemsOf(int r) { return items.data() + placeOf(r); }
+  const int* itemsOf(int r) const { return items.data() + placeOf(r); }
+
+ private:
+  std::size_t placeOf(int r) const {
+    return static_cast<std::size_t>(order.empty() ? r : order[static_cast<std::size_t>(r)]) *
+           static_cast<std::size_t>(size);
+  }
 };
 // A run's lists, per size index, and whether its tree saw a transaction list an item twice (only
 // then may a list hold an itemset more than once).
@@ -345,10 +356,14 @@ extern std::vector<int> largeItem1;          // item of each rank
 extern std::vector<int> limit;               // length histogram, then the per-size list limits
 extern std::vector<int> numLarge;            // [0]: size-1 answer count; [s - 1]: insertions
 extern std::vector<LargeList> largeItemset;  // [s - 1]: the size-s list; entry 0 stays empty
-// Sets largeItemset to count empty lists, reusing the storage earlier runs released.
+// Sets largeItemset to count empty lists, reusing the storage earlier runs released: list i
+// takes what list i of an earlier run (or recycleListItems for i) left.
 void startLargeLists(int count);
 // Empties largeItemset, keeping its lists' storage for the next run.
 void releaseLargeLists();
+// Empties items and keeps its storage for list index of the next run, unless that list already
+// has more.
+void recycleListItems(int index, std::vector<int>& items);
 extern int headerTableSize;          // ranks of support at least 1
 extern HeaderTable headerTableLink;  // chains of the main tree
 extern int startHeader;              // split point of the header loops
@@ -397,6 +412,10 @@ void addToLargeList(const int* items, int support, int index);
 SizeResults returnZEPOResult(int topN, int numSize, std::vector<int>& sizeCount);
 // returnZEPOResult with the lists left flat in result (its storage reused).
 void returnZEPOLists(int numSize, std::vector<int>& sizeCount, FlatResults& result);
+// returnZEPOLists that moves the lists' own items into result (with their order), so that a
+// list of millions of itemsets is not held twice: the lists of size 2 and more are left without
+// items (only destroy may follow).
+void takeZEPOLists(int numSize, std::vector<int>& sizeCount, FlatResults& result);
 // Releases the run's working state.
 void destroy();
 // Writes the run's lists to outFile and shows them on standard output.

@@ -16,12 +16,20 @@ namespace varnel {
 
 namespace {
 
-// The storage of the lists of earlier runs, emptied: a run of a stream takes it again instead of
-// growing new lists (and touching fresh pages) bucket after bucket. It holds what the largest run
-// needed.
+// The storage of the lists of earlier runs, emptied, by list index: a run of a stream takes it
+// again instead of growing new lists (and touching fresh pages) bucket after bucket. It holds what
+// the largest run needed.
 std::vector<LargeList>& spareLists() {
   static std::vector<LargeList> spare;
   return spare;
+}
+
+// Empties other and keeps in kept whichever of the two storages is larger.
+template <typename T>
+void keepLarger(std::vector<T>& kept, std::vector<T>& other) {
+  other.clear();
+  if (other.capacity() > kept.capacity()) kept.swap(other);
+  std::vector<T>().swap(other);
 }
 
 }  // namespace
@@ -30,26 +38,34 @@ void startLargeLists(int count) {
   std::vector<LargeList>& spare = spareLists();
   releaseLargeLists();
   largeItemset.resize(static_cast<std::size_t>(count));
-  for (LargeList& list : largeItemset) {
-    if (spare.empty()) break;
-    list = std::move(spare.back());
-    spare.pop_back();
+  for (std::size_t i = 0; i < largeItemset.size() && i < spare.size(); ++i) {
+    LargeList& list = largeItemset[i];
+    list.entries = std::move(spare[i].entries);
+    list.items = std::move(spare[i].items);
+    list.limitHeap = std::move(spare[i].limitHeap);
+    list.entries.clear();
+    list.items.clear();
+    list.limitHeap.clear();
   }
 }
 
 void releaseLargeLists() {
   std::vector<LargeList>& spare = spareLists();
-  for (LargeList& list : largeItemset) {
-    LargeList emptied;
-    emptied.entries = std::move(list.entries);
-    emptied.items = std::move(list.items);
-    emptied.limitHeap = std::move(list.limitHeap);
-    emptied.entries.clear();
-    emptied.items.clear();
-    emptied.limitHeap.clear();
-    spare.push_back(std::move(emptied));
+  if (spare.size() < largeItemset.size()) spare.resize(largeItemset.size());
+  for (std::size_t i = 0; i < largeItemset.size(); ++i) {
+    LargeList& list = largeItemset[i];
+    keepLarger(spare[i].entries, list.entries);
+    keepLarger(spare[i].items, list.items);
+    keepLarger(spare[i].limitHeap, list.limitHeap);
   }
   largeItemset.clear();
+}
+
+void recycleListItems(int index, std::vector<int>& items) {
+  std::vector<LargeList>& spare = spareLists();
+  const std::size_t i = static_cast<std::size_t>(index);
+  if (spare.size() <= i) spare.resize(i + 1);
+  keepLarger(spare[i].items, items);
 }
 
 namespace {

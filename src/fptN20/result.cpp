@@ -1,13 +1,18 @@
 // The run's result: the size-1 candidates and the per-size lists, cut after the N-th entry and
 // its ties, as Itemset arrays.
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "fptN20.h"
 #include "trans.h"
 
 namespace varnel {
 
-void returnZEPOLists(int numSize, std::vector<int>& sizeCount, FlatResults& result) {
+namespace {
+
+// returnZEPOLists, copying the lists' items, or taking them (take).
+void flatLists(int numSize, std::vector<int>& sizeCount, FlatResults& result, bool take) {
   const int sizes = numSize > 0 ? numSize : 0;
   sizeCount.assign(sizes, 0);
   // Every run leaves the output file empty.
@@ -21,6 +26,7 @@ void returnZEPOLists(int numSize, std::vector<int>& sizeCount, FlatResults& resu
     result.sizes[s].size = s + 1;
     result.sizes[s].items.clear();
     result.sizes[s].supports.clear();
+    result.sizes[s].order.clear();
   }
   if (sizes == 0) return;
   FlatList& singles = result.sizes[0];
@@ -35,29 +41,49 @@ void returnZEPOLists(int numSize, std::vector<int>& sizeCount, FlatResults& resu
 
   for (int i = 1; i < realK && i < sizes; ++i) {
     if (numLarge[i] == 0) break;
-    const LargeList& list = largeItemset[i];
+    LargeList& list = largeItemset[i];
     const std::size_t size = static_cast<std::size_t>(i) + 1;
     FlatList& flat = result.sizes[i];
-    const std::vector<int> cut = largeListCut(i);
-    flat.items.reserve(cut.size() * size);
+    std::vector<int> cut = largeListCut(i);
+    // Entries of support 0 are not part of the result.
+    cut.erase(std::remove_if(cut.begin(), cut.end(),
+                             [&list](int e) { return list.entries[e].support == 0; }),
+              cut.end());
     flat.supports.reserve(cut.size());
-    for (int e : cut) {
-      const int support = list.entries[e].support;
-      if (support == 0) continue;
-      const auto first = list.items.begin() + static_cast<std::ptrdiff_t>(e * size);
-      flat.items.insert(flat.items.end(), first, first + static_cast<std::ptrdiff_t>(size));
-      flat.supports.push_back(support);
+    for (int e : cut) flat.supports.push_back(list.entries[e].support);
+    if (take) {
+      // The storage goes back to the list at the start of the next run (processZEPOLists).
+      flat.items = std::move(list.items);
+      flat.order = std::move(cut);
+    } else {
+      flat.items.reserve(cut.size() * size);
+      for (int e : cut) {
+        const auto first = list.items.begin() + static_cast<std::ptrdiff_t>(e * size);
+        flat.items.insert(flat.items.end(), first, first + static_cast<std::ptrdiff_t>(size));
+      }
     }
     sizeCount[i] = flat.count();
   }
 }
 
+}  // namespace
+
+void returnZEPOLists(int numSize, std::vector<int>& sizeCount, FlatResults& result) {
+  flatLists(numSize, sizeCount, result, false);
+}
+
+void takeZEPOLists(int numSize, std::vector<int>& sizeCount, FlatResults& result) {
+  flatLists(numSize, sizeCount, result, true);
+}
+
 ItemsetArray itemsetsOf(const FlatList& list, int count) {
   ItemsetArray records;
   records.reserve(static_cast<std::size_t>(count));
+  // Records in the miner's order lie anywhere in a large list: each is fetched a few ahead.
+  constexpr int kAhead = 16;
   for (int r = 0; r < count; ++r) {
-    addEntry(records, r, list.items.data() + static_cast<std::size_t>(r) * list.size, list.size,
-             list.supports[r]);
+    if (!list.order.empty() && r + kAhead < count) __builtin_prefetch(list.itemsOf(r + kAhead));
+    addEntry(records, r, list.itemsOf(r), list.size, list.supports[r]);
   }
   return records;
 }

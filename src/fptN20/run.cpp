@@ -23,6 +23,11 @@ struct ReleaseOnFailure {
 
 void processZEPOLists(const std::string& path, int a, int b, int topN, int numSize,
                       std::vector<int>& sizeCount, FlatResults& result) {
+  // The items of the lists result holds from an earlier run are the storage this run's lists
+  // grow in.
+  for (std::size_t s = 0; s < result.sizes.size(); ++s) {
+    recycleListItems(static_cast<int>(s), result.sizes[s].items);
+  }
   input(path, topN);
   ReleaseOnFailure release;
   const CpuSample start = takeCpuSample();
@@ -40,7 +45,7 @@ void processZEPOLists(const std::string& path, int a, int b, int topN, int numSi
   ++round;
   if (N >= 1) growMainTree(mainTree);
   const CpuSample end = takeCpuSample();
-  returnZEPOLists(numSize, sizeCount, result);
+  takeZEPOLists(numSize, sizeCount, result);
   result.itemListedTwice = mainTree.repeats;
   destroy();
   release.done = true;

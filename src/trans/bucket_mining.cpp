@@ -128,8 +128,14 @@ SizeResults findNewBucket(const std::string& path, int first, int last, Window& 
     largestNew.clear();
     mergeInOrder(
         merged, n,
-        [&list, size](int j) {
-          int* items = list.items.data() + static_cast<std::size_t>(j) * size;
+        [&list, size, n](int j) {
+          // A record's items may lie anywhere in a large list: they are fetched further ahead
+          // than the map's cells.
+          constexpr int kItemsAhead = 16;
+          if (!list.order.empty() && j + kItemsAhead < n) {
+            __builtin_prefetch(list.itemsOf(j + kItemsAhead));
+          }
+          int* items = list.itemsOf(j);
           if (!std::is_sorted(items, items + size)) top_sortItemset(items, size);
           return std::pair<const int*, int>(items, size);
         },

@@ -241,6 +241,28 @@ TEST_F(ResultTest, ASizeIsCutAfterTheNthEntryAndItsTies) {
   EXPECT_EQ(describe(result_[1], 4), "0,1:9 30,31:7 20,21:7 10,11:7");
 }
 
+// A stream's runs take the lists' items instead of copying them, and read them through the list
+// order: the records must be the copy's, cut and tie order included.
+TEST_F(ResultTest, TakenListsGiveTheRecordsOfCopiedOnes) {
+  numLarge[0] = 1;
+  list(2, {9, 7, 0, 7, 7, 5, 1});
+  list(3, {4, 6, 4, 0, 6});
+  std::vector<int> copiedCounts;
+  N = 3;
+  const SizeResults copied = returnZEPOResult(N, 3, copiedCounts);
+  std::vector<int> takenCounts;
+  FlatResults taken;
+  takeZEPOLists(3, takenCounts, taken);
+  EXPECT_EQ(takenCounts, copiedCounts);
+  const SizeResults records = sizeResultsOf(taken);
+  ASSERT_EQ(records.size(), copied.size());
+  for (std::size_t s = 0; s < copied.size(); ++s) {
+    EXPECT_EQ(describe(records[s], copiedCounts[s]), describe(copied[s], copiedCounts[s]))
+        << "size " << s + 1;
+  }
+  EXPECT_EQ(describe(records[1], 4), "0,1:9 40,41:7 30,31:7 10,11:7");
+}
+
 TEST_F(ResultTest, SizeOneTakesTheCandidatesWithSupport) {
   numLarge[0] = 4;  // N 2 and the two items tied with the second
   EXPECT_EQ(counts(2)[0], 4);
