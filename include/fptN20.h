@@ -341,6 +341,8 @@ std::vector<int> largeListOrder(int index);
 // The entries of list index that a run returns, in list order: the first N and those after them
 // whose support is not below the N-th entry's.
 std::vector<int> largeListCut(int index);
+// largeListCut into order, whose storage it reuses.
+void largeListCut(int index, std::vector<int>& order);
 
 // ---------------------------------------------------------------------------------------------
 // Run state. Set or allocated by every run; destroy releases the arrays.

@@ -250,9 +250,11 @@ ItemsetMap& mergeScratchMap();
 void mergeWindowRows(ItemsetMap& map, Window& window, const EntryCounts& entryCounts, int s,
                      int firstRow, int endRow, const std::vector<int>& missBounds,
                      std::size_t extra = 0);
-// Appends to values the support of every entry of map whose support is positive: the positive
-// mins of a merge.
-void appendPositiveMins(const ItemsetMap& map, std::vector<int>& values);
+// kthLargestMin over the positive mins of a merge: the support of every entry of map whose
+// support is positive, and the values of largest. largest holds the largest values offered of
+// some others (offerLargest, at most max(K, 1) of them), so that the K-th largest is that of
+// every value offered; it is offered the map's values in turn. Sets f1.
+int kthLargestMinOf(const ItemsetMap& map, std::vector<int>& largest, int K);
 
 // Sum of the items modulo slots, as the candidate tables place an itemset.
 // REQUIRES: slots >= 1.

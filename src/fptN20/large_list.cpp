@@ -6,6 +6,7 @@
 // the support at position limit of that order, which is the limit-th largest support inserted: a
 // min-heap of the limit largest supports keeps it at its top.
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <numeric>
@@ -128,20 +129,27 @@ void addToLargeList(const int* items, int support, int index) {
 
 namespace {
 
-// Puts positions of entries in list order: support descending, then position descending (the
-// later insertion first). REQUIRES: order ascending. The list order is then a counting sort by
-// support taken over the positions from the last to the first. Supports spread
-// much wider than the list (a whole file's range) go through a comparison sort instead.
-void sortInListOrder(std::vector<int>& order, const std::vector<LargeNode>& entries) {
-  if (order.size() < 2) return;
-  int low = entries[order[0]].support;
+// Puts into order the positions of the entries whose support is at least cut, in list order:
+// support descending, then position descending (the later insertion first). Where the supports
+// span no more than a few times the list's length, that is a counting sort on support taken over
+// the positions from the last to the first, written straight into order; supports spread much
+// wider (a whole file's range) go through a comparison sort instead.
+void listOrderFrom(const std::vector<LargeNode>& entries, int cut, std::vector<int>& order) {
+  order.clear();
+  if (entries.empty()) return;
+  int low = entries[0].support;
   int high = low;
-  for (int e : order) {
-    low = std::min(low, entries[e].support);
-    high = std::max(high, entries[e].support);
+  for (const LargeNode& entry : entries) {
+    low = std::min(low, entry.support);
+    high = std::max(high, entry.support);
   }
+  low = std::max(low, cut);
+  if (high < low) return;
   const std::int64_t spread = std::int64_t{high} - low + 1;
-  if (spread > 4 * static_cast<std::int64_t>(order.size()) + 1024) {
+  if (spread > 4 * static_cast<std::int64_t>(entries.size()) + 1024) {
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+      if (entries[e].support >= cut) order.push_back(static_cast<int>(e));
+    }
     std::sort(order.begin(), order.end(), [&entries](int x, int y) {
       if (entries[x].support != entries[y].support) {
         return entries[x].support > entries[y].support;
@@ -152,46 +160,66 @@ void sortInListOrder(std::vector<int>& order, const std::vector<LargeNode>& entr
   }
   // next[high - v]: where the next entry of support v goes.
   std::vector<std::size_t> next(static_cast<std::size_t>(spread) + 1, 0);
-  for (int e : order) ++next[static_cast<std::size_t>(high - entries[e].support) + 1];
-  for (std::size_t v = 1; v < next.size(); ++v) next[v] += next[v - 1];
-  std::vector<int> sorted(order.size());
-  for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    sorted[next[static_cast<std::size_t>(high - entries[*it].support)]++] = *it;
+  for (const LargeNode& entry : entries) {
+    if (entry.support >= low) ++next[static_cast<std::size_t>(high - entry.support) + 1];
   }
-  order.swap(sorted);
+  for (std::size_t v = 1; v < next.size(); ++v) next[v] += next[v - 1];
+  order.resize(next.back());
+  for (std::size_t e = entries.size(); e-- > 0;) {
+    const int support = entries[e].support;
+    if (support >= low)
+      order[next[static_cast<std::size_t>(high - support)]++] = static_cast<int>(e);
+  }
+}
+
+// The N-th largest support of entries. REQUIRES: 1 <= N < entries.size().
+int nthLargestSupport(const std::vector<LargeNode>& entries) {
+  int low = entries[0].support;
+  int high = low;
+  for (const LargeNode& entry : entries) {
+    low = std::min(low, entry.support);
+    high = std::max(high, entry.support);
+  }
+  const std::int64_t spread = std::int64_t{high} - low + 1;
+  if (spread <= 4 * static_cast<std::int64_t>(entries.size()) + 1024) {
+    // Counting down from the largest support: no copy of the supports to select from.
+    std::vector<std::size_t> atSupport(static_cast<std::size_t>(spread), 0);
+    for (const LargeNode& entry : entries)
+      ++atSupport[static_cast<std::size_t>(high - entry.support)];
+    std::size_t seen = 0;
+    for (std::size_t v = 0;; ++v) {
+      seen += atSupport[v];
+      if (seen >= static_cast<std::size_t>(N)) return high - static_cast<int>(v);
+    }
+  }
+  std::vector<int> supports(entries.size());
+  for (std::size_t e = 0; e < entries.size(); ++e) supports[e] = entries[e].support;
+  std::nth_element(supports.begin(), supports.begin() + (N - 1), supports.end(),
+                   std::greater<int>());
+  return supports[N - 1];
 }
 
 }  // namespace
 
 std::vector<int> largeListOrder(int index) {
-  const std::vector<LargeNode>& entries = largeItemset[index].entries;
-  std::vector<int> order(entries.size());
-  std::iota(order.begin(), order.end(), 0);
-  sortInListOrder(order, entries);
+  std::vector<int> order;
+  listOrderFrom(largeItemset[index].entries, INT_MIN, order);
   return order;
 }
 
 // The list order is by support first, so the entries it returns are exactly those whose support
 // is not below the N-th largest (all of them with N or fewer, or N below 1): only those are
-// sorted.
+// ordered.
 std::vector<int> largeListCut(int index) {
-  const std::vector<LargeNode>& entries = largeItemset[index].entries;
   std::vector<int> order;
-  if (N >= 1 && entries.size() > static_cast<std::size_t>(N)) {
-    std::vector<int> supports(entries.size());
-    for (std::size_t e = 0; e < entries.size(); ++e) supports[e] = entries[e].support;
-    std::nth_element(supports.begin(), supports.begin() + (N - 1), supports.end(),
-                     std::greater<int>());
-    const int cut = supports[N - 1];
-    for (std::size_t e = 0; e < entries.size(); ++e) {
-      if (entries[e].support >= cut) order.push_back(static_cast<int>(e));
-    }
-  } else {
-    order.resize(entries.size());
-    std::iota(order.begin(), order.end(), 0);
-  }
-  sortInListOrder(order, entries);
+  largeListCut(index, order);
   return order;
+}
+
+void largeListCut(int index, std::vector<int>& order) {
+  const std::vector<LargeNode>& entries = largeItemset[index].entries;
+  const bool cutShort = N >= 1 && entries.size() > static_cast<std::size_t>(N);
+  listOrderFrom(entries, cutShort ? nthLargestSupport(entries) : INT_MIN, order);
 }
 
 }  // namespace varnel

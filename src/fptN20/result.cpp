@@ -44,7 +44,10 @@ void flatLists(int numSize, std::vector<int>& sizeCount, FlatResults& result, bo
     LargeList& list = largeItemset[i];
     const std::size_t size = static_cast<std::size_t>(i) + 1;
     FlatList& flat = result.sizes[i];
-    std::vector<int> cut = largeListCut(i);
+    // In the order's own storage when the lists are taken.
+    std::vector<int> copiedCut;
+    std::vector<int>& cut = take ? flat.order : copiedCut;
+    largeListCut(i, cut);
     // Entries of support 0 are not part of the result.
     cut.erase(std::remove_if(cut.begin(), cut.end(),
                              [&list](int e) { return list.entries[e].support == 0; }),
@@ -54,7 +57,6 @@ void flatLists(int numSize, std::vector<int>& sizeCount, FlatResults& result, bo
     if (take) {
       // The storage goes back to the list at the start of the next run (processZEPOLists).
       flat.items = std::move(list.items);
-      flat.order = std::move(cut);
     } else {
       flat.items.reserve(cut.size() * size);
       for (int e : cut) {

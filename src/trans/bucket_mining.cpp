@@ -101,7 +101,6 @@ SizeResults findNewBucket(const std::string& path, int first, int last, Window& 
   SizeResults summary(sizes);
   ItemsetMap& merged = mergeScratchMap();
   std::vector<std::size_t> rankEntry;
-  std::vector<int> positiveMins;
   std::vector<int> largestNew;
   std::vector<int> latestSupport;
   for (int s = 0; s < sizes; ++s) {
@@ -152,10 +151,7 @@ SizeResults findNewBucket(const std::string& path, int first, int last, Window& 
           if (static_cast<std::size_t>(j) < rankEntry.size()) rankEntry[j] = e;
         });
 
-    positiveMins.clear();
-    appendPositiveMins(merged, positiveMins);
-    positiveMins.insert(positiveMins.end(), largestNew.begin(), largestNew.end());
-    const int kthMin = kthLargestMin(positiveMins, k);
+    const int kthMin = kthLargestMinOf(merged, largestNew, k);
     if (kthMin == -1) {
       counts[s] = 0;
       summary[s] = retained(list, 0);

@@ -19,7 +19,7 @@ Answer findItemset(Window& window, int filled, EntryCounts& entryCounts, int k, 
   counts.assign(sizes, 0);
   Answer answer(sizes);
   ItemsetMap& map = mergeScratchMap();
-  std::vector<int> positiveMins;
+  std::vector<int> largest;
   std::vector<std::pair<int, std::size_t>> chosen;  // (slot, entry)
   for (int s = 0; s < sizes; ++s) {
     const std::vector<int> missBounds = missBoundsOf(window, entryCounts, filled, s);
@@ -27,9 +27,8 @@ Answer findItemset(Window& window, int filled, EntryCounts& entryCounts, int k, 
     for (int b : missBounds) missTotal += b;
     mergeWindowRows(map, window, entryCounts, s, 0, filled, missBounds);
 
-    positiveMins.clear();
-    appendPositiveMins(map, positiveMins);
-    const int kthMin = kthLargestMin(positiveMins, k);
+    largest.clear();
+    const int kthMin = kthLargestMinOf(map, largest, k);
     if (kthMin == -1) continue;
 
     // The qualifying entries grouped by slot, insertion order kept within a slot.

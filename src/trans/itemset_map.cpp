@@ -179,10 +179,21 @@ void mergeWindowRows(ItemsetMap& map, Window& window, const EntryCounts& entryCo
   }
 }
 
-void appendPositiveMins(const ItemsetMap& map, std::vector<int>& values) {
+int kthLargestMinOf(const ItemsetMap& map, std::vector<int>& largest, int K) {
+  // A bounded heap instead of a copy of millions of values to select from.
+  const std::size_t kept = static_cast<std::size_t>(std::max(K, 1));
+  std::size_t values = largest.size();
+  int most = largest.empty() ? 0 : *std::max_element(largest.begin(), largest.end());
   for (std::size_t e = 0; e < map.size(); ++e) {
-    if (map.entry(e).support > 0) values.push_back(map.entry(e).support);
+    const int support = map.entry(e).support;
+    if (support <= 0) continue;
+    ++values;
+    most = std::max(most, support);
+    offerLargest(largest, kept, support);
   }
+  f1 = most;
+  if (K < 1 || values < static_cast<std::size_t>(K)) return -1;
+  return largest.front();
 }
 
 }  // namespace varnel
