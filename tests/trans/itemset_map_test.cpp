@@ -23,6 +23,8 @@ TEST(ItemsetMapTest, FindsEveryItemsetAgainAfterTheIndexGrows) {
   for (int a = 0; a < 40; ++a) {
     keys.push_back({a});
     for (int b = a + 1; b < 40; b += 3) keys.push_back({a, b});
+    // Longer than the items an entry holds in place: they go to the pool.
+    if (a % 4 == 0) keys.push_back({a, a + 1, a + 2, a + 3, a + 5, a + 8});
   }
   keys.push_back({});
   for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -60,6 +62,43 @@ TEST(ItemsetMapTest, ARowCoversAnItemsetOnce) {
   EXPECT_EQ(map.entry(0).lastRow, 2);
   EXPECT_EQ(map.entry(e).support, 9);
   EXPECT_EQ(map.entry(e).covered, 6);
+}
+
+// The K-th largest positive min of a merge: the map's positive supports and the largest values
+// of the records kept out of it, equal values counted separately.
+TEST(ItemsetMapTest, KthLargestMinCountsTheMapAndTheValuesOutsideIt) {
+  struct Case {
+    std::vector<int> supports;  // of the map's entries, in order
+    std::vector<int> outside;   // offered to the heap of the K largest before the map
+    int k;
+    int kth;
+    int f1;
+  };
+  const Case cases[] = {
+      {{5, 0, 3, 3}, {}, 1, 5, 5},
+      {{5, 0, 3, 3}, {}, 3, 3, 5},
+      {{5, 0, 3, 3}, {}, 4, -1, 5},  // the 0 is not a positive min
+      {{5, 0, 3, 3}, {7, 1, 4}, 2, 5, 7},
+      {{5, 0, 3, 3}, {7, 1, 4}, 5, 3, 7},
+      {{5, 0, 3, 3}, {7, 1, 4}, 6, 1, 7},
+      {{5, 0, 3, 3}, {7, 1, 4}, 7, -1, 7},
+      {{}, {2, 2}, 2, 2, 2},
+      {{}, {}, 1, -1, 0},
+      {{4}, {}, 0, -1, 4},  // K below 1: no K-th, f1 still set
+  };
+  for (const Case& c : cases) {
+    ItemsetMap map;
+    map.reset(c.supports.size());
+    for (std::size_t i = 0; i < c.supports.size(); ++i) {
+      const int items[] = {static_cast<int>(i)};
+      map.entry(map.findOrAdd(items, 1)).support = c.supports[i];
+    }
+    std::vector<int> largest;
+    for (int v : c.outside) offerLargest(largest, static_cast<std::size_t>(std::max(c.k, 1)), v);
+    f1 = -1;
+    EXPECT_EQ(kthLargestMinOf(map, largest, c.k), c.kth) << "K " << c.k;
+    EXPECT_EQ(f1, c.f1) << "K " << c.k;
+  }
 }
 
 // ---- The merges against the candidate tables ----
