@@ -29,8 +29,19 @@ AnsEntry makeEntry(const int* items, int length, int support) {
 
 void top_sortItemset(int* items, int n) {
   // Equal items are indistinguishable, so any ascending sort leaves the array as the exchange
-  // sort would.
-  std::sort(items, items + n);
+  // sort would. Itemsets are mostly a few items long, and millions of them are sorted: those go
+  // through an insertion sort in place, without the library sort's calls.
+  constexpr int kInsertionUpTo = 8;
+  if (n > kInsertionUpTo) {
+    std::sort(items, items + n);
+    return;
+  }
+  for (int i = 1; i < n; ++i) {
+    const int item = items[i];
+    int j = i;
+    for (; j > 0 && items[j - 1] > item; --j) items[j] = items[j - 1];
+    items[j] = item;
+  }
 }
 
 void addBucketNo(AnsEntry& entry, int bucketNo) {

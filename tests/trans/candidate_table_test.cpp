@@ -16,6 +16,22 @@ using testing::addWindowRecord;
 using testing::walk;
 using testing::WalkedEntry;
 
+// Short itemsets take an insertion sort, long ones the library's: both must sort ascending,
+// repeats included, on both sides of the switch.
+TEST(CandidateTableTest, ItemsetsOfEveryLengthAreSortedInPlace) {
+  std::mt19937 rng(7);
+  for (int n = 0; n <= 12; ++n) {
+    for (int round = 0; round < 20; ++round) {
+      std::vector<int> items(static_cast<std::size_t>(n));
+      for (int& item : items) item = static_cast<int>(rng() % 6);  // repeats are common
+      std::vector<int> expected = items;
+      std::sort(expected.begin(), expected.end());
+      top_sortItemset(items.data(), n);
+      ASSERT_EQ(items, expected) << "length " << n;
+    }
+  }
+}
+
 TEST(CandidateTableTest, ReorderedItemsetMergesIntoOneSortedEntry) {
   CandidateTable table = allocateHash(7);
   std::vector<int> first = {3, 1};
