@@ -73,8 +73,10 @@ constexpr int kPrefetchAhead = 8;
 // Trees with fewer nodes than this are walked directly.
 constexpr std::size_t kCompactFrom = 1 << 16;
 // Headers with at least this many positions have their conditional counts sorted by the sort
-// that passes runs of zeros at once: only a few of the positions are ancestors of a chain.
-constexpr int kSparseSortFrom = 256;
+// that passes runs of zeros at once: only a few of the positions are ancestors of a chain. (From
+// 256 down to 32: 5 % fewer instructions on T10I4D100K's stream, no change on retail's, 1 % fewer
+// on connect's; below 32 nothing more.)
+constexpr int kSparseSortFrom = 32;
 
 // Puts an examination's conditional counts back to 0 once they have been read, clearing their
 // bits too: through the bits of the nonzero counts, unless the sort that ignores the bits moved
