@@ -177,6 +177,8 @@ struct FlatResults {
 // The first count records of a flat list (all of them by default) as an Itemset array, and
 // every list of a run. REQUIRES: count <= list.count().
 ItemsetArray itemsetsOf(const FlatList& list, int count);
+// itemsetsOf into records, which it empties first; its storage is reused.
+void itemsetsInto(const FlatList& list, int count, ItemsetArray& records);
 inline ItemsetArray itemsetsOf(const FlatList& list) { return itemsetsOf(list, list.count()); }
 SizeResults sizeResultsOf(const FlatResults& flat);
 

@@ -80,6 +80,12 @@ void takeZEPOLists(int numSize, std::vector<int>& sizeCount, FlatResults& result
 
 ItemsetArray itemsetsOf(const FlatList& list, int count) {
   ItemsetArray records;
+  itemsetsInto(list, count, records);
+  return records;
+}
+
+void itemsetsInto(const FlatList& list, int count, ItemsetArray& records) {
+  records.clear();
   records.reserve(static_cast<std::size_t>(count));
   // Records in the miner's order lie anywhere in a large list: each is fetched a few ahead.
   constexpr int kAhead = 16;
@@ -87,7 +93,6 @@ ItemsetArray itemsetsOf(const FlatList& list, int count) {
     if (!list.order.empty() && r + kAhead < count) __builtin_prefetch(list.itemsOf(r + kAhead));
     addEntry(records, r, list.itemsOf(r), list.size, list.supports[r]);
   }
-  return records;
 }
 
 SizeResults sizeResultsOf(const FlatResults& flat) {

@@ -14,8 +14,23 @@ namespace {
 // What a summary keeps of a size's list: its first count records. Records beyond the count are
 // never read again, but for the first one when nothing is retained of a non-empty list (sound
 // results only): its support is the bucket's miss bound for the size.
-ItemsetArray retained(const FlatList& list, int count) {
-  return itemsetsOf(list, count == 0 && !legacy && list.count() > 0 ? 1 : count);
+// spare is the storage of the size's records in the summary that leaves the window: it holds the
+// new ones when it is no more than twice what they need (and is released otherwise), so that a
+// summary of millions of records does not take fresh pages bucket after bucket.
+ItemsetArray retained(const FlatList& list, int count, ItemsetArray& spare) {
+  const int kept = count == 0 && !legacy && list.count() > 0 ? 1 : count;
+  ItemsetArray records;
+  const std::size_t needed = static_cast<std::size_t>(kept);
+  if (spare.capacity() >= needed && spare.capacity() / 2 <= needed) records.swap(spare);
+  ItemsetArray().swap(spare);
+  itemsetsInto(list, kept, records);
+  return records;
+}
+
+// Per size, the storage of the records of the summary that leaves the window (see retained).
+std::vector<ItemsetArray>& leavingRecords() {
+  static std::vector<ItemsetArray> leaving;
+  return leaving;
 }
 
 // The exact miner is asked for this many itemsets per size for every rank the selection may
@@ -97,6 +112,16 @@ SizeResults findNewBucket(const std::string& path, int first, int last, Window& 
   // printBucket would list the bucket here; its listing is switched off.
   const bool everyRecordInMap = exact.itemListedTwice;
 
+  // Row 0 took no part beyond its miss bounds: its records are not read again, and their storage
+  // can hold the new summary's.
+  std::vector<ItemsetArray>& leaving = leavingRecords();
+  leaving.resize(static_cast<std::size_t>(sizes));
+  if (firstMerged == 1) {
+    for (int s = 0; s < sizes && s < static_cast<int>(window[0].size()); ++s) {
+      leaving[s].swap(window[0][s]);
+    }
+  }
+
   const std::vector<int> bucketCounts = counts;
   SizeResults summary(sizes);
   ItemsetMap& merged = mergeScratchMap();
@@ -154,7 +179,7 @@ SizeResults findNewBucket(const std::string& path, int first, int last, Window& 
     const int kthMin = kthLargestMinOf(merged, largestNew, k);
     if (kthMin == -1) {
       counts[s] = 0;
-      summary[s] = retained(list, 0);
+      summary[s] = retained(list, 0, leaving[s]);
       continue;
     }
     if (n == 0) continue;
@@ -186,8 +211,9 @@ SizeResults findNewBucket(const std::string& path, int first, int last, Window& 
     int lastSupport = counts[s] > 0 ? list.supports[counts[s] - 1] : 0;
     doStoreMore(list.supports.data(), counts[s], k, weights[s], n, smallestMissBound, missSum,
                 lastSupport);
-    summary[s] = retained(list, counts[s]);
+    summary[s] = retained(list, counts[s], leaving[s]);
   }
+  for (ItemsetArray& records : leaving) ItemsetArray().swap(records);  // of sizes that kept none
   return summary;
 }
 
