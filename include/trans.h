@@ -362,7 +362,9 @@ SizeResults createNewBucket(const std::string& path, int first, int last, int k,
 // bounds require. A size's array holds exactly its counts[s] records, with ascending items and
 // their supports in this bucket; when counts[s] is 0 it is empty, or holds the list's first
 // record when the list was not empty and the run is not legacy (see Window). Sorts the items of the
-// merged window records in place; sets f1. Writes "in findNewBucket\n" to debugFilePtr and, with
+// merged window records in place; once the window is full, empties row 0's arrays (that summary
+// leaves the window when this one enters; its counts stay), whose storage may then hold the new
+// summary's records. Sets f1. Writes "in findNewBucket\n" to debugFilePtr and, with
 // sizes == 3, "hello\n" to standard output per size that reaches the selection. REQUIRES: 1 <=
 // filled <= rows; weights holds sizes values; debugFilePtr is open.
 SizeResults findNewBucket(const std::string& path, int first, int last, Window& window, int filled,
