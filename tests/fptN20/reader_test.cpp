@@ -1,4 +1,6 @@
 // The transaction reader: what it accepts, and the one line each kind of bad file ends with.
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -126,6 +128,63 @@ TEST_F(ReaderTest, NumbersAcrossBufferBoundaries) {
     ++count;
   }
   EXPECT_EQ(readAll(text, count), expected);
+}
+
+// Items are read by one of two loops, chosen by the item range: up to 10,000 items every item
+// has at most four digits, more take up to seven from one word; a number with more digits, or
+// with leading zeros past those, is read on its own. Generated files with numbers of every digit
+// count, runs of blanks across blocks and transactions across buffers are read by each loop
+// (next, and readCounting as the first pass reads) as they were written, and an item one past
+// the range ends the run at its transaction.
+TEST_F(ReaderTest, EachItemLoopReadsWhatWasWritten) {
+  for (const int numItems : {10, 1000, 10000, 10001, 16470, 1000000}) {
+    std::uint32_t state = 12345;
+    const auto next = [&state](std::uint32_t bound) {
+      state = state * 1103515245u + 12345u;
+      return (state >> 8) % bound;
+    };
+    const auto bound = static_cast<std::uint32_t>(numItems);
+    std::string text;
+    std::string expected;
+    std::vector<int> counts(bound, 0);
+    int transactions = 0;
+    while (text.size() < (300u << 10)) {
+      const auto length = static_cast<int>(next(std::min(bound, 40u)));
+      text += std::to_string(length);
+      expected += "[";
+      for (int k = 0; k < length; ++k) {
+        text += next(8) == 0 ? std::string(next(70) + 1, next(2) == 0 ? ' ' : '\n') : " ";
+        if (next(6) == 0) text += std::string(next(6), '0');
+        // Small items mostly, every digit count of the range now and then.
+        const std::uint32_t item = next(3) == 0 ? next(bound) : next(std::min(bound, 100u));
+        text += std::to_string(item);
+        expected += " " + std::to_string(item);
+        ++counts[item];
+      }
+      text += "\n";
+      expected += " ]";
+      ++transactions;
+    }
+    EXPECT_EQ(readAll(text, transactions, numItems), expected) << numItems;
+
+    std::vector<int> counted(counts.size(), 0);
+    auto run = runCaptured([&] {
+      TransactionReader reader;
+      reader.open("data.txt", numItems);
+      std::vector<int> items(40);
+      for (int t = 0; t < transactions; ++t) reader.readCounting(items.data(), counted.data());
+      EXPECT_TRUE(reader.atEnd());
+      return 0;
+    });
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(counted, counts) << numItems;
+
+    const std::string past = std::to_string(numItems);
+    EXPECT_EQ(readAll(text + "3 0 " + past + " 1\n", transactions + 1, numItems),
+              "Invalid data file, data.txt, transaction " + std::to_string(transactions) +
+                  ": item " + past + " is out of range.\n")
+        << numItems;
+  }
 }
 
 TEST_F(ReaderTest, BadFilesEndWithOneLine) {
