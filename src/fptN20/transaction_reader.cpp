@@ -14,6 +14,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "fptN20.h"
 #include "transaction_index.h"
@@ -66,23 +67,25 @@ struct BlockMasks {
 BlockMasks blockMasks(const unsigned char* p) {
   BlockMasks masks;
 #ifdef __SSE2__
-  const __m128i zero = _mm_set1_epi8('0');
-  const __m128i nine = _mm_set1_epi8(9);
-  const __m128i tab = _mm_set1_epi8('\t');
-  const __m128i four = _mm_set1_epi8(4);
+  // Whether a byte lies in the width values from low is one signed compare: adding 128 - low
+  // moves those values to the width smallest signed bytes and every other value above them.
+  const auto below = [](int low, int width) {
+    return std::pair{_mm_set1_epi8(static_cast<char>(128 - low)),
+                     _mm_set1_epi8(static_cast<char>(width - 128))};
+  };
+  const auto [toDigit, digitEnd] = below('0', 10);
+  const auto [toControl, controlEnd] = below('\t', 5);
   const __m128i space = _mm_set1_epi8(' ');
+#pragma GCC unroll 4
   for (std::size_t k = 0; k < kBlock; k += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-    // x <= limit, unsigned, as min(x, limit) == x.
-    const __m128i digit = _mm_sub_epi8(bytes, zero);
-    const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(digit, nine), digit);
-    const __m128i control = _mm_sub_epi8(bytes, tab);
-    const __m128i isBlank = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(control, four), control),
+    const __m128i isDigit = _mm_cmplt_epi8(_mm_add_epi8(bytes, toDigit), digitEnd);
+    const __m128i isBlank = _mm_or_si128(_mm_cmplt_epi8(_mm_add_epi8(bytes, toControl), controlEnd),
                                          _mm_cmpeq_epi8(bytes, space));
-    masks.digits |=
-        static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(isDigit))) << k;
-    masks.blanks |=
-        static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(isBlank))) << k;
+    masks.digits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(isDigit)))
+                    << k;
+    masks.blanks |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(isBlank)))
+                    << k;
   }
 #else
   for (std::size_t k = 0; k < kBlock; ++k) {

@@ -106,11 +106,15 @@ TEST_F(ReaderTest, NumbersOfEveryDigitCountAndEveryBlankAfterThem) {
   EXPECT_EQ(readAll(text, count + 1, 2147483647), expected);
 }
 
-TEST_F(ReaderTest, DigitsFollowedByAByteNextToADigitAreNoNumber) {
-  // '/' and ':' lie on either side of the digits; bytes from 0xfa carry when 6 is added to them.
+TEST_F(ReaderTest, DigitsFollowedByAByteNextToADigitOrABlankAreNoNumber) {
+  // '/' and ':' lie on either side of the digits, 0x08, 0x0e, 0x1f and '!' on either side of the
+  // blanks; bytes from 0xfa carry when 6 is added to them, and 0x80 apart from a digit or a blank
+  // (0xb0, 0x89, 0xa0) is the same byte but for its sign.
   using namespace std::string_literals;
-  for (const std::string& text : {"1 12/\n"s, "1 12:\n"s, "1 3\xfa\n"s, "1 3\xff\n"s, "1 45\x80\n"s,
-                                  "1 1234567\xf9\n"s, "1 9\0\n"s}) {
+  for (const std::string& text :
+       {"1 12/\n"s, "1 12:\n"s, "1 3\xfa\n"s, "1 3\xff\n"s, "1 45\x80\n"s, "1 1234567\xf9\n"s,
+        "1 9\0\n"s, "1 12\x08\n"s, "1 12\x0e\n"s, "1 12\x1f\n"s, "1 12!\n"s, "1 1\xb0\n"s,
+        "1 12\x89\n"s, "1 12\xa0\n"s, "1 \xb0\n"s}) {
     EXPECT_EQ(readAll(text, 1), "Invalid data file, data.txt, transaction 0: not a number.\n")
         << text;
   }
