@@ -344,7 +344,7 @@ struct TransactionReader::Impl {
   // Reads one transaction; with kStore its items go to where(length), with kCount each is
   // counted into counts.
   template <bool kStore, bool kCount, typename Where>
-  int readWith(Where where, int* const counts) {
+  __attribute__((always_inline)) int readWith(Where where, int* const counts) {
     const int length = readNumber();
     if (length < 0 || length > numItems) {
       fail("length " + std::to_string(length) + " is out of range");
@@ -363,6 +363,22 @@ struct TransactionReader::Impl {
     }
     ++index;
     return length;
+  }
+
+  // TransactionReader::readSome, in one loop with the reader's state at hand.
+  template <bool kCount>
+  int readSome(const int count, int* const items, const std::size_t room, std::size_t& used,
+               int* const counts, int* const lengths) {
+    const auto longest = static_cast<std::size_t>(numItems > 0 ? numItems : 0);
+    std::size_t at = used;
+    int t = 0;
+    while (t < count && room - at >= longest) {
+      const int length = readWith<true, kCount>([items, at](int) { return items + at; }, counts);
+      lengths[t++] = length;
+      at += static_cast<std::size_t>(length);
+    }
+    used = at;
+    return t;
   }
 
   // The length items of a transaction. Each is taken from the block's masks while they hold a
@@ -474,6 +490,12 @@ int TransactionReader::readInto(int* items) {
 
 int TransactionReader::readCounting(int* items, int* counts) {
   return impl_->readWith<true, true>([items](int) { return items; }, counts);
+}
+
+int TransactionReader::readSome(int count, int* items, std::size_t room, std::size_t& used,
+                                int* counts, int* lengths) {
+  return counts != nullptr ? impl_->readSome<true>(count, items, room, used, counts, lengths)
+                           : impl_->readSome<false>(count, items, room, used, nullptr, lengths);
 }
 
 int TransactionReader::skip() { return impl_->read(nullptr); }

@@ -191,6 +191,39 @@ TEST_F(ReaderTest, EachItemLoopReadsWhatWasWritten) {
   }
 }
 
+TEST_F(ReaderTest, ReadSomeStopsWhereTheLongestTransactionNoLongerFits) {
+  writeFile("data.txt", "2 1 2\n3 0 1 3\n1 2\n4 3 2 1 0\n0\n2 3 3\n");
+  auto run = runCaptured([] {
+    TransactionReader reader;
+    reader.open("data.txt", 4);
+    std::vector<int> items(10, -1);
+    std::vector<int> counts(4, 0);
+    std::vector<int> lengths(6, -1);
+    std::size_t used = 0;
+    // Room for 4 more items after each of the first four transactions, not after the fourth.
+    EXPECT_EQ(reader.readSome(6, items.data(), items.size(), used, counts.data(), lengths.data()),
+              4);
+    EXPECT_EQ(used, 10u);
+    EXPECT_EQ(items, (std::vector<int>{1, 2, 0, 1, 3, 2, 3, 2, 1, 0}));
+    EXPECT_EQ(lengths, (std::vector<int>{2, 3, 1, 4, -1, -1}));
+    EXPECT_EQ(counts, (std::vector<int>{2, 3, 3, 2}));
+    // Then count stops it, and without counts nothing is counted.
+    used = 0;
+    EXPECT_EQ(reader.readSome(1, items.data(), items.size(), used, nullptr, lengths.data()), 1);
+    EXPECT_EQ(used, 0u);
+    EXPECT_EQ(reader.readSome(1, items.data(), items.size(), used, nullptr, lengths.data()), 1);
+    EXPECT_EQ(used, 2u);
+    EXPECT_EQ(lengths[0], 2);
+    EXPECT_EQ(counts, (std::vector<int>{2, 3, 3, 2}));
+    EXPECT_EQ(reader.index(), 6);
+    reader.readSome(1, items.data(), items.size(), used, nullptr, lengths.data());
+    ADD_FAILURE() << "read past the end";
+    return 0;
+  });
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "Invalid data file, data.txt, transaction 6: ends early.\n");
+}
+
 TEST_F(ReaderTest, BadFilesEndWithOneLine) {
   struct Case {
     const char* text;
