@@ -22,7 +22,9 @@ constexpr std::size_t kItemsPerTransaction = 8;
 // read apart and copied.
 constexpr int kDirectItems = 1 << 16;
 // Transaction lengths reserved ahead of the reading.
-constexpr int kReservedLengths = 1 << 16;
+constexpr int kReservedLengths = 1 << 20;
+// The huge page of allocateLarge.
+constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
 // Transactions asked of the reader at a time.
 constexpr int kReadLengths = 1 << 12;
 
@@ -32,7 +34,9 @@ void ParsedRange::start(int numItems, int count) {
   clear();
   numItems_ = numItems;
   count_ = std::max(count, 0);  // the range asked for, until finish sets what was read
-  // The range may be far longer than the file: room for a bucket's worth at most, more as read.
+  // The range may be far longer than the file: room for kReservedLengths at most (address space,
+  // taken as the lengths are written), more as read. A whole file of fewer transactions keeps its
+  // lengths where they were first written, without a copy into fresh memory.
   lengths_.reserve(static_cast<std::size_t>(std::clamp(count, 0, kReservedLengths)));
 }
 
@@ -43,6 +47,13 @@ void ParsedRange::ensureRoom(std::size_t room) {
                                           kFirstBlockItems, kBlockItems)
                              : std::min(2 * blocks_.back().capacity, kBlockItems);
   capacity = std::max(capacity, 4 * room);
+  // A block past a huge page takes whole ones: the rest of a part one would be small pages,
+  // each a fault of its own (300 of them for the 1.2 MB past the first huge page of
+  // T10I4D100K's first block).
+  if (capacity * sizeof(int) > kHugePageBytes) {
+    capacity = (capacity * sizeof(int) + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes /
+               sizeof(int);
+  }
   Block block;
   block.memory = allocateLarge(capacity * sizeof(int));
   block.capacity = capacity;
