@@ -383,13 +383,15 @@ struct TransactionReader::Impl {
 
   // The length items of a transaction. Each is taken from the block's masks while they hold a
   // whole number short enough for one word (kWide: up to kWordDigits digits, else kShortDigits,
-  // which is every number of at most numItems <= kNarrowItems without leading zeros); any other
-  // goes through readNumber. The masks and the block stay in registers while items are taken
+  // enough for every item in range when numItems <= kNarrowItems, leading zeros aside); any
+  // other goes through readNumber. The masks and the block stay in registers while items are taken
   // from them; pos is set when they are left, at the end of the last number taken, the highest
   // bit taken from bounds.
   template <bool kWide, bool kStore, bool kCount>
   __attribute__((always_inline)) void readItems(const int length, int* const out,
                                                 int* const counts) {
+    // numItems >= length >= 0 here (readWith checked the length), so that one unsigned compare
+    // is the range check.
     const auto itemEnd = static_cast<unsigned>(numItems);
     const auto count = static_cast<std::size_t>(length);
     // 8 * (first - last) modulo 2^32 for a number of digits digits, which the value's shift
