@@ -69,12 +69,20 @@ ParseFigures rawParse(const std::string& dataPath, int itemCount) {
   ParseFigures figures;
   // Room for the longest transaction the reader accepts, as the first pass reads them.
   std::vector<int> items(static_cast<std::size_t>(itemCount > 0 ? itemCount : 0));
+  // The sum in four parts, which do not wait on each other: the parse's own cost, not the
+  // sum's, is what is measured (one add after another took 5 instructions an item).
+  long long sums[4] = {};
   while (!reader.atEnd()) {
     const int length = reader.readInto(items.data());
     ++figures.transactions;
     figures.items += length;
-    for (int k = 0; k < length; ++k) figures.itemSum += items[k];
+    int k = 0;
+    for (; k + 4 <= length; k += 4) {
+      for (int j = 0; j < 4; ++j) sums[j] += items[static_cast<std::size_t>(k + j)];
+    }
+    for (; k < length; ++k) sums[0] += items[static_cast<std::size_t>(k)];
   }
+  figures.itemSum = sums[0] + sums[1] + sums[2] + sums[3];
   return figures;
 }
 

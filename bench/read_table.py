@@ -8,7 +8,8 @@ BENCH_DIR holds varnel_plain_parse, varnel_raw_parse, varnel_mine_file and varne
 GENERATE is varnel_generate, which writes the scaling files (T10 I4, 1,000 items, 100K, 400K and
 1.6M transactions) into WORK_DIR once. Every figure is the median wall time of R runs of the
 whole process; runs of one row alternate, and with --ref the same rows run REF_BENCH_DIR's tools
-too, alternating with BENCH_DIR's, so that before and after share the machine's state.
+too, alternating with BENCH_DIR's, so that before and after share the machine's state (and one
+plain loop run a round, so that both are multiples of the same median).
 
 Rows:
 - reading: the plain loop (1 MiB blocks, every integer added up), varnel_raw_parse (the miner's
@@ -83,12 +84,18 @@ def main():
     figures = []
 
     def row(kind, name, commands, extra=None):
-        """commands(bench) -> {column: command}; measured for every build, alternating."""
+        """commands(bench) -> {column: command}; measured for every build, alternating. The
+        plain loop is the same for every build: it runs once a round, and every build's
+        multiples are taken of that one median."""
         variants = {}
         for build, bench in builds:
             for column, command in commands(bench).items():
+                if column == "plain" and build != builds[0][0]:
+                    continue
                 variants[(build, column)] = (bench, command)
         result = measure(variants, args.reps)
+        for build, _ in builds[1:]:
+            result[(build, "plain")] = result[(builds[0][0], "plain")]
         for (build, column), (wall, peak) in result.items():
             record = {"kind": kind, "name": name, "build": build, "column": column,
                       "wall_s": wall, "peak_kb": peak}

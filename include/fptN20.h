@@ -208,6 +208,14 @@ class TransactionReader {
   // Reads the next transaction as readInto does, and adds 1 to counts[item] for each item.
   // REQUIRES: counts has room for numItems ints.
   int readCounting(int* items, int* counts);
+  // Reads transactions as readInto does, one after another into items from items[used] on,
+  // while fewer than count are read and room - used leaves room for numItems ints: the t-th
+  // read gets its length in lengths[t], and used grows past its items. With counts, adds 1 to
+  // counts[item] for each item as readCounting does. Returns how many it read.
+  // REQUIRES: used <= room; items has room for room ints, lengths for count; counts is null or
+  // has room for numItems ints.
+  int readSome(int count, int* items, std::size_t room, std::size_t& used, int* counts,
+               int* lengths);
   // Reads the next transaction with the same checks, discards its items and returns its length.
   int skip();
   // Moves on to transaction target as skipping every transaction before it would, with the same

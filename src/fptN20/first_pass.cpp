@@ -28,12 +28,9 @@ void pass1(int a, int b) {
   reader.skipTo(a);
   // The range stays parsed for buildTree.
   parsedRange.start(numItem, b);
-  int* supports = support1.data();
-  for (int t = 0; t < b; ++t) {
-    int length = 0;
-    parsedRange.read(reader, length, supports);
-    if (length == 0) continue;  // an empty transaction adds nothing
-    ++limit[length - 1];
+  parsedRange.read(reader, b, support1.data());
+  for (const int length : parsedRange.lengths()) {
+    if (length > 0) ++limit[length - 1];  // an empty transaction adds nothing
   }
   const int maxSize = reader.maxLength();
   reader.close();

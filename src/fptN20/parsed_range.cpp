@@ -22,7 +22,11 @@ constexpr std::size_t kItemsPerTransaction = 8;
 // read apart and copied.
 constexpr int kDirectItems = 1 << 16;
 // Transaction lengths reserved ahead of the reading.
-constexpr int kReservedLengths = 1 << 16;
+constexpr int kReservedLengths = 1 << 20;
+// The huge page of allocateLarge.
+constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+// Transactions asked of the reader at a time.
+constexpr int kReadLengths = 1 << 12;
 
 }  // namespace
 
@@ -30,7 +34,9 @@ void ParsedRange::start(int numItems, int count) {
   clear();
   numItems_ = numItems;
   count_ = std::max(count, 0);  // the range asked for, until finish sets what was read
-  // The range may be far longer than the file: room for a bucket's worth at most, more as read.
+  // The range may be far longer than the file: room for kReservedLengths at most (address space,
+  // taken as the lengths are written), more as read. A whole file of fewer transactions keeps its
+  // lengths where they were first written, without a copy into fresh memory.
   lengths_.reserve(static_cast<std::size_t>(std::clamp(count, 0, kReservedLengths)));
 }
 
@@ -41,6 +47,13 @@ void ParsedRange::ensureRoom(std::size_t room) {
                                           kFirstBlockItems, kBlockItems)
                              : std::min(2 * blocks_.back().capacity, kBlockItems);
   capacity = std::max(capacity, 4 * room);
+  // A block past a huge page takes whole ones: the rest of a part one would be small pages,
+  // each a fault of its own (300 of them for the 1.2 MB past the first huge page of
+  // T10I4D100K's first block).
+  if (capacity * sizeof(int) > kHugePageBytes) {
+    capacity = (capacity * sizeof(int) + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes /
+               sizeof(int);
+  }
   Block block;
   block.memory = allocateLarge(capacity * sizeof(int));
   block.capacity = capacity;
@@ -48,18 +61,30 @@ void ParsedRange::ensureRoom(std::size_t room) {
   blocks_.push_back(std::move(block));
 }
 
-const int* ParsedRange::read(TransactionReader& reader, int& length, int* counts) {
-  if (numItems_ <= kDirectItems) {
-    const auto room = static_cast<std::size_t>(numItems_ > 0 ? numItems_ : 0);
+void ParsedRange::read(TransactionReader& reader, int count, int* counts) {
+  if (numItems_ > kDirectItems) {
+    for (int t = 0; t < count; ++t) readApart(reader, counts);
+    return;
+  }
+  // Transactions are read straight into the last block while it has room for the longest, their
+  // lengths kReadLengths at a time at most, so that a range far longer than the file takes no
+  // more room for them than it reads.
+  const auto room = static_cast<std::size_t>(numItems_ > 0 ? numItems_ : 0);
+  for (int done = 0; done < count;) {
     if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < room) ensureRoom(room);
     Block& block = blocks_.back();
-    int* items = block.items() + block.used;
-    length = counts != nullptr ? reader.readCounting(items, counts) : reader.readInto(items);
-    block.used += static_cast<std::size_t>(length);
-    lengths_.push_back(length);
-    return items;
+    const int asked = std::min(count - done, kReadLengths);
+    const std::size_t at = lengths_.size();
+    lengths_.resize(at + static_cast<std::size_t>(asked));
+    const int got = reader.readSome(asked, block.items(), block.capacity, block.used, counts,
+                                    lengths_.data() + at);
+    lengths_.resize(at + static_cast<std::size_t>(got));
+    done += got;
   }
-  length = reader.next(scratch_);
+}
+
+void ParsedRange::readApart(TransactionReader& reader, int* counts) {
+  const int length = reader.next(scratch_);
   if (counts != nullptr) {
     for (int item : scratch_) ++counts[item];
   }
@@ -69,7 +94,6 @@ const int* ParsedRange::read(TransactionReader& reader, int& length, int* counts
   if (length > 0) std::memcpy(items, scratch_.data(), scratch_.size() * sizeof(int));
   block.used += static_cast<std::size_t>(length);
   lengths_.push_back(length);
-  return items;
 }
 
 void ParsedRange::finish(const std::string& file, int first) {
@@ -87,10 +111,7 @@ ParsedRange takeParsedRange(int a, int b) {
     if (!reader.open(dataFile, numItem)) failCantOpenDataFile(dataFile);
     reader.skipTo(a);
     range.start(numItem, b);
-    for (int t = 0; t < b; ++t) {
-      int length = 0;
-      range.read(reader, length);
-    }
+    range.read(reader, b);
   }
   return range;
 }

@@ -20,9 +20,11 @@ class ParsedRange {
   }
   // Starts keeping a range of count transactions read with numItems items.
   void start(int numItems, int count);
-  // Reads the next transaction with reader and keeps it; returns its items and its length.
-  // With counts, adds 1 to counts[item] for each item read.
-  const int* read(TransactionReader& reader, int& length, int* counts = nullptr);
+  // Reads the next count transactions with reader and keeps them (none when count <= 0). With
+  // counts, adds 1 to counts[item] for each item read.
+  void read(TransactionReader& reader, int count, int* counts = nullptr);
+  // The length of every transaction kept, in order.
+  const std::vector<int>& lengths() const { return lengths_; }
   // The transactions kept are the whole range: transactions first .. of file.
   void finish(const std::string& file, int first);
 
@@ -57,6 +59,9 @@ class ParsedRange {
   };
   // Makes the last block one with room for at least room items.
   void ensureRoom(std::size_t room);
+  // Reads one transaction apart and copies it into a block (for items too many to leave room
+  // for the longest transaction in every block).
+  void readApart(TransactionReader& reader, int* counts);
 
   bool held_ = false;
   std::string path_;

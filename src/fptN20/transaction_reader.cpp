@@ -14,6 +14,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "fptN20.h"
 #include "transaction_index.h"
@@ -55,7 +56,7 @@ constexpr std::size_t kBlock = 64;
 // Bytes behind the buffer's data and its 0 that a block or a word read may touch.
 constexpr std::size_t kPadding = kBlock + 8;
 // A number of up to this many digits is taken from one word.
-constexpr int kWordDigits = 7;
+constexpr unsigned kWordDigits = 7;
 
 struct BlockMasks {
   std::uint64_t digits = 0;  // '0' .. '9'
@@ -66,23 +67,25 @@ struct BlockMasks {
 BlockMasks blockMasks(const unsigned char* p) {
   BlockMasks masks;
 #ifdef __SSE2__
-  const __m128i zero = _mm_set1_epi8('0');
-  const __m128i nine = _mm_set1_epi8(9);
-  const __m128i tab = _mm_set1_epi8('\t');
-  const __m128i four = _mm_set1_epi8(4);
+  // Whether a byte lies in the width values from low is one signed compare: adding 128 - low
+  // moves those values to the width smallest signed bytes and every other value above them.
+  const auto below = [](int low, int width) {
+    return std::pair{_mm_set1_epi8(static_cast<char>(128 - low)),
+                     _mm_set1_epi8(static_cast<char>(width - 128))};
+  };
+  const auto [toDigit, digitEnd] = below('0', 10);
+  const auto [toControl, controlEnd] = below('\t', 5);
   const __m128i space = _mm_set1_epi8(' ');
+#pragma GCC unroll 4
   for (std::size_t k = 0; k < kBlock; k += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-    // x <= limit, unsigned, as min(x, limit) == x.
-    const __m128i digit = _mm_sub_epi8(bytes, zero);
-    const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(digit, nine), digit);
-    const __m128i control = _mm_sub_epi8(bytes, tab);
-    const __m128i isBlank = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(control, four), control),
+    const __m128i isDigit = _mm_cmplt_epi8(_mm_add_epi8(bytes, toDigit), digitEnd);
+    const __m128i isBlank = _mm_or_si128(_mm_cmplt_epi8(_mm_add_epi8(bytes, toControl), controlEnd),
                                          _mm_cmpeq_epi8(bytes, space));
-    masks.digits |=
-        static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(isDigit))) << k;
-    masks.blanks |=
-        static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(isBlank))) << k;
+    masks.digits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(isDigit)))
+                    << k;
+    masks.blanks |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(isBlank)))
+                    << k;
   }
 #else
   for (std::size_t k = 0; k < kBlock; ++k) {
@@ -94,30 +97,45 @@ BlockMasks blockMasks(const unsigned char* p) {
 }
 
 // Up to this many digits, a number is taken from a 32-bit word.
-constexpr int kShortDigits = 4;
+constexpr unsigned kShortDigits = 4;
+// With at most this many items, every item in range has at most kShortDigits digits.
+constexpr int kNarrowItems = 10000;
 
-// The value of the digits digits at p (1 .. kShortDigits), as wordValue computes it, in 32 bits.
-std::uint32_t shortValue(const unsigned char* p, int digits) {
+// The value of the digits at p (1 .. kShortDigits of them), as wordValue computes it, in 32
+// bits; shift is -8 times their count, of which the shift takes the low five bits (32 - 8 * the
+// count, 0 for four).
+std::uint32_t shortValueShifted(const unsigned char* p, unsigned shift) {
   std::uint32_t word;
   std::memcpy(&word, p, sizeof word);
   if constexpr (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__) word = __builtin_bswap32(word);
-  std::uint32_t value = (word - 0x30303030u) << (32 - 8 * digits);
+  std::uint32_t value = (word - 0x30303030u) << (shift & 31);
   value = ((value * (10 * 256 + 1)) >> 8) & 0x00ff00ffu;
   return (value * (100 * 65536 + 1)) >> 16;
 }
 
-// The value of the digits digits at p (1 .. kWordDigits): the eight bytes at p as one word, the
+// The value of the digits digits at p (1 .. kShortDigits).
+std::uint32_t shortValue(const unsigned char* p, unsigned digits) {
+  return shortValueShifted(p, 0u - 8 * digits);
+}
+
+// The value of the digits at p (1 .. kWordDigits of them): the eight bytes at p as one word, the
 // digits moved to its top with the first the most significant, then combined in pairs, fours and
-// eights (the products wrap by design).
-std::uint32_t wordValue(const unsigned char* p, int digits) {
+// eights (the products wrap by design). shift is -8 times their count, of which the shift takes
+// the low six bits.
+std::uint32_t wordValueShifted(const unsigned char* p, unsigned shift) {
   std::uint64_t word;
   std::memcpy(&word, p, sizeof word);
   if constexpr (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__) word = __builtin_bswap64(word);
-  std::uint64_t value = (word - 0x3030303030303030ull) << (64 - 8 * digits);
+  std::uint64_t value = (word - 0x3030303030303030ull) << (shift & 63);
   value = ((value * (10 * 256 + 1)) >> 8) & 0x00ff00ff00ff00ffull;
   value = ((value * (100 * 65536 + 1)) >> 16) & 0x0000ffff0000ffffull;
   value = (value * (10000 * (std::uint64_t{1} << 32) + 1)) >> 32;
   return static_cast<std::uint32_t>(value);
+}
+
+// The value of the digits digits at p (1 .. kWordDigits).
+std::uint32_t wordValue(const unsigned char* p, unsigned digits) {
+  return wordValueShifted(p, 0u - 8 * digits);
 }
 
 // Whether bounds holds a whole number: a start and the end after it.
@@ -252,11 +270,11 @@ struct TransactionReader::Impl {
   // blanks, or a bad token). Inline in every transaction's loop.
   __attribute__((always_inline)) int readNumber() {
     if (!numberAhead(bounds) && !scanBlock()) return readOneNumber();
-    const int start = __builtin_ctzll(bounds);
+    const auto start = static_cast<unsigned>(__builtin_ctzll(bounds));
     const std::uint64_t rest = bounds & (bounds - 1);
-    const int stop = __builtin_ctzll(rest);
+    const auto stop = static_cast<unsigned>(__builtin_ctzll(rest));
     bounds = rest & (rest - 1);
-    const int digits = stop - start;
+    const unsigned digits = stop - start;
     const unsigned char* const first = buffer.get() + blockStart + start;
     if (digits > kWordDigits) {
       bounds = 0;
@@ -308,64 +326,35 @@ struct TransactionReader::Impl {
 
   // Reads one transaction; its items replace keep's contents unless keep is null.
   int read(std::vector<int>* keep) {
-    return readWith([keep](int length) {
-      if (keep == nullptr) return static_cast<int*>(nullptr);
-      keep->resize(static_cast<std::size_t>(length));
-      return keep->data();
-    });
+    if (keep == nullptr) {
+      return readWith<false, false>([](int) { return static_cast<int*>(nullptr); }, nullptr);
+    }
+    return readWith<true, false>(
+        [keep](int length) {
+          keep->resize(static_cast<std::size_t>(length));
+          return keep->data();
+        },
+        nullptr);
   }
 
   [[noreturn]] __attribute__((noinline)) void failItem(int item) const {
     fail("item " + std::to_string(item) + " is out of range");
   }
 
-  // Reads one transaction; its items go to where(length) unless that is null, and each is
-  // counted into counts unless that is null.
-  template <typename Where>
-  int readWith(Where where, int* const counts = nullptr) {
+  // Reads one transaction; with kStore its items go to where(length), with kCount each is
+  // counted into counts.
+  template <bool kStore, bool kCount, typename Where>
+  __attribute__((always_inline)) int readWith(Where where, int* const counts) {
     const int length = readNumber();
     if (length < 0 || length > numItems) {
       fail("length " + std::to_string(length) + " is out of range");
     }
-    int* const out = where(length);
-    // readNumber's block path on copies of the masks and pos held in registers, written back
-    // around the other paths and at the end.
-    std::uint64_t nextBounds = bounds;
-    std::size_t at = pos;
-    const unsigned char* block = buffer.get() + blockStart;
-    for (int k = 0; k < length; ++k) {
-      int item = 0;
-      bool taken = false;
-      if (numberAhead(nextBounds)) {
-        const int start = __builtin_ctzll(nextBounds);
-        const std::uint64_t rest = nextBounds & (nextBounds - 1);
-        const int stop = __builtin_ctzll(rest);
-        const int digits = stop - start;
-        if (digits <= kWordDigits) {
-          nextBounds = rest & (rest - 1);
-          item = static_cast<int>(digits <= kShortDigits ? shortValue(block + start, digits)
-                                                         : wordValue(block + start, digits));
-          at = static_cast<std::size_t>(block + stop - buffer.get());
-          taken = true;
-        }
-      }
-      if (!taken) {
-        bounds = nextBounds;
-        pos = at;
-        item = readNumber();
-        nextBounds = bounds;
-        at = pos;
-        block = buffer.get() + blockStart;
-      }
-      if (item < 0 || item >= numItems) {
-        pos = at;
-        failItem(item);
-      }
-      if (out != nullptr) out[k] = item;
-      if (counts != nullptr) ++counts[item];
+    int* const out = kStore ? where(length) : nullptr;
+    if (numItems <= kNarrowItems) {
+      readItems<false, kStore, kCount>(length, out, counts);
+    } else {
+      readItems<true, kStore, kCount>(length, out, counts);
     }
-    bounds = nextBounds;
-    pos = at;
     if (length > maxLength) maxLength = length;
     ++transactionsParsed;
     if (indexed && index == transactionIndex.frontier().index) {
@@ -374,6 +363,77 @@ struct TransactionReader::Impl {
     }
     ++index;
     return length;
+  }
+
+  // TransactionReader::readSome, in one loop with the reader's state at hand.
+  template <bool kCount>
+  int readSome(const int count, int* const items, const std::size_t room, std::size_t& used,
+               int* const counts, int* const lengths) {
+    const auto longest = static_cast<std::size_t>(numItems > 0 ? numItems : 0);
+    std::size_t at = used;
+    int t = 0;
+    while (t < count && room - at >= longest) {
+      const int length = readWith<true, kCount>([items, at](int) { return items + at; }, counts);
+      lengths[t++] = length;
+      at += static_cast<std::size_t>(length);
+    }
+    used = at;
+    return t;
+  }
+
+  // The length items of a transaction. Each is taken from the block's masks while they hold a
+  // whole number short enough for one word (kWide: up to kWordDigits digits, else kShortDigits,
+  // enough for every item in range when numItems <= kNarrowItems, leading zeros aside); any
+  // other goes through readNumber. The masks and the block stay in registers while items are taken
+  // from them; pos is set when they are left, at the end of the last number taken, the highest
+  // bit taken from bounds.
+  template <bool kWide, bool kStore, bool kCount>
+  __attribute__((always_inline)) void readItems(const int length, int* const out,
+                                                int* const counts) {
+    // numItems >= length >= 0 here (readWith checked the length), so that one unsigned compare
+    // is the range check.
+    const auto itemEnd = static_cast<unsigned>(numItems);
+    const auto count = static_cast<std::size_t>(length);
+    // 8 * (first - last) modulo 2^32 for a number of digits digits, which the value's shift
+    // takes as it is: at least kShiftOfLongest exactly when digits fit in one word.
+    constexpr unsigned kShiftOfLongest = 0u - 8 * (kWide ? kWordDigits : kShortDigits);
+    std::size_t k = 0;
+    while (k < count) {
+      const std::uint64_t taken = bounds;
+      std::uint64_t nextBounds = taken;
+      const unsigned char* const block = buffer.get() + blockStart;
+      for (; k < count; ++k) {
+        const std::uint64_t rest = nextBounds & (nextBounds - 1);
+        if (rest == 0) break;  // no whole number left in the block
+        const auto first = static_cast<unsigned>(__builtin_ctzll(nextBounds));
+        const auto last = static_cast<unsigned>(__builtin_ctzll(rest));
+        const unsigned shift = (first - last) * 8;
+        if (shift < kShiftOfLongest) break;
+        const unsigned item = kWide ? wordValueShifted(block + first, shift)
+                                    : shortValueShifted(block + first, shift);
+        nextBounds = rest & (rest - 1);
+        if (item >= itemEnd) {
+          leaveBlock(taken, nextBounds);
+          failItem(static_cast<int>(item));
+        }
+        if (kStore) out[k] = static_cast<int>(item);
+        if (kCount) ++counts[item];
+      }
+      leaveBlock(taken, nextBounds);
+      if (k == count) break;
+      const int item = readNumber();
+      if (item < 0 || item >= numItems) failItem(item);
+      if (kStore) out[k] = item;
+      if (kCount) ++counts[item];
+      ++k;
+    }
+  }
+
+  // Leaves the block with nextBounds left of taken: pos goes behind the last number taken.
+  void leaveBlock(std::uint64_t taken, std::uint64_t nextBounds) {
+    const std::uint64_t used = taken ^ nextBounds;
+    bounds = nextBounds;
+    if (used != 0) pos = blockStart + static_cast<std::size_t>(63 - __builtin_clzll(used));
   }
 
   // Continues at point instead of the current position; false when the file cannot seek there.
@@ -427,11 +487,17 @@ bool TransactionReader::open(const std::string& path, int numItems) {
 int TransactionReader::next(std::vector<int>& items) { return impl_->read(&items); }
 
 int TransactionReader::readInto(int* items) {
-  return impl_->readWith([items](int) { return items; });
+  return impl_->readWith<true, false>([items](int) { return items; }, nullptr);
 }
 
 int TransactionReader::readCounting(int* items, int* counts) {
-  return impl_->readWith([items](int) { return items; }, counts);
+  return impl_->readWith<true, true>([items](int) { return items; }, counts);
+}
+
+int TransactionReader::readSome(int count, int* items, std::size_t room, std::size_t& used,
+                                int* counts, int* lengths) {
+  return counts != nullptr ? impl_->readSome<true>(count, items, room, used, counts, lengths)
+                           : impl_->readSome<false>(count, items, room, used, nullptr, lengths);
 }
 
 int TransactionReader::skip() { return impl_->read(nullptr); }

@@ -1,4 +1,6 @@
 // The transaction reader: what it accepts, and the one line each kind of bad file ends with.
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -104,11 +106,15 @@ TEST_F(ReaderTest, NumbersOfEveryDigitCountAndEveryBlankAfterThem) {
   EXPECT_EQ(readAll(text, count + 1, 2147483647), expected);
 }
 
-TEST_F(ReaderTest, DigitsFollowedByAByteNextToADigitAreNoNumber) {
-  // '/' and ':' lie on either side of the digits; bytes from 0xfa carry when 6 is added to them.
+TEST_F(ReaderTest, DigitsFollowedByAByteNextToADigitOrABlankAreNoNumber) {
+  // '/' and ':' lie on either side of the digits, 0x08, 0x0e, 0x1f and '!' on either side of the
+  // blanks; bytes from 0xfa carry when 6 is added to them, and 0x80 apart from a digit or a blank
+  // (0xb0, 0x89, 0xa0) is the same byte but for its sign.
   using namespace std::string_literals;
-  for (const std::string& text : {"1 12/\n"s, "1 12:\n"s, "1 3\xfa\n"s, "1 3\xff\n"s, "1 45\x80\n"s,
-                                  "1 1234567\xf9\n"s, "1 9\0\n"s}) {
+  for (const std::string& text :
+       {"1 12/\n"s, "1 12:\n"s, "1 3\xfa\n"s, "1 3\xff\n"s, "1 45\x80\n"s, "1 1234567\xf9\n"s,
+        "1 9\0\n"s, "1 12\x08\n"s, "1 12\x0e\n"s, "1 12\x1f\n"s, "1 12!\n"s, "1 1\xb0\n"s,
+        "1 12\x89\n"s, "1 12\xa0\n"s, "1 \xb0\n"s}) {
     EXPECT_EQ(readAll(text, 1), "Invalid data file, data.txt, transaction 0: not a number.\n")
         << text;
   }
@@ -126,6 +132,96 @@ TEST_F(ReaderTest, NumbersAcrossBufferBoundaries) {
     ++count;
   }
   EXPECT_EQ(readAll(text, count), expected);
+}
+
+// Items are read by one of two loops, chosen by the item range: up to 10,000 items every item
+// has at most four digits, more take up to seven from one word; a number with more digits, or
+// with leading zeros past those, is read on its own. Generated files with numbers of every digit
+// count, runs of blanks across blocks and transactions across buffers are read by each loop
+// (next, and readCounting as the first pass reads) as they were written, and an item one past
+// the range ends the run at its transaction.
+TEST_F(ReaderTest, EachItemLoopReadsWhatWasWritten) {
+  for (const int numItems : {10, 1000, 10000, 10001, 16470, 1000000}) {
+    std::uint32_t state = 12345;
+    const auto next = [&state](std::uint32_t bound) {
+      state = state * 1103515245u + 12345u;
+      return (state >> 8) % bound;
+    };
+    const auto bound = static_cast<std::uint32_t>(numItems);
+    std::string text;
+    std::string expected;
+    std::vector<int> counts(bound, 0);
+    int transactions = 0;
+    while (text.size() < (300u << 10)) {
+      const auto length = static_cast<int>(next(std::min(bound, 40u)));
+      text += std::to_string(length);
+      expected += "[";
+      for (int k = 0; k < length; ++k) {
+        text += next(8) == 0 ? std::string(next(70) + 1, next(2) == 0 ? ' ' : '\n') : " ";
+        if (next(6) == 0) text += std::string(next(6), '0');
+        // Small items mostly, every digit count of the range now and then.
+        const std::uint32_t item = next(3) == 0 ? next(bound) : next(std::min(bound, 100u));
+        text += std::to_string(item);
+        expected += " " + std::to_string(item);
+        ++counts[item];
+      }
+      text += "\n";
+      expected += " ]";
+      ++transactions;
+    }
+    EXPECT_EQ(readAll(text, transactions, numItems), expected) << numItems;
+
+    std::vector<int> counted(counts.size(), 0);
+    auto run = runCaptured([&] {
+      TransactionReader reader;
+      reader.open("data.txt", numItems);
+      std::vector<int> items(40);
+      for (int t = 0; t < transactions; ++t) reader.readCounting(items.data(), counted.data());
+      EXPECT_TRUE(reader.atEnd());
+      return 0;
+    });
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(counted, counts) << numItems;
+
+    const std::string past = std::to_string(numItems);
+    EXPECT_EQ(readAll(text + "3 0 " + past + " 1\n", transactions + 1, numItems),
+              "Invalid data file, data.txt, transaction " + std::to_string(transactions) +
+                  ": item " + past + " is out of range.\n")
+        << numItems;
+  }
+}
+
+TEST_F(ReaderTest, ReadSomeStopsWhereTheLongestTransactionNoLongerFits) {
+  writeFile("data.txt", "2 1 2\n3 0 1 3\n1 2\n4 3 2 1 0\n0\n2 3 3\n");
+  auto run = runCaptured([] {
+    TransactionReader reader;
+    reader.open("data.txt", 4);
+    std::vector<int> items(10, -1);
+    std::vector<int> counts(4, 0);
+    std::vector<int> lengths(6, -1);
+    std::size_t used = 0;
+    // Room for 4 more items after each of the first four transactions, not after the fourth.
+    EXPECT_EQ(reader.readSome(6, items.data(), items.size(), used, counts.data(), lengths.data()),
+              4);
+    EXPECT_EQ(used, 10u);
+    EXPECT_EQ(items, (std::vector<int>{1, 2, 0, 1, 3, 2, 3, 2, 1, 0}));
+    EXPECT_EQ(lengths, (std::vector<int>{2, 3, 1, 4, -1, -1}));
+    EXPECT_EQ(counts, (std::vector<int>{2, 3, 3, 2}));
+    // Then count stops it, and without counts nothing is counted.
+    used = 0;
+    EXPECT_EQ(reader.readSome(1, items.data(), items.size(), used, nullptr, lengths.data()), 1);
+    EXPECT_EQ(used, 0u);
+    EXPECT_EQ(reader.readSome(1, items.data(), items.size(), used, nullptr, lengths.data()), 1);
+    EXPECT_EQ(used, 2u);
+    EXPECT_EQ(lengths[0], 2);
+    EXPECT_EQ(counts, (std::vector<int>{2, 3, 3, 2}));
+    EXPECT_EQ(reader.index(), 6);
+    reader.readSome(1, items.data(), items.size(), used, nullptr, lengths.data());
+    ADD_FAILURE() << "read past the end";
+    return 0;
+  });
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "Invalid data file, data.txt, transaction 6: ends early.\n");
 }
 
 TEST_F(ReaderTest, BadFilesEndWithOneLine) {
