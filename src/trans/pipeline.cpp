@@ -61,8 +61,9 @@ Answer processData(const std::string& path, int /*transCount*/, int /*itemCount*
   windowResults.assign(allocatedRows, SizeResults(sizes));
   int filled = 0;
 
+  // A bucket's time starts where the one before it ended: one sample serves as both.
   CpuSample runMark = takeCpuSample();
-  CpuSample bucketMark = takeCpuSample();
+  CpuSample bucketMark = runMark;
   File time2(createOutputFile("time2.txt"));
   BucketProgress progress(lastBucket + 1);
 
@@ -73,7 +74,7 @@ Answer processData(const std::string& path, int /*transCount*/, int /*itemCount*
   noOfEntry[0].assign(counts.begin(), counts.begin() + sizes);
   CpuSample end = takeCpuSample();
   std::fprintf(time2.get(), "0\t%f\n", userSeconds(bucketMark, end));
-  bucketMark = takeCpuSample();
+  bucketMark = end;
   filled = 1;
   std::fprintf(debugFilePtr, "  Bucket 0\n");
   printBucket(debugFilePtr, windowResults[0], counts, sizes);
@@ -98,7 +99,7 @@ Answer processData(const std::string& path, int /*transCount*/, int /*itemCount*
 
     end = takeCpuSample();
     std::fprintf(time2.get(), "%d\t%f\n", q, userSeconds(bucketMark, end));
-    bucketMark = takeCpuSample();
+    bucketMark = end;
     progress.bucketDone(q);
   }
 
