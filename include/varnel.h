@@ -80,6 +80,7 @@ void readConfigHead(FILE* fp, ConfigHead& head);
 // which starts as the run parameters stand (currentConfigHead). Returns the file, positioned
 // after the fields read; the caller closes it. Ends the run (throws Failure) when path is no
 // regular file, is larger than 1 MiB or cannot be opened (checkConfigKind).
+// REQUIRES: no other file it returned is still open (they share one buffer).
 FILE* openConfigHead(const std::string& path, ConfigHead& head);
 // The run parameters of the first two lines as they stand, and setting them from a read.
 ConfigHead currentConfigHead();

@@ -42,7 +42,7 @@ int varnelMain() {
 
   const CpuSample start = takeCpuSample();
   std::printf("Processing data...\n");
-  const Answer answer = processData("configSample.txt", noOfTrans, noOfItem, noOfBucket, bucketSize,
+  const Answer answer = processData(config, noOfTrans, noOfItem, noOfBucket, bucketSize,
                                     curBucketNo, topK, expectedK, weights, counts);
   const CpuSample end = takeCpuSample();
 
