@@ -33,9 +33,7 @@ int varnelMain() {
   countFilePtr = createOutputFile("count.txt");
   const std::string config = "configSample.txt";
   varnel_input(config);
-  checkDataFileKind(dataFile);
-  checkOutputFileIsNoInput(config);
-  removeLeftoverTimes(config);
+  checkRunFiles(config);
 
   std::vector<double> weights(expectedK, 1.0);
   std::vector<int> counts(expectedK, 0);
