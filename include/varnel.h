@@ -80,6 +80,7 @@ void readConfigHead(FILE* fp, ConfigHead& head);
 // which starts as the run parameters stand (currentConfigHead). Returns the file, positioned
 // after the fields read; the caller closes it. Ends the run (throws Failure) when path is no
 // regular file, is larger than 1 MiB or cannot be opened (checkConfigKind).
+// REQUIRES: no other file it returned is still open (they share one buffer).
 FILE* openConfigHead(const std::string& path, ConfigHead& head);
 // The run parameters of the first two lines as they stand, and setting them from a read.
 ConfigHead currentConfigHead();
@@ -154,9 +155,11 @@ bool sameFile(const std::string& a, const std::string& b);
 // the configuration at configPath or one of the run's report files, before anything is emptied.
 void checkOutputFileIsNoInput(const std::string& configPath);
 
-// Removes time.txt when an earlier run left it, so that a run stopped early leaves no times that
-// are not its own; a time.txt that is the configuration or the transaction file stays.
-void removeLeftoverTimes(const std::string& configPath);
+// The checks of a run's start, in this order, looking at each file once: checkDataFileKind of
+// dataFile, checkOutputFileIsNoInput, and then the removal of a time.txt an earlier run left, so
+// that a run stopped early leaves no times that are not its own (a time.txt that is the
+// configuration or the transaction file stays).
+void checkRunFiles(const std::string& configPath);
 
 // Opens the output file name for writing, emptied, and returns it (closeOutputFile closes it).
 // Ends the run with "Can't open output file, NAME." when it cannot be opened.

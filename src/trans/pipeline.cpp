@@ -1,9 +1,11 @@
 // The stream pipeline: every bucket through bucket mining and the window, the final answer, and
 // the exact comparison run over the window with its reports.
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "trans.h"
 
@@ -27,18 +29,33 @@ void dumpRows(const char* title, int filled, int sizes) {
   }
 }
 
+// Appends value as "%d" writes it.
+void appendNumber(std::string& text, int value) {
+  char digits[16];
+  text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
 // The exact result over the window: all of it to debug.txt, each size's smallest support to
-// count.txt.
+// count.txt. An itemset's line is put together in memory and written whole: a formatted write
+// for every number cost more than the rest of the listing, which runs to thousands of lines
+// when N passes 4096.
 void writeExactResult(const SizeResults& exact, const std::vector<int>& exactCounts, int sizes) {
   std::fprintf(debugFilePtr, "~~~~ ZEPO Result ~~~~~~~\n");
   std::fprintf(countFilePtr, "Top %d\n", sizes);
+  std::string line;
   for (int s = 0; s < sizes; ++s) {
     std::fprintf(debugFilePtr, "   Size %d: %d\n", s, exactCounts[s]);
     for (int j = 0; j < exactCounts[s]; ++j) {
       const Itemset& itemset = exact[s][j];
-      std::fprintf(debugFilePtr, "      ");
-      for (int t = 0; t < s + 1; ++t) std::fprintf(debugFilePtr, "%d ", itemset.items[t]);
-      std::fprintf(debugFilePtr, "\t%d\n", itemset.support);
+      line.assign("      ");
+      for (int t = 0; t < s + 1; ++t) {
+        appendNumber(line, itemset.items[t]);
+        line += ' ';
+      }
+      line += '\t';
+      appendNumber(line, itemset.support);
+      line += '\n';
+      std::fwrite(line.data(), 1, line.size(), debugFilePtr);
       if (j == exactCounts[s] - 1) {
         std::fprintf(countFilePtr, "Size %d\n", s);
         std::fprintf(countFilePtr, "%d\n", itemset.support);
@@ -61,8 +78,9 @@ Answer processData(const std::string& path, int /*transCount*/, int /*itemCount*
   windowResults.assign(allocatedRows, SizeResults(sizes));
   int filled = 0;
 
+  // A bucket's time starts where the one before it ended: one sample serves as both.
   CpuSample runMark = takeCpuSample();
-  CpuSample bucketMark = takeCpuSample();
+  CpuSample bucketMark = runMark;
   File time2(createOutputFile("time2.txt"));
   BucketProgress progress(lastBucket + 1);
 
@@ -73,7 +91,7 @@ Answer processData(const std::string& path, int /*transCount*/, int /*itemCount*
   noOfEntry[0].assign(counts.begin(), counts.begin() + sizes);
   CpuSample end = takeCpuSample();
   std::fprintf(time2.get(), "0\t%f\n", userSeconds(bucketMark, end));
-  bucketMark = takeCpuSample();
+  bucketMark = end;
   filled = 1;
   std::fprintf(debugFilePtr, "  Bucket 0\n");
   printBucket(debugFilePtr, windowResults[0], counts, sizes);
@@ -98,7 +116,7 @@ Answer processData(const std::string& path, int /*transCount*/, int /*itemCount*
 
     end = takeCpuSample();
     std::fprintf(time2.get(), "%d\t%f\n", q, userSeconds(bucketMark, end));
-    bucketMark = takeCpuSample();
+    bucketMark = end;
     progress.bucketDone(q);
   }
 

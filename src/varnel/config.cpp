@@ -124,10 +124,20 @@ void readConfigHead(FILE* fp, ConfigHead& head) {
   if (readName(fp, head.dataFile) && readName(fp, head.treeFile)) readName(fp, head.outFile);
 }
 
+namespace {
+
+// The buffer of the configuration stream (at most one is open at a time). Left to itself, the C
+// library would allocate one for every open, after looking at the file (fstat) to size it; every
+// miner run opens the configuration again. The bytes read are the same whatever the size.
+char configBuffer[4096];
+
+}  // namespace
+
 FILE* openConfigHead(const std::string& path, ConfigHead& head) {
   checkConfigKind(path);
   FILE* fp = std::fopen(path.c_str(), "r");
   if (fp == nullptr) failCantOpenConfig(path);
+  std::setvbuf(fp, configBuffer, _IOFBF, sizeof configBuffer);
   head = currentConfigHead();
   readConfigHead(fp, head);
   return fp;

@@ -33,16 +33,14 @@ int varnelMain() {
   countFilePtr = createOutputFile("count.txt");
   const std::string config = "configSample.txt";
   varnel_input(config);
-  checkDataFileKind(dataFile);
-  checkOutputFileIsNoInput(config);
-  removeLeftoverTimes(config);
+  checkRunFiles(config);
 
   std::vector<double> weights(expectedK, 1.0);
   std::vector<int> counts(expectedK, 0);
 
   const CpuSample start = takeCpuSample();
   std::printf("Processing data...\n");
-  const Answer answer = processData("configSample.txt", noOfTrans, noOfItem, noOfBucket, bucketSize,
+  const Answer answer = processData(config, noOfTrans, noOfItem, noOfBucket, bucketSize,
                                     curBucketNo, topK, expectedK, weights, counts);
   const CpuSample end = takeCpuSample();
 

@@ -11,12 +11,20 @@ namespace varnel {
 
 namespace {
 
+// A path and what stat said of it, taken once for the checks and comparisons that need it.
+struct Looked {
+  explicit Looked(const std::string& p) : path(p), exists(stat(p.c_str(), &info) == 0) {}
+  Looked(const std::string& p, const struct stat& seen) : path(p), info(seen), exists(true) {}
+  const std::string& path;
+  struct stat info;
+  bool exists;
+};
+
 // The reason a path that exists is no regular file, or empty when it is one (or is absent).
-std::string kindProblem(const std::string& path, struct stat& info, bool& exists) {
-  exists = stat(path.c_str(), &info) == 0;
-  if (!exists) return "";
-  if (S_ISDIR(info.st_mode)) return "is a directory";
-  if (!S_ISREG(info.st_mode)) return "is not a regular file";
+std::string kindProblem(const Looked& file) {
+  if (!file.exists) return "";
+  if (S_ISDIR(file.info.st_mode)) return "is a directory";
+  if (!S_ISREG(file.info.st_mode)) return "is not a regular file";
   return "";
 }
 
@@ -36,14 +44,6 @@ bool sameInode(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// A path and what stat said of it, taken once for the comparisons with several other paths.
-struct Looked {
-  explicit Looked(const std::string& p) : path(p), exists(stat(p.c_str(), &info) == 0) {}
-  const std::string& path;
-  struct stat info;
-  bool exists;
-};
-
 bool sameFile(const Looked& a, const Looked& b) {
   if (a.exists && b.exists) return sameInode(a.info, b.info);
   if (a.exists || b.exists) return false;
@@ -57,41 +57,55 @@ bool sameFile(const Looked& a, const Looked& b) {
          sameInode(da, db);
 }
 
-}  // namespace
-
-void checkConfigKind(const std::string& path) {
-  struct stat info;
-  bool exists = false;
-  const std::string problem = kindProblem(path, info, exists);
-  if (!problem.empty()) failConfigKind(path, problem);
-  if (exists && info.st_size > kConfigSizeLimit) failConfigKind(path, "is larger than 1 MiB");
+void checkDataFileKind(const Looked& data) {
+  const std::string problem = kindProblem(data);
+  if (!problem.empty()) failDataFileKind(data.path, problem);
 }
 
-void checkDataFileKind(const std::string& path) {
-  struct stat info;
-  bool exists = false;
-  const std::string problem = kindProblem(path, info, exists);
-  if (!problem.empty()) failDataFileKind(path, problem);
-}
-
-bool sameFile(const std::string& a, const std::string& b) { return sameFile(Looked(a), Looked(b)); }
-
-void checkOutputFileIsNoInput(const std::string& configPath) {
+// Nothing in between changes the output file, so one look at it serves every comparison.
+void checkOutputFileIsNoInput(const Looked& data, const Looked& config) {
   if (outFile.empty()) return;
-  // Nothing in between changes the output file, so one look at it serves every comparison.
   const Looked out(outFile);
-  if (sameFile(out, Looked(dataFile))) failOutputIsInput(outFile, "the transaction file");
-  if (sameFile(out, Looked(configPath))) failOutputIsInput(outFile, "the configuration");
+  if (sameFile(out, data)) failOutputIsInput(outFile, "the transaction file");
+  if (sameFile(out, config)) failOutputIsInput(outFile, "the configuration");
   for (const std::string report : {"debug.txt", "count.txt", "time.txt", "time2.txt"}) {
     if (sameFile(out, Looked(report))) failOutputIsInput(outFile, "the report " + report);
   }
 }
 
-void removeLeftoverTimes(const std::string& configPath) {
+}  // namespace
+
+void checkConfigKind(const std::string& path) {
+  const Looked config(path);
+  const std::string problem = kindProblem(config);
+  if (!problem.empty()) failConfigKind(path, problem);
+  if (config.exists && config.info.st_size > kConfigSizeLimit) {
+    failConfigKind(path, "is larger than 1 MiB");
+  }
+}
+
+void checkDataFileKind(const std::string& path) { checkDataFileKind(Looked(path)); }
+
+bool sameFile(const std::string& a, const std::string& b) { return sameFile(Looked(a), Looked(b)); }
+
+void checkOutputFileIsNoInput(const std::string& configPath) {
+  checkOutputFileIsNoInput(Looked(dataFile), Looked(configPath));
+}
+
+void checkRunFiles(const std::string& configPath) {
+  // The program itself changes none of these files before the last look here, so one look at
+  // each serves every check.
+  const Looked data(dataFile);
+  checkDataFileKind(data);
+  const Looked config(configPath);
+  checkOutputFileIsNoInput(data, config);
   struct stat info;
-  // Only a regular file of that name: a directory or a link there is not a run's leftover.
+  // Only a regular file of that name: a directory or a link there is not a run's leftover. Not
+  // being a link, what lstat saw of it is what stat would see.
   if (lstat("time.txt", &info) != 0 || !S_ISREG(info.st_mode)) return;
-  if (sameFile("time.txt", dataFile) || sameFile("time.txt", configPath)) return;
+  const std::string times = "time.txt";
+  const Looked leftover(times, info);
+  if (sameFile(leftover, data) || sameFile(leftover, config)) return;
   unlink("time.txt");
 }
 

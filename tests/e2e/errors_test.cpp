@@ -395,6 +395,43 @@ TEST_F(ReportFileTest, ATimeTxtThatIsTheDataFileIsNotRemoved) {
   EXPECT_EQ(readFile("time.txt"), firstTransactions(25));
 }
 
+// The time.txt a run finds at its start goes only when it is a leftover: not when it is the
+// transaction file or the configuration under another name (a hard link), nor when it is a link.
+// Each run ends early (its data ends at transaction 25), before it writes times of its own.
+TEST_F(ReportFileTest, ATimeTxtThatIsAnInputOrALinkStays) {
+  struct Case {
+    const char* name;
+    std::function<void()> makeTimes;
+    bool stays;
+  };
+  const Case cases[] = {
+      {"leftover", [] { writeFile("time.txt", "Data Stream\n"); }, false},
+      {"hard link to the data file", [] { ASSERT_EQ(link("data.txt", "time.txt"), 0); }, true},
+      {"hard link to the configuration", [] { ASSERT_EQ(link("configSample.txt", "time.txt"), 0); },
+       true},
+      {"link to a leftover",
+       [] {
+         writeFile("old.txt", "Data Stream\n");
+         linkTo("old.txt", "time.txt");
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile("configSample.txt", kConfig);
+    writeFile("data.txt", firstTransactions(25));
+    c.makeTimes();
+    const auto run = runProgram(dir());
+    EXPECT_EQ(run.status, 1);
+    struct stat info;
+    EXPECT_EQ(lstat("time.txt", &info) == 0, c.stays);
+    EXPECT_EQ(readFile("data.txt"), firstTransactions(25));
+    EXPECT_EQ(readFile("configSample.txt"), kConfig);
+    unlink("time.txt");
+    unlink("old.txt");
+  }
+}
+
 TEST_F(ReportFileTest, ASecondRunReplacesEveryFile) {
   writeFile("configSample.txt", kConfig);
   writeFile("data.txt", validData());
