@@ -28,12 +28,12 @@ bool FileIdentity::operator==(const FileIdentity& other) const {
          modified == other.modified && changed == other.changed;
 }
 
-bool TransactionIndex::attach(const std::string& path, int fd, int numItems) {
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+bool TransactionIndex::attach(const std::string& path, const struct stat* file, int numItems) {
+  if (file == nullptr || !S_ISREG(file->st_mode)) {
     clear();
     return false;
   }
+  const struct stat& st = *file;
   FileIdentity identity;
   identity.device = st.st_dev;
   identity.inode = st.st_ino;

@@ -8,6 +8,7 @@
 // the transactions before it.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -43,12 +44,13 @@ class TransactionIndex {
   // A point every kStride transactions, besides the frontier.
   static constexpr int kStride = 1024;
 
-  // Called by a reader that has just opened path as descriptor fd, checking against numItems
-  // items. Returns whether the reader may use and extend the index. The index is emptied and
-  // started afresh for this file when it was kept for another file, for other contents, or for
-  // another item count; it is not kept at all for a file that is not regular or that changed so
-  // recently that a change within the file system's timestamp granularity could go unseen.
-  bool attach(const std::string& path, int fd, int numItems);
+  // Called by a reader that has just opened path, with what fstat said of it (null when fstat
+  // failed), checking against numItems items. Returns whether the reader may use and extend the
+  // index. The index is emptied and started afresh for this file when it was kept for another file,
+  // for other contents, or for another item count; it is not kept at all for a file that is not
+  // regular or that changed so recently that a change within the file system's timestamp
+  // granularity could go unseen.
+  bool attach(const std::string& path, const struct stat* file, int numItems);
   // The furthest point known at or before transaction target.
   IndexPoint pointAtOrBefore(int target) const;
   // The first transaction not yet known.

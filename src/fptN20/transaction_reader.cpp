@@ -29,10 +29,10 @@ constexpr std::size_t kFirstRead = 1 << 16;
 
 // A file smaller than the buffer needs no more than its own size: every miner run opens the file
 // twice, and most runs in tests read a few kilobytes.
-std::size_t bufferSizeFor(std::FILE* file) {
-  struct stat info;
-  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return kBufferSize;
-  const auto size = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
+// info is what fstat said of the file, or null when it failed.
+std::size_t bufferSizeFor(const struct stat* info) {
+  if (info == nullptr || !S_ISREG(info->st_mode)) return kBufferSize;
+  const auto size = static_cast<std::size_t>(std::max<off_t>(info->st_size, 0));
   return std::clamp(size, kSmallestBuffer, kBufferSize);
 }
 
@@ -472,7 +472,10 @@ bool TransactionReader::open(const std::string& path, int numItems) {
   std::setvbuf(file, nullptr, _IONBF, 0);
   impl_ = std::make_unique<Impl>();
   impl_->file = file;
-  impl_->capacity = bufferSizeFor(file);
+  // One look at the file serves the buffer's size and the index.
+  struct stat info {};
+  const struct stat* looked = fstat(fileno(file), &info) == 0 ? &info : nullptr;
+  impl_->capacity = bufferSizeFor(looked);
   auto* memory = static_cast<unsigned char*>(std::calloc(impl_->capacity + 1 + kPadding, 1));
   if (memory == nullptr) throw std::bad_alloc();
   impl_->buffer.reset(memory);
@@ -480,7 +483,7 @@ bool TransactionReader::open(const std::string& path, int numItems) {
   impl_->readSize = std::min(kFirstRead, impl_->capacity);
   impl_->path = path;
   impl_->numItems = numItems;
-  impl_->indexed = transactionIndex.attach(path, fileno(file), numItems);
+  impl_->indexed = transactionIndex.attach(path, looked, numItems);
   return true;
 }
 
