@@ -129,24 +129,39 @@ void addToLargeList(const int* items, int support, int index) {
 
 namespace {
 
+// The smallest and largest support of a list's entries, and whether a counting sort over that
+// span is cheap: it spans no more than a few times the list's length (a whole file's range of
+// supports goes through a comparison sort instead).
+struct SupportRange {
+  int low = 0;
+  int high = -1;
+  bool countable = false;
+};
+
+SupportRange supportRangeOf(const std::vector<LargeNode>& entries) {
+  SupportRange range;
+  if (entries.empty()) return range;
+  range.low = range.high = entries[0].support;
+  for (const LargeNode& entry : entries) {
+    range.low = std::min(range.low, entry.support);
+    range.high = std::max(range.high, entry.support);
+  }
+  const std::int64_t spread = std::int64_t{range.high} - range.low + 1;
+  range.countable = spread <= 4 * static_cast<std::int64_t>(entries.size()) + 1024;
+  return range;
+}
+
 // Puts into order the positions of the entries whose support is at least cut, in list order:
 // support descending, then position descending (the later insertion first). Where the supports
-// span no more than a few times the list's length, that is a counting sort on support taken over
-// the positions from the last to the first, written straight into order; supports spread much
-// wider (a whole file's range) go through a comparison sort instead.
-void listOrderFrom(const std::vector<LargeNode>& entries, int cut, std::vector<int>& order) {
+// span is countable, that is a counting sort on support taken over the positions from the last to
+// the first, written straight into order; otherwise a comparison sort. range is the entries'.
+void listOrderFrom(const std::vector<LargeNode>& entries, const SupportRange& range, int cut,
+                   std::vector<int>& order) {
   order.clear();
-  if (entries.empty()) return;
-  int low = entries[0].support;
-  int high = low;
-  for (const LargeNode& entry : entries) {
-    low = std::min(low, entry.support);
-    high = std::max(high, entry.support);
-  }
-  low = std::max(low, cut);
+  const int low = std::max(range.low, cut);
+  const int high = range.high;
   if (high < low) return;
-  const std::int64_t spread = std::int64_t{high} - low + 1;
-  if (spread > 4 * static_cast<std::int64_t>(entries.size()) + 1024) {
+  if (!range.countable) {
     for (std::size_t e = 0; e < entries.size(); ++e) {
       if (entries[e].support >= cut) order.push_back(static_cast<int>(e));
     }
@@ -159,7 +174,7 @@ void listOrderFrom(const std::vector<LargeNode>& entries, int cut, std::vector<i
     return;
   }
   // next[high - v]: where the next entry of support v goes.
-  std::vector<std::size_t> next(static_cast<std::size_t>(spread) + 1, 0);
+  std::vector<std::size_t> next(static_cast<std::size_t>(high - low) + 2, 0);
   for (const LargeNode& entry : entries) {
     if (entry.support >= low) ++next[static_cast<std::size_t>(high - entry.support) + 1];
   }
@@ -172,24 +187,18 @@ void listOrderFrom(const std::vector<LargeNode>& entries, int cut, std::vector<i
   }
 }
 
-// The N-th largest support of entries. REQUIRES: 1 <= N < entries.size().
-int nthLargestSupport(const std::vector<LargeNode>& entries) {
-  int low = entries[0].support;
-  int high = low;
-  for (const LargeNode& entry : entries) {
-    low = std::min(low, entry.support);
-    high = std::max(high, entry.support);
-  }
-  const std::int64_t spread = std::int64_t{high} - low + 1;
-  if (spread <= 4 * static_cast<std::int64_t>(entries.size()) + 1024) {
+// The N-th largest support of entries, whose range is range. REQUIRES: 1 <= N < entries.size().
+int nthLargestSupport(const std::vector<LargeNode>& entries, const SupportRange& range) {
+  if (range.countable) {
     // Counting down from the largest support: no copy of the supports to select from.
-    std::vector<std::size_t> atSupport(static_cast<std::size_t>(spread), 0);
-    for (const LargeNode& entry : entries)
-      ++atSupport[static_cast<std::size_t>(high - entry.support)];
+    std::vector<std::size_t> atSupport(static_cast<std::size_t>(range.high - range.low) + 1, 0);
+    for (const LargeNode& entry : entries) {
+      ++atSupport[static_cast<std::size_t>(range.high - entry.support)];
+    }
     std::size_t seen = 0;
     for (std::size_t v = 0;; ++v) {
       seen += atSupport[v];
-      if (seen >= static_cast<std::size_t>(N)) return high - static_cast<int>(v);
+      if (seen >= static_cast<std::size_t>(N)) return range.high - static_cast<int>(v);
     }
   }
   std::vector<int> supports(entries.size());
@@ -202,8 +211,9 @@ int nthLargestSupport(const std::vector<LargeNode>& entries) {
 }  // namespace
 
 std::vector<int> largeListOrder(int index) {
+  const std::vector<LargeNode>& entries = largeItemset[index].entries;
   std::vector<int> order;
-  listOrderFrom(largeItemset[index].entries, INT_MIN, order);
+  listOrderFrom(entries, supportRangeOf(entries), INT_MIN, order);
   return order;
 }
 
@@ -218,8 +228,9 @@ std::vector<int> largeListCut(int index) {
 
 void largeListCut(int index, std::vector<int>& order) {
   const std::vector<LargeNode>& entries = largeItemset[index].entries;
+  const SupportRange range = supportRangeOf(entries);
   const bool cutShort = N >= 1 && entries.size() > static_cast<std::size_t>(N);
-  listOrderFrom(entries, cutShort ? nthLargestSupport(entries) : INT_MIN, order);
+  listOrderFrom(entries, range, cutShort ? nthLargestSupport(entries, range) : INT_MIN, order);
 }
 
 }  // namespace varnel
