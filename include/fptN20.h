@@ -169,9 +169,12 @@ struct FlatList {
   }
 };
 // A run's lists, per size index, and whether its tree saw a transaction list an item twice (only
-// then may a list hold an itemset more than once).
+// then may a list hold an itemset more than once). floors[s] (a bucket run with sound results
+// only; 0 otherwise) is the most support that an itemset of size index s left out of the list can
+// have in the run's range.
 struct FlatResults {
   std::vector<FlatList> sizes;
+  std::vector<int> floors;
   bool itemListedTwice = false;
 };
 // The first count records of a flat list (all of them by default) as an Itemset array, and
@@ -188,6 +191,12 @@ SizeResults sizeResultsOf(const FlatResults& flat);
 // checks every token and ends the run with "Invalid data file, %s, transaction %d: %s.\n" on a
 // bad file.
 // ---------------------------------------------------------------------------------------------
+// What a reader does with an item listed again within one transaction: with sound results a
+// transaction is a set and the repeat is dropped (the first occurrence stays in place); with the
+// legacy setting it is kept, as written.
+enum class Repeats { kDrop, kKeep };
+inline Repeats repeatsOfSetting() { return legacy ? Repeats::kKeep : Repeats::kDrop; }
+
 class TransactionReader {
  public:
   TransactionReader();
@@ -196,8 +205,9 @@ class TransactionReader {
   TransactionReader& operator=(const TransactionReader&) = delete;
 
   // Opens path for reading. Returns false when it cannot be opened (the caller reports it).
-  // Lengths must lie in 0 .. numItems and items in 0 .. numItems - 1.
-  bool open(const std::string& path, int numItems);
+  // Lengths must lie in 0 .. numItems and items in 0 .. numItems - 1, every item as written.
+  // Every length a read returns (and maxLength) counts the items it keeps (see Repeats).
+  bool open(const std::string& path, int numItems, Repeats repeats = repeatsOfSetting());
   // Reads the next transaction into items (replacing its contents) and returns its length.
   // Throws Failure on a bad token, a length or item out of range, or a file that ends before or
   // inside the transaction.
@@ -240,6 +250,11 @@ class TransactionReader {
 // Miner entry points.
 // ---------------------------------------------------------------------------------------------
 
+// What a run is for. A bucket run (the stream's summary of one bucket) lists itemsets of every
+// support and, with sound results, may leave a tie group out (see addToLargeList); every other
+// run (the exact comparison over the window, the test drivers, the tools) lists the true top N.
+enum class RunKind { kExact, kBucket };
+
 // Runs the miner on the b transactions that follow the first a of the transaction file named in
 // the configuration file at path, with N = topN capped at numItem. Returns numSize per-size
 // arrays (every one present, possibly empty); sizeCount (numSize entries) receives their counts.
@@ -252,7 +267,8 @@ SizeResults processZEPO(const std::string& path, int a, int b, int topN, int num
 // result's storage is reused: a caller that keeps it from run to run allocates only when a run
 // lists more than any before.
 void processZEPOLists(const std::string& path, int a, int b, int topN, int numSize,
-                      std::vector<int>& sizeCount, FlatResults& result);
+                      std::vector<int>& sizeCount, FlatResults& result,
+                      RunKind kind = RunKind::kExact);
 
 // Reads the first two lines of the configuration file at path into the configuration globals;
 // N becomes topN capped at numItem, oldThreshold becomes numTrans.
@@ -344,6 +360,11 @@ struct LargeList {
   std::vector<int> limitHeap;         // min-heap of the limit largest supports (threshold raise)
   int maxSupport = 0;                 // largest support inserted (the head)
   std::size_t pruneAt = kFirstPrune;  // entry count at which hopeless entries are dropped next
+  // Sound bucket runs: insertions per support (index = support), and how many insertions have a
+  // support of at least tracked; tracked only rises.
+  std::vector<int> bySupport;
+  int tracked = 0;
+  std::int64_t atOrAbove = 0;
 };
 
 // Positions of the entries of list index in list order.
@@ -353,13 +374,25 @@ std::vector<int> largeListOrder(int index);
 std::vector<int> largeListCut(int index);
 // largeListCut into order, whose storage it reuses.
 void largeListCut(int index, std::vector<int>& order);
+// The entries of list index whose support is at least cut, in list order, into order.
+void largeListFrom(int index, int cut, std::vector<int>& order);
+// Puts the entries at order (of a list of size items each, in list order) into the canonical
+// order of sound results: each entry's items ascending (sorted in place in items), the entries by
+// support descending, then by their items compared lexicographically.
+void canonicalOrder(const std::vector<LargeNode>& entries, std::vector<int>& items, int size,
+                    std::vector<int>& order);
 
 // ---------------------------------------------------------------------------------------------
 // Run state. Set or allocated by every run; destroy releases the arrays.
 // ---------------------------------------------------------------------------------------------
 inline constexpr int kInitialThreshold = 1;
 
-extern int realK;                            // largest itemset size mined in this run
+extern int realK;        // largest itemset size mined in this run
+extern RunKind runKind;  // what this run is for
+extern int nAsked;       // the N the run was asked for, before the cap
+// Whether the run is a bucket run with sound results (the rules of addToLargeList and the result
+// that only such runs follow).
+inline bool soundBucketRun() { return runKind == RunKind::kBucket && !legacy; }
 extern int threshold;                        // smallest of thresholdK[1] .. thresholdK[realK - 1]
 extern std::vector<int> thresholdK;          // [s - 1]: admission threshold of size s (realK + 1)
 extern std::vector<int> arrThresholdK;       // the N largest level-realK counts (initThresholdK)

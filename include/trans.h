@@ -35,6 +35,9 @@ using EntryCounts = std::vector<std::vector<int>>;
 
 extern Window windowResults;
 extern EntryCounts noOfEntry;
+// [row][size index]: the floor of the bucket run that made the row's summary, the most support in
+// that bucket of an itemset the run's list left out (0 with the legacy setting).
+extern EntryCounts windowFloors;
 extern int memoryUsage;  // records retained in the window at the end of the run
 extern int f1;           // largest min seen by the latest find_Kmin
 
@@ -52,9 +55,11 @@ void addEntry(ItemsetArray& array, int n, const int* items, int length, int supp
 // Admits a new summary: into row filled while the window is not full, otherwise shifting the
 // rows up and releasing the evicted oldest summary. The summary's arrays move into the window
 // (summary is left with empty arrays); counts is copied into entryCounts.
+// With floors and entryFloors, the summary's floors (sizes entries) move along with its counts.
 // REQUIRES: 0 <= filled <= rows; summary and counts hold sizes entries.
 void switchBucket(Window& window, int filled, int rows, SizeResults& summary,
-                  const std::vector<int>& counts, int sizes, EntryCounts& entryCounts);
+                  const std::vector<int>& counts, int sizes, EntryCounts& entryCounts,
+                  const std::vector<int>* floors = nullptr, EntryCounts* entryFloors = nullptr);
 // Releases one summary (every array of a size whose count is not 0).
 void freeBucket(SizeResults& summary, const std::vector<int>& counts, int sizes);
 // Sum of entryCounts[r][s] over r < rows and s < sizes.
@@ -305,14 +310,16 @@ void printRankEntry(FILE* out, const CandidateTable& table, const RankTable& ran
 
 // ---- Miss bounds ----
 // The most that an itemset of a size missing from a bucket summary's retained records can have
-// had in that bucket: records are the summary's array of the size, retained its count.
-// - retained > 0: the last retained support - 1.
-// - retained 0: 0 when the bucket's list was empty; otherwise, without the legacy setting, the
-//   list's first support (kept as the record beyond the count), and 0 with it.
-int missBoundOf(const ItemsetArray& records, int retained);
-// Per row r < rows, missBoundOf row r's records of size s and their count.
-std::vector<int> missBoundsOf(const Window& window, const EntryCounts& entryCounts, int rows,
-                              int s);
+// had in that bucket: records are the summary's array of the size, retained its count, floor the
+// floor of the run that made it.
+// - retained > 0: the larger of the last retained support - 1 and the floor.
+// - retained 0: the floor when the bucket's list was empty; otherwise, without the legacy
+//   setting, the list's first support (kept as the record beyond the count), and 0 with it.
+int missBoundOf(const ItemsetArray& records, int retained, int floor = 0);
+// Per row r < rows, missBoundOf row r's records of size s, their count and (with floors) the
+// row's floor of size s.
+std::vector<int> missBoundsOf(const Window& window, const EntryCounts& entryCounts, int rows, int s,
+                              const EntryCounts* floors = nullptr);
 
 // ---- Bounds and selection ----
 // The K-th largest min among the entries with a positive min (equal values count separately),
@@ -353,10 +360,14 @@ int findOptimalRank(int K, int r, double w, int T);
 // per-size retained counts. With filled 0 the summary is the exact result for N = optimal rank,
 // whole; otherwise the bucket is mined against the window (findNewBucket).
 // The caller owns the summary. REQUIRES: weights holds sizes values; debugFilePtr is open.
+// With floors, it receives the floors of the bucket run per size (sizes entries), and the window's
+// miss bounds take entryFloors (the floors of its rows) into account.
 SizeResults createNewBucket(const std::string& path, int first, int last, int k, int sizes,
                             const std::vector<double>& weights, Window& window,
                             EntryCounts& entryCounts, int filled, int rows,
-                            std::vector<int>& counts, int transPerBucket);
+                            std::vector<int>& counts, int transPerBucket,
+                            std::vector<int>* floors = nullptr,
+                            const EntryCounts* entryFloors = nullptr);
 // Mines a later bucket against the window rows that stay (every row in use while the window is
 // not full, all but row 0 once it is) and keeps of each size's ranked exact list the prefix the
 // bounds require. A size's array holds exactly its counts[s] records, with ascending items and
@@ -370,7 +381,8 @@ SizeResults createNewBucket(const std::string& path, int first, int last, int k,
 SizeResults findNewBucket(const std::string& path, int first, int last, Window& window, int filled,
                           int rows, EntryCounts& entryCounts, int k, int sizes,
                           const std::vector<double>& weights, std::vector<int>& counts,
-                          int transPerBucket);
+                          int transPerBucket, std::vector<int>* floors = nullptr,
+                          const EntryCounts* entryFloors = nullptr);
 
 // ---- Final answer ----
 // The approximate top-K answer over rows 0 .. filled - 1; counts receives its per-size counts.
@@ -379,8 +391,9 @@ SizeResults findNewBucket(const std::string& path, int first, int last, Window& 
 // the window's retained records in place; sets f1. Writes "Printing hash...\n" to standard
 // output and debugFilePtr, then the per-size table dumps to debugFilePtr.
 // REQUIRES: debugFilePtr is open.
+// floors, when given, are the window rows' floors (windowFloors).
 Answer findItemset(Window& window, int filled, EntryCounts& entryCounts, int k, int sizes,
-                   std::vector<int>& counts);
+                   std::vector<int>& counts, const EntryCounts* floors = nullptr);
 
 // ---- Pipeline and reports ----
 // The whole stream experiment on the transaction file that the configuration at path names:

@@ -95,6 +95,34 @@ void dropHopeless(LargeList& list, int size) {
   list.pruneAt = std::max(2 * kept, kFirstPrune);
 }
 
+// A sound bucket run leaves out the tie group at a size's N-th support when that support is 1 or
+// when the group would make the list longer than twice the N asked for; the list is then every
+// itemset with support above it, and what it leaves out has at most that support (the floor).
+// Why the result depends on the bucket alone, whatever the order of mining: the miner never
+// prunes an itemset whose support reaches the current threshold, and thresholds only rise, so
+// every itemset with support >= the final threshold T is listed and every one left out has at
+// most T - 1. While N are listed, the N-th listed support v is at most the bucket's N-th
+// support s, so T ends at s (ties kept) or s + 1 (ties left out): with s >= 2 and at most
+// 2 x N asked itemsets at or above s, the count of those listed at or above v never passes the
+// bound while v = s; otherwise it does once v reaches s.
+void countInsertion(LargeList& list, int support) {
+  const std::size_t at = static_cast<std::size_t>(support);
+  if (at >= list.bySupport.size())
+    list.bySupport.resize(std::max(at + 1, 2 * list.bySupport.size()));
+  ++list.bySupport[at];
+  if (support >= list.tracked) ++list.atOrAbove;
+}
+
+// Whether the tie group at v (the N-th largest support listed so far) stays out of the list.
+bool leavesTiesOut(LargeList& list, int v) {
+  while (list.tracked < v) {
+    const std::size_t at = static_cast<std::size_t>(list.tracked);
+    if (at < list.bySupport.size()) list.atOrAbove -= list.bySupport[at];
+    ++list.tracked;
+  }
+  return v == 1 || list.atOrAbove > 2 * static_cast<std::int64_t>(nAsked);
+}
+
 }  // namespace
 
 void addToLargeList(const int* items, int support, int index) {
@@ -105,13 +133,17 @@ void addToLargeList(const int* items, int support, int index) {
   ++numLarge[index];
   if (numLarge[index] == 1 || support > list.maxSupport) list.maxSupport = support;
 
+  const bool soundBucket = soundBucketRun();
+  if (soundBucket) countInsertion(list, support);
+
   const int wanted = limit[index];
   std::vector<int>& heap = list.limitHeap;
   if (wanted > 1) offerLargest(heap, static_cast<std::size_t>(wanted), support);
 
   if (numLarge[index] >= wanted) {
     // With a limit of 1 or less the head decides.
-    const int v = wanted <= 1 ? list.maxSupport : heap.front();
+    int v = wanted <= 1 ? list.maxSupport : heap.front();
+    if (soundBucket && leavesTiesOut(list, v)) ++v;
     if (v > thresholdK[index]) {
       thresholdK[index] = v;
       threshold = thresholdK[realK - 1];
@@ -226,11 +258,48 @@ std::vector<int> largeListCut(int index) {
   return order;
 }
 
+void largeListFrom(int index, int cut, std::vector<int>& order) {
+  const std::vector<LargeNode>& entries = largeItemset[index].entries;
+  listOrderFrom(entries, supportRangeOf(entries), cut, order);
+}
+
 void largeListCut(int index, std::vector<int>& order) {
   const std::vector<LargeNode>& entries = largeItemset[index].entries;
   const SupportRange range = supportRangeOf(entries);
   const bool cutShort = N >= 1 && entries.size() > static_cast<std::size_t>(N);
   listOrderFrom(entries, range, cutShort ? nthLargestSupport(entries, range) : INT_MIN, order);
+}
+
+}  // namespace varnel
+
+namespace varnel {
+
+void canonicalOrder(const std::vector<LargeNode>& entries, std::vector<int>& items, int size,
+                    std::vector<int>& order) {
+  const std::size_t width = static_cast<std::size_t>(size);
+  for (const int e : order) {
+    int* first = items.data() + static_cast<std::size_t>(e) * width;
+    std::sort(first, first + size);
+  }
+  // The order is by support already: only each run of equal supports is sorted, by items.
+  const int* base = items.data();
+  auto byItems = [base, width](int x, int y) {
+    const int* a = base + static_cast<std::size_t>(x) * width;
+    const int* b = base + static_cast<std::size_t>(y) * width;
+    return std::lexicographical_compare(a, a + width, b, b + width);
+  };
+  for (std::size_t r = 0; r < order.size();) {
+    const int support = entries[static_cast<std::size_t>(order[r])].support;
+    std::size_t end = r + 1;
+    while (end < order.size() && entries[static_cast<std::size_t>(order[end])].support == support) {
+      ++end;
+    }
+    if (end - r > 1) {
+      std::sort(order.begin() + static_cast<std::ptrdiff_t>(r),
+                order.begin() + static_cast<std::ptrdiff_t>(end), byItems);
+    }
+    r = end;
+  }
 }
 
 }  // namespace varnel

@@ -1,6 +1,7 @@
 // The run's result: the size-1 candidates and the per-size lists, cut after the N-th entry and
 // its ties, as Itemset arrays.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 
@@ -21,6 +22,7 @@ void flatLists(int numSize, std::vector<int>& sizeCount, FlatResults& result, bo
   std::fclose(out);
 
   result.sizes.resize(sizes);
+  result.floors.assign(sizes, 0);
   result.itemListedTwice = false;
   for (int s = 0; s < sizes; ++s) {
     result.sizes[s].size = s + 1;
@@ -29,29 +31,60 @@ void flatLists(int numSize, std::vector<int>& sizeCount, FlatResults& result, bo
     result.sizes[s].order.clear();
   }
   if (sizes == 0) return;
+  const bool soundBucket = soundBucketRun();
   FlatList& singles = result.sizes[0];
   singles.items.reserve(static_cast<std::size_t>(numLarge[0]));
   singles.supports.reserve(static_cast<std::size_t>(numLarge[0]));
+  // Size 1 of a sound bucket run: the tie group at the N-th support is left out when that support
+  // is 1 or the group makes the list longer than twice the N asked for (see addToLargeList).
+  int above = 0;
+  if (soundBucket && N >= 1) {
+    const int nth = support1[N - 1];
+    if (nth == 1 || numLarge[0] > 2 * static_cast<std::int64_t>(nAsked)) {
+      above = nth;
+      result.floors[0] = nth;
+    } else {
+      result.floors[0] = std::max(nth - 1, 0);
+    }
+  }
   for (int r = 0; r < numLarge[0]; ++r) {
-    if (support1[r] == 0) continue;
+    if (support1[r] == 0 || support1[r] <= above) continue;
     singles.items.push_back(largeItem1[r]);
     singles.supports.push_back(support1[r]);
+  }
+  if (!legacy) {
+    // Ranks are by support descending already; equal supports go by item.
+    for (std::size_t r = 0; r < singles.items.size();) {
+      std::size_t end = r + 1;
+      while (end < singles.items.size() && singles.supports[end] == singles.supports[r]) ++end;
+      std::sort(singles.items.begin() + static_cast<std::ptrdiff_t>(r),
+                singles.items.begin() + static_cast<std::ptrdiff_t>(end));
+      r = end;
+    }
   }
   sizeCount[0] = singles.count();
 
   for (int i = 1; i < realK && i < sizes; ++i) {
-    if (numLarge[i] == 0) break;
+    // As first described, the result stops at the first empty size.
+    if (legacy && numLarge[i] == 0) break;
     LargeList& list = largeItemset[i];
     const std::size_t size = static_cast<std::size_t>(i) + 1;
     FlatList& flat = result.sizes[i];
     // In the order's own storage when the lists are taken.
     std::vector<int> copiedCut;
     std::vector<int>& cut = take ? flat.order : copiedCut;
-    largeListCut(i, cut);
+    if (soundBucket && N >= 1) {
+      // Every itemset listed at or above the size's final threshold; those left out have less.
+      largeListFrom(i, thresholdK[i], cut);
+      result.floors[i] = thresholdK[i] - 1;
+    } else {
+      largeListCut(i, cut);
+    }
     // Entries of support 0 are not part of the result.
     cut.erase(std::remove_if(cut.begin(), cut.end(),
                              [&list](int e) { return list.entries[e].support == 0; }),
               cut.end());
+    if (!legacy) canonicalOrder(list.entries, list.items, static_cast<int>(size), cut);
     flat.supports.reserve(cut.size());
     for (int e : cut) flat.supports.push_back(list.entries[e].support);
     if (take) {

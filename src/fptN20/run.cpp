@@ -1,4 +1,5 @@
 // A miner run: the steps in order, and the release of the working state.
+#include <climits>
 #include <cstdio>
 
 #include "fptN20.h"
@@ -22,13 +23,18 @@ struct ReleaseOnFailure {
 }  // namespace
 
 void processZEPOLists(const std::string& path, int a, int b, int topN, int numSize,
-                      std::vector<int>& sizeCount, FlatResults& result) {
+                      std::vector<int>& sizeCount, FlatResults& result, RunKind kind) {
   // The items of the lists result holds from an earlier run are the storage this run's lists
   // grow in.
   for (std::size_t s = 0; s < result.sizes.size(); ++s) {
     recycleListItems(static_cast<int>(s), result.sizes[s].items);
   }
   input(path, topN);
+  runKind = kind;
+  nAsked = topN;
+  // With sound results a bucket run lists itemsets of every support: with numTrans at or below
+  // the bucket's size the cap would hide itemsets that no miss bound covers.
+  if (soundBucketRun()) oldThreshold = INT_MAX;
   ReleaseOnFailure release;
   const CpuSample start = takeCpuSample();
   pass1(a, b);

@@ -8,6 +8,8 @@
 namespace varnel {
 
 int realK = 0;
+RunKind runKind = RunKind::kExact;
+int nAsked = 0;
 int threshold = kInitialThreshold;
 std::vector<int> thresholdK;
 std::vector<int> arrThresholdK;
@@ -30,6 +32,8 @@ std::int64_t transactionsParsed = 0;
 void resetMinerState() {
   destroy();
   realK = 0;
+  runKind = RunKind::kExact;
+  nAsked = 0;
   threshold = kInitialThreshold;
   headerTableSize = 0;
   startHeader = 0;

@@ -28,7 +28,8 @@ bool FileIdentity::operator==(const FileIdentity& other) const {
          modified == other.modified && changed == other.changed;
 }
 
-bool TransactionIndex::attach(const std::string& path, const struct stat* file, int numItems) {
+bool TransactionIndex::attach(const std::string& path, const struct stat* file, int numItems,
+                              bool sets) {
   if (file == nullptr || !S_ISREG(file->st_mode)) {
     clear();
     return false;
@@ -40,7 +41,9 @@ bool TransactionIndex::attach(const std::string& path, const struct stat* file, 
   identity.size = static_cast<std::int64_t>(st.st_size);
   identity.modified = nanoseconds(st.st_mtim);
   identity.changed = nanoseconds(st.st_ctim);
-  if (active_ && identity == identity_ && numItems == numItems_ && path == path_) return true;
+  if (active_ && identity == identity_ && numItems == numItems_ && sets == sets_ && path == path_) {
+    return true;
+  }
 
   clear();
   // The contents read from now on are the file's contents for as long as its identity stays,
@@ -56,6 +59,7 @@ bool TransactionIndex::attach(const std::string& path, const struct stat* file, 
   active_ = true;
   path_ = path;
   numItems_ = numItems;
+  sets_ = sets;
   identity_ = identity;
   points_.push_back(IndexPoint{});
   return true;

@@ -50,7 +50,8 @@ class TransactionIndex {
   // for other contents, or for another item count; it is not kept at all for a file that is not
   // regular or that changed so recently that a change within the file system's timestamp
   // granularity could go unseen.
-  bool attach(const std::string& path, const struct stat* file, int numItems);
+  // The lengths it keeps are those of transactions read as sets (sets) or as written.
+  bool attach(const std::string& path, const struct stat* file, int numItems, bool sets = false);
   // The furthest point known at or before transaction target.
   IndexPoint pointAtOrBefore(int target) const;
   // The first transaction not yet known.
@@ -67,6 +68,7 @@ class TransactionIndex {
   bool active_ = false;
   std::string path_;
   int numItems_ = 0;
+  bool sets_ = false;
   FileIdentity identity_;
   std::vector<IndexPoint> points_;  // points_[j] is transaction j * kStride
   IndexPoint frontier_;

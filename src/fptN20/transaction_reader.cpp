@@ -15,6 +15,7 @@
 #include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "fptN20.h"
 #include "transaction_index.h"
@@ -156,6 +157,12 @@ struct TransactionReader::Impl {
   int index = 0;
   int maxLength = 0;
   bool indexed = false;  // the file's index may be used and extended
+  // Transactions are sets: an item listed again within a transaction is dropped (the first
+  // occurrence stays in place). seen[item] == stamp marks the items of the transaction being read.
+  bool sets = false;
+  std::vector<std::uint32_t> seen;
+  std::uint32_t stamp = 0;
+  std::vector<int> scratch;  // the items of a skipped transaction, when repeats are dropped
   // One byte more than is read: a 0 after the data stops every scan without a bounds test. The
   // kPadding bytes behind it start as 0s like the rest (a word read there reads known bytes).
   std::size_t capacity = 0;
@@ -329,12 +336,39 @@ struct TransactionReader::Impl {
     if (keep == nullptr) {
       return readWith<false, false>([](int) { return static_cast<int*>(nullptr); }, nullptr);
     }
-    return readWith<true, false>(
+    const int kept = readWith<true, false>(
         [keep](int length) {
           keep->resize(static_cast<std::size_t>(length));
           return keep->data();
         },
         nullptr);
+    keep->resize(static_cast<std::size_t>(kept));
+    return kept;
+  }
+
+  // Drops the repeats among items[0 .. length - 1] in place, counting each item kept into counts
+  // (kCount); returns how many are kept.
+  template <bool kCount>
+  int dropRepeats(int* const items, const int length, int* const counts) {
+    if (length < 2) {
+      if (kCount && length == 1) ++counts[items[0]];
+      return length;
+    }
+    if (seen.empty()) seen.assign(static_cast<std::size_t>(numItems), 0);
+    if (++stamp == 0) {
+      std::fill(seen.begin(), seen.end(), 0);
+      stamp = 1;
+    }
+    int kept = 0;
+    for (int k = 0; k < length; ++k) {
+      const int item = items[k];
+      std::uint32_t& mark = seen[static_cast<std::size_t>(item)];
+      if (mark == stamp) continue;
+      mark = stamp;
+      items[kept++] = item;
+      if (kCount) ++counts[item];
+    }
+    return kept;
   }
 
   [[noreturn]] __attribute__((noinline)) void failItem(int item) const {
@@ -349,20 +383,38 @@ struct TransactionReader::Impl {
     if (length < 0 || length > numItems) {
       fail("length " + std::to_string(length) + " is out of range");
     }
-    int* const out = kStore ? where(length) : nullptr;
-    if (numItems <= kNarrowItems) {
-      readItems<false, kStore, kCount>(length, out, counts);
+    int kept = length;
+    if (sets) {
+      // Every item as written is read and checked; the repeats go afterwards.
+      int* out = nullptr;
+      if (kStore) {
+        out = where(length);
+      } else {
+        if (scratch.size() < static_cast<std::size_t>(length)) scratch.resize(length);
+        out = scratch.data();
+      }
+      if (numItems <= kNarrowItems) {
+        readItems<false, true, false>(length, out, nullptr);
+      } else {
+        readItems<true, true, false>(length, out, nullptr);
+      }
+      kept = dropRepeats<kCount>(out, length, counts);
     } else {
-      readItems<true, kStore, kCount>(length, out, counts);
+      int* const out = kStore ? where(length) : nullptr;
+      if (numItems <= kNarrowItems) {
+        readItems<false, kStore, kCount>(length, out, counts);
+      } else {
+        readItems<true, kStore, kCount>(length, out, counts);
+      }
     }
-    if (length > maxLength) maxLength = length;
+    if (kept > maxLength) maxLength = kept;
     ++transactionsParsed;
     if (indexed && index == transactionIndex.frontier().index) {
       transactionIndex.extend(
           {index + 1, bufferOffset + static_cast<std::int64_t>(pos), maxLength});
     }
     ++index;
-    return length;
+    return kept;
   }
 
   // TransactionReader::readSome, in one loop with the reader's state at hand.
@@ -463,7 +515,7 @@ struct TransactionReader::Impl {
 TransactionReader::TransactionReader() = default;
 TransactionReader::~TransactionReader() = default;
 
-bool TransactionReader::open(const std::string& path, int numItems) {
+bool TransactionReader::open(const std::string& path, int numItems, Repeats repeats) {
   close();
   std::FILE* file = std::fopen(path.c_str(), "r");
   if (file == nullptr) return false;
@@ -483,7 +535,8 @@ bool TransactionReader::open(const std::string& path, int numItems) {
   impl_->readSize = std::min(kFirstRead, impl_->capacity);
   impl_->path = path;
   impl_->numItems = numItems;
-  impl_->indexed = transactionIndex.attach(path, looked, numItems);
+  impl_->sets = repeats == Repeats::kDrop;
+  impl_->indexed = transactionIndex.attach(path, looked, numItems, impl_->sets);
   return true;
 }
 

@@ -53,29 +53,31 @@ double errorScale(int K, double w) {
 }  // namespace
 
 // Why min <= true support <= max holds for every candidate (without the legacy setting):
-// - A bucket's exact list of a size is its true top N with ties (the exact miner's per-size
-//   limits and starting thresholds never rise above a size's N-th support), in descending
-//   support. An itemset outside the list has a support below the list's last one, or 0 when the
-//   list holds every itemset of the size that occurs.
+// - A bucket's list of a size holds every itemset of the bucket whose support passes the list's
+//   floor, in descending support (the bucket run's thresholds never rise above the floor + 1, see
+//   addToLargeList). An itemset outside the list has at most the floor.
 // - A summary retains a prefix of the list, and always every record tied with its last one (the
 //   store-more step runs over the ties). So an itemset that the summary lacks had at most the last
-//   retained support - 1 in that bucket; when nothing is retained, at most the list's first
-//   support, which the summary remembers; and 0 when the list is empty.
+//   retained support - 1 or the floor in that bucket; when nothing is retained, at most the
+//   list's first support, which the summary remembers; and the floor when the list is empty.
 // - min adds the exact bucket supports of the rows that retain the itemset, so it is at most the
 //   true support; max adds to it the miss bound of every other row, so it is at least the true
 //   support.
 // As first described (legacy), a bucket that retains nothing of a non-empty list counts 0, and
 // the exact lists are only a top-limit, so neither bound is sure to hold.
-int missBoundOf(const ItemsetArray& records, int retained) {
-  if (retained > 0) return records[retained - 1].support - 1;
+int missBoundOf(const ItemsetArray& records, int retained, int floor) {
+  if (retained > 0) return std::max(records[retained - 1].support - 1, floor);
   if (!legacy && !records.empty()) return records.front().support;
-  return 0;
+  return floor;
 }
 
-std::vector<int> missBoundsOf(const Window& window, const EntryCounts& entryCounts, int rows,
-                              int s) {
+std::vector<int> missBoundsOf(const Window& window, const EntryCounts& entryCounts, int rows, int s,
+                              const EntryCounts* floors) {
   std::vector<int> bounds(rows, 0);
-  for (int r = 0; r < rows; ++r) bounds[r] = missBoundOf(window[r][s], entryCounts[r][s]);
+  for (int r = 0; r < rows; ++r) {
+    const int floor = floors != nullptr ? (*floors)[r][s] : 0;
+    bounds[r] = missBoundOf(window[r][s], entryCounts[r][s], floor);
+  }
   return bounds;
 }
 

@@ -48,14 +48,19 @@ int optimalRankOf(int k, int rows, const std::vector<double>& weights, int trans
 SizeResults createNewBucket(const std::string& path, int first, int last, int k, int sizes,
                             const std::vector<double>& weights, Window& window,
                             EntryCounts& entryCounts, int filled, int rows,
-                            std::vector<int>& counts, int transPerBucket) {
+                            std::vector<int>& counts, int transPerBucket, std::vector<int>* floors,
+                            const EntryCounts* entryFloors) {
   if (filled == 0) {
     const int optimalRank = optimalRankOf(k, rows, weights, transPerBucket);
     counts.assign(sizes, 0);
-    return processZEPO(path, first, last - first + 1, optimalRank, sizes, counts);
+    FlatResults flat;
+    processZEPOLists(path, first, last - first + 1, optimalRank, sizes, counts, flat,
+                     RunKind::kBucket);
+    if (floors != nullptr) *floors = flat.floors;
+    return sizeResultsOf(flat);
   }
   return findNewBucket(path, first, last, window, filled, rows, entryCounts, k, sizes, weights,
-                       counts, transPerBucket);
+                       counts, transPerBucket, floors, entryFloors);
 }
 
 // The merge of one size, as the candidate tables did it (ans_addEntry for every retained window
@@ -89,7 +94,8 @@ SizeResults createNewBucket(const std::string& path, int first, int last, int k,
 SizeResults findNewBucket(const std::string& path, int first, int last, Window& window, int filled,
                           int rows, EntryCounts& entryCounts, int k, int sizes,
                           const std::vector<double>& weights, std::vector<int>& counts,
-                          int transPerBucket) {
+                          int transPerBucket, std::vector<int>* floors,
+                          const EntryCounts* entryFloors) {
   // Once the window is full, row 0 holds the bucket that leaves it when this one enters: it takes
   // no part in the candidates, the bounds or the sums.
   const int notFull = filled < rows ? 1 : 0;
@@ -97,7 +103,8 @@ SizeResults findNewBucket(const std::string& path, int first, int last, Window& 
 
   std::vector<std::vector<int>> missBounds(sizes);
   for (int s = 0; s < sizes; ++s) {
-    missBounds[s] = missBoundsOf(window, entryCounts, static_cast<int>(window.size()), s);
+    missBounds[s] =
+        missBoundsOf(window, entryCounts, static_cast<int>(window.size()), s, entryFloors);
   }
 
   const int optimalRank = optimalRankOf(k, rows, weights, transPerBucket);
@@ -107,7 +114,8 @@ SizeResults findNewBucket(const std::string& path, int first, int last, Window& 
   counts.assign(sizes, 0);
   // Reused bucket after bucket, as the merge map is.
   static FlatResults exact;
-  processZEPOLists(path, first, last - first + 1, request, sizes, counts, exact);
+  processZEPOLists(path, first, last - first + 1, request, sizes, counts, exact, RunKind::kBucket);
+  if (floors != nullptr) *floors = exact.floors;
   std::fprintf(debugFilePtr, "in findNewBucket\n");
   // printBucket would list the bucket here; its listing is switched off.
   const bool everyRecordInMap = exact.itemListedTwice;

@@ -15,14 +15,14 @@ namespace varnel {
 // Each size is merged and selected in turn in one reused map: the selection prints nothing, so
 // the headers printed after all of them come out as after merging every size first.
 Answer findItemset(Window& window, int filled, EntryCounts& entryCounts, int k, int sizes,
-                   std::vector<int>& counts) {
+                   std::vector<int>& counts, const EntryCounts* floors) {
   counts.assign(sizes, 0);
   Answer answer(sizes);
   ItemsetMap& map = mergeScratchMap();
   std::vector<int> largest;
   std::vector<std::pair<int, std::size_t>> chosen;  // (slot, entry)
   for (int s = 0; s < sizes; ++s) {
-    const std::vector<int> missBounds = missBoundsOf(window, entryCounts, filled, s);
+    const std::vector<int> missBounds = missBoundsOf(window, entryCounts, filled, s, floors);
     int missTotal = 0;
     for (int b : missBounds) missTotal += b;
     mergeWindowRows(map, window, entryCounts, s, 0, filled, missBounds);

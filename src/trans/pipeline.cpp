@@ -76,6 +76,8 @@ Answer processData(const std::string& path, int /*transCount*/, int /*itemCount*
       static_cast<int>(std::min<std::int64_t>(windowRows, std::int64_t{lastBucket} + 1));
   noOfEntry.assign(allocatedRows, std::vector<int>(sizes, 0));
   windowResults.assign(allocatedRows, SizeResults(sizes));
+  windowFloors.assign(allocatedRows, std::vector<int>(sizes, 0));
+  std::vector<int> floors(sizes, 0);
   int filled = 0;
 
   // A bucket's time starts where the one before it ended: one sample serves as both.
@@ -86,9 +88,11 @@ Answer processData(const std::string& path, int /*transCount*/, int /*itemCount*
 
   std::printf("*************************** Bucket 0 ***************************\n");
   std::fprintf(debugFilePtr, "****** Bucket 0...\n");
-  windowResults[0] = createNewBucket(path, 0, transPerBucket - 1, k, sizes, weights, windowResults,
-                                     noOfEntry, 0, windowRows, counts, transPerBucket);
+  windowResults[0] =
+      createNewBucket(path, 0, transPerBucket - 1, k, sizes, weights, windowResults, noOfEntry, 0,
+                      windowRows, counts, transPerBucket, &floors, &windowFloors);
   noOfEntry[0].assign(counts.begin(), counts.begin() + sizes);
+  windowFloors[0].assign(floors.begin(), floors.begin() + sizes);
   CpuSample end = takeCpuSample();
   std::fprintf(time2.get(), "0\t%f\n", userSeconds(bucketMark, end));
   bucketMark = end;
@@ -103,14 +107,16 @@ Answer processData(const std::string& path, int /*transCount*/, int /*itemCount*
     // The configuration bounds (lastBucket + 1) * transPerBucket by the largest int.
     const int first = transPerBucket * q;
     const int last = first + transPerBucket - 1;
-    SizeResults summary = createNewBucket(path, first, last, k, sizes, weights, windowResults,
-                                          noOfEntry, filled, windowRows, counts, transPerBucket);
+    SizeResults summary =
+        createNewBucket(path, first, last, k, sizes, weights, windowResults, noOfEntry, filled,
+                        windowRows, counts, transPerBucket, &floors, &windowFloors);
     std::printf("----- Bucket No. %d (count from the start)\n", q);
     std::fprintf(debugFilePtr, "  Bucket %d\n", q);
     printBucket(debugFilePtr, summary, counts, sizes);
 
     dumpRows("#### Before Switching...\n", filled, sizes);
-    switchBucket(windowResults, filled, windowRows, summary, counts, sizes, noOfEntry);
+    switchBucket(windowResults, filled, windowRows, summary, counts, sizes, noOfEntry, &floors,
+                 &windowFloors);
     if (filled < windowRows) ++filled;
     dumpRows("#### After Switching...\n", filled, sizes);
 
@@ -121,7 +127,7 @@ Answer processData(const std::string& path, int /*transCount*/, int /*itemCount*
   }
 
   std::printf("Finding itemsets...\n");
-  Answer answer = findItemset(windowResults, filled, noOfEntry, k, sizes, counts);
+  Answer answer = findItemset(windowResults, filled, noOfEntry, k, sizes, counts, &windowFloors);
   end = takeCpuSample();
   printCpuTimes(stdout, "build tree time:\n", runMark, end);
   File time(createOutputFile("time.txt"));

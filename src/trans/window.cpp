@@ -8,10 +8,13 @@
 namespace varnel {
 
 void switchBucket(Window& window, int filled, int rows, SizeResults& summary,
-                  const std::vector<int>& counts, int sizes, EntryCounts& entryCounts) {
+                  const std::vector<int>& counts, int sizes, EntryCounts& entryCounts,
+                  const std::vector<int>* floors, EntryCounts* entryFloors) {
+  const bool withFloors = floors != nullptr && entryFloors != nullptr;
   auto place = [&](int row) {
     window[row].resize(sizes);
     entryCounts[row].resize(sizes);
+    if (withFloors) (*entryFloors)[row].assign(floors->begin(), floors->begin() + sizes);
     for (int s = 0; s < sizes; ++s) {
       window[row][s] = std::move(summary[s]);
       entryCounts[row][s] = counts[s];
@@ -29,6 +32,7 @@ void switchBucket(Window& window, int filled, int rows, SizeResults& summary,
   for (int r = 0; r + 1 < filled; ++r) {
     window[r] = std::move(window[r + 1]);
     entryCounts[r] = entryCounts[r + 1];
+    if (withFloors) (*entryFloors)[r].swap((*entryFloors)[r + 1]);
   }
   window[rows - 1] = SizeResults();
   place(rows - 1);

@@ -168,7 +168,7 @@ TEST_F(ScaleTest, SupportsBeyond32767) {
   EXPECT_NE(run.out.find("~~~~~~~~~~~~optimal rank:"), std::string::npos);
   const std::vector<std::string> expected = {
       "~~~~ ZEPO Result ~~~~~~~", "   Size 0: 2", "      0 \t80000",
-      "      1 \t80000",          "   Size 1: 1", "      1 0 \t80000"};
+      "      1 \t80000",          "   Size 1: 1", "      0 1 \t80000"};
   EXPECT_EQ(exactResult(readFile("run/debug.txt")), expected);
   EXPECT_EQ(readFile("run/count.txt"),
             "Top 2\nSize 0\n80000\nSize 1\n80000\nSize 0\n2\n0 \n1 \nSize 1\n1\n0 1 \n");

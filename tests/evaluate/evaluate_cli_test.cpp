@@ -57,13 +57,15 @@ TEST_F(EvaluateCliTest, FiguresOfRecordedRuns) {
     std::vector<const char*> answerRows;  // rows answer.tsv must hold
   };
   const Case cases[] = {
+      // Buckets of 100: a pair or triple of support 1 in a bucket is left out of its list, so
+      // every bucket that lacks an itemset adds up to 1 to its max.
       {"t10_sound",
        "1\t10\t10\t10\t1.0000\t1.0000\t10\t0.0000\t0\t0\t\n"
-       "2\t23\t23\t23\t1.0000\t1.0000\t23\t0.0000\t0\t0\t\n"
-       "3\t192\t10\t10\t0.0521\t1.0000\t192\t3.0000\t3\t0\t\n",
-       "size 2: 23 answers, 23 exact, 23 in both, precision 1.0000, recall 1.0000, bounds hold for "
-       "23 of 23, mean width 0.0000, 0 exact missed\n",
-       {"3\t55 413 652\t5\t8\t5\t0\t1\n"}},
+       "2\t142\t23\t23\t0.1620\t1.0000\t142\t2.2958\t3\t0\t\n"
+       "3\t710\t10\t10\t0.0141\t1.0000\t710\t2.8972\t3\t0\t\n",
+       "size 2: 142 answers, 23 exact, 23 in both, precision 0.1620, recall 1.0000, bounds hold "
+       "for 142 of 142, mean width 2.2958, 0 exact missed\n",
+       {"3\t55 413 652\t5\t7\t5\t0\t1\n", "2\t31 445\t5\t7\t6\t1\t1\n"}},
       // The legacy exact run over this window is not exact: the sound one finds 11 pairs of the
       // true top 10 (with ties) that the answer leaves out.
       {"t10_legacy",

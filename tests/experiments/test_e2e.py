@@ -72,14 +72,14 @@ class GridSweepTest(unittest.TestCase):
                 self.assertLessEqual(mid, high)
         # N 5 and a window of 3 buckets is the recorded run tests/data/golden/basic; its
         # figures, from a brute-force count over the window: (answers, exact, both,
-        # within_bounds, memory) per size. Ten transactions list an item twice, which the
-        # recount counts once, so some bounds do not hold there.
+        # within_bounds, memory) per size. Ten transactions list an item twice: the run reads
+        # each as a set, as the recount does, so every bound holds.
         recorded = [(r["answers"], r["exact"], r["both"], r["within_bounds"], r["memory_usage"],
                      r["within_bounds_share"])
                     for r in self.rows if (r["N"], r["noOfBucket"]) == ("5", "3")]
-        self.assertEqual(recorded, [("5", "5", "5", "1", "204", "0.2000"),
-                                    ("5", "5", "5", "2", "204", "0.4000"),
-                                    ("6", "6", "6", "5", "204", "0.8333")])
+        self.assertEqual(recorded, [("5", "5", "5", "5", "202", "1.0000"),
+                                    ("5", "5", "5", "5", "202", "1.0000"),
+                                    ("6", "6", "6", "6", "202", "1.0000")])
 
     def test_every_plot_as_png_and_svg_with_its_title(self):
         if shutil.which("gnuplot") is None:

@@ -1,10 +1,11 @@
 // The miner against brute force, in both settings.
 //
-// Sound (the default): every size s is exactly the true top N with ties of the itemsets of size s,
-// N capped at numItem, each with its true support, in descending support and without repeats.
-// From size 2 on, itemsets whose support reaches the configured numTrans are never listed, and a
-// size with nothing to list ends the result (the larger sizes are empty). Checked on random files
-// and on slices of the public dense and sparse benchmark files.
+// Sound (the default), see checkSound: every size s of the comparison run is exactly the true top
+// N with ties of the itemsets of size s, N capped at numItem, each with its true support, without
+// repeats; from size 2 on, itemsets whose support reaches the configured numTrans are never
+// listed. A bucket run's sizes are the rule of the tie groups left out, with their floors. Lists
+// are in the canonical order, and a transaction is a set. Checked on random files (with repeated
+// items and large tie groups) and on slices of the public dense and sparse benchmark files.
 //
 // Legacy: every returned support is the number of transactions holding the itemset, sizes come in
 // descending support, and each size is the top N with ties of what the miner's thresholds admit.
@@ -12,6 +13,7 @@
 // support listed, so every itemset whose support reaches the larger of the two is admitted; when
 // N of them exist, the result is exactly the top N of all itemsets with ties.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -135,8 +137,10 @@ int startingThreshold(const Transactions& transactions, const std::vector<int>& 
   return std::max(1, largest(counts, n));
 }
 
-// Random transactions of distinct items in random order.
-Transactions randomTransactions(std::mt19937& random, int items, int count, int maxLength) {
+// Random transactions of distinct items in random order; with repeats, now and then an item of a
+// transaction is listed again.
+Transactions randomTransactions(std::mt19937& random, int items, int count, int maxLength,
+                                bool repeats = false) {
   Transactions transactions(count);
   for (std::vector<int>& t : transactions) {
     std::set<int> chosen;
@@ -144,7 +148,22 @@ Transactions randomTransactions(std::mt19937& random, int items, int count, int 
     while (static_cast<int>(chosen.size()) < length)
       chosen.insert(static_cast<int>(random() % items));
     t.assign(chosen.begin(), chosen.end());
+    if (repeats && !t.empty() && static_cast<int>(t.size()) < items && random() % 3 == 0) {
+      t.push_back(t[random() % t.size()]);
+    }
     std::shuffle(t.begin(), t.end(), random);
+  }
+  return transactions;
+}
+
+// Transactions that copy a few long ones many times: large groups of itemsets tie at supports
+// well above 1.
+Transactions copiedTransactions(std::mt19937& random, int items, int count) {
+  const Transactions originals = randomTransactions(random, items, 3, 7);
+  Transactions transactions;
+  for (int t = 0; t < count; ++t) {
+    transactions.push_back(random() % 4 == 0 ? randomTransactions(random, items, 1, 3)[0]
+                                             : originals[random() % originals.size()]);
   }
   return transactions;
 }
@@ -160,14 +179,16 @@ struct RandomCase {
   int configured = 0;
 };
 
-RandomCase randomCase(std::mt19937& random, int trial, int minK, int maxK) {
+RandomCase randomCase(std::mt19937& random, int trial, int minK, int maxK, bool repeats = true) {
   RandomCase c;
   c.items = 5 + static_cast<int>(random() % 10);
   const int count = 10 + static_cast<int>(random() % 150);
   c.asked = 1 + static_cast<int>(random() % 10);
   c.k = minK + static_cast<int>(random() % (maxK - minK + 1));
   const int maxLength = 2 + static_cast<int>(random() % 6);
-  c.transactions = randomTransactions(random, c.items, count, maxLength);
+  c.transactions = trial % 7 == 3 ? copiedTransactions(random, c.items, count)
+                                  : randomTransactions(random, c.items, count, maxLength,
+                                                       repeats && trial % 4 == 1);
   c.configured = trial % 5 == 0 ? count / 3 + 1 : count + 1;
   return c;
 }
@@ -232,48 +253,101 @@ class BruteForceTest : public testing::MinerTest {
     ASSERT_EQ(static_cast<int>(counts.size()), k);
   }
 
-  // The sound setting: every size is the true top N with ties.
-  void checkSound(const Transactions& transactions, int items, int asked, int k, int configured) {
+  // The sound setting. The comparison run (bucket false): every size is the true top N with ties
+  // of what may be listed. A bucket run: every size is {X : sup(X) >= s_N} when the N-th support
+  // s_N is at least 2 and that set has at most 2 x N asked members, else {X : sup(X) > s_N}, and
+  // its floor is the most an itemset left out has. Both in the canonical order: items ascending,
+  // support descending, then the items compared in order. A transaction is a set.
+  void checkSound(const Transactions& transactions, int items, int asked, int k, int configured,
+                  bool bucket = false) {
     SizeResults result;
     std::vector<int> counts;
-    ASSERT_NO_FATAL_FAILURE(mine(transactions, items, asked, k, configured, result, counts));
+    std::vector<int> floors;
+    if (bucket) {
+      writeData(transactions);
+      writeConfig(asked, k, items, configured);
+      FlatResults flat;
+      auto run = testing::runCaptured([&] {
+        processZEPOLists("configSample.txt", 0, static_cast<int>(transactions.size()), asked, k,
+                         counts, flat, RunKind::kBucket);
+        return 0;
+      });
+      ASSERT_EQ(run.status, 0) << run.out;
+      result = sizeResultsOf(flat);
+      floors = flat.floors;
+      ASSERT_EQ(static_cast<int>(floors.size()), k);
+    } else {
+      ASSERT_NO_FATAL_FAILURE(mine(transactions, items, asked, k, configured, result, counts));
+    }
     const int n = std::min(asked, items);  // the miner caps N at numItem
-    ItemsetCounter counter(transactions, items);
-    bool ended = false;
+    Transactions sets = transactions;
+    int longest = 0;
+    for (std::vector<int>& t : sets) {
+      std::sort(t.begin(), t.end());
+      t.erase(std::unique(t.begin(), t.end()), t.end());
+      longest = std::max(longest, static_cast<int>(t.size()));
+    }
+    const int realSizes = k <= 0 || longest < k ? longest : k;
+    ItemsetCounter counter(sets, items);
     for (int s = 1; s <= k; ++s) {
       SCOPED_TRACE("size " + std::to_string(s));
-      auto listable = [s, configured](int support) { return s == 1 || support < configured; };
+      auto listable = [&](int support) { return s == 1 || bucket || support < configured; };
       Supports expected;
-      if (!ended) {
+      int floor = 0;
+      if (s <= realSizes && n >= 1) {
         std::vector<int> histogram(transactions.size() + 1, 0);
         counter.forEach(s, [&](const std::vector<int>&, int support) {
           if (listable(support)) ++histogram[support];
         });
-        // The N-th largest listable support, or 1 (all of them) when there are fewer.
-        int cut = 1;
+        // The N-th largest listable support (0 when there are fewer, items of support 0 counting
+        // for size 1), and how many reach it.
+        int nth = 0;
+        int atOrAbove = 0;
         int seen = 0;
-        for (int v = static_cast<int>(histogram.size()) - 1; v >= 1 && seen < n; --v) {
+        for (int v = static_cast<int>(histogram.size()) - 1; v >= 1; --v) {
           seen += histogram[v];
-          if (seen >= n) cut = v;
+          if (seen >= n) {
+            nth = v;
+            atOrAbove = seen;
+            break;
+          }
+        }
+        if (s == 1 && nth == 0) atOrAbove = items;  // every item ties at 0
+        int cut = std::max(nth, 1);
+        if (bucket) {
+          const bool tiesOut = nth == 1 || atOrAbove > 2 * static_cast<std::int64_t>(asked);
+          if (s == 1) {
+            cut = tiesOut ? nth + 1 : std::max(nth, 1);
+            floor = tiesOut ? nth : std::max(nth - 1, 0);
+          } else {
+            cut = tiesOut || nth == 0 ? nth + 1 : nth;
+            floor = cut - 1;
+          }
         }
         counter.forEach(s, [&](const std::vector<int>& itemset, int support) {
           if (listable(support) && support >= cut) {
             expected.emplace_hint(expected.end(), itemset, support);
           }
         });
-        ended = s >= 2 && seen == 0;
+      }
+      if (bucket) {
+        EXPECT_EQ(floors[s - 1], floor);
       }
 
       Supports listed;
       const ItemsetArray& records = result[s - 1];
       for (int e = 0; e < counts[s - 1]; ++e) {
-        std::vector<int> key = records[e].items;
-        std::sort(key.begin(), key.end());
+        const std::vector<int> key = records[e].items;
         ASSERT_EQ(static_cast<int>(key.size()), s);
+        EXPECT_TRUE(std::is_sorted(key.begin(), key.end())) << itemsText(key);
         EXPECT_TRUE(listed.emplace(key, records[e].support).second)
             << "returned twice: " << itemsText(key);
         if (e > 0) {
-          EXPECT_LE(records[e].support, records[e - 1].support);
+          const Itemset& before = records[e - 1];
+          EXPECT_TRUE(
+              before.support > records[e].support ||
+              (before.support == records[e].support && std::vector<int>(before.items) < key))
+              << "out of order: " << itemsText(before.items) << " before " << itemsText(key);
         }
       }
       EXPECT_EQ(listed.size(), expected.size());
@@ -391,11 +465,22 @@ TEST_F(BruteForceTest, SoundSmallFiles) {
   }
 }
 
+TEST_F(BruteForceTest, SoundBucketRunsOfSmallFiles) {
+  std::mt19937 random(99);
+  for (int trial = 0; trial < 600; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    RandomCase c = randomCase(random, trial, 1, 5);
+    // Small N asked lets tie groups pass twice of it; large N keeps them in.
+    if (trial % 3 == 0) c.asked = 1 + static_cast<int>(random() % 3);
+    checkSound(c.transactions, c.items, c.asked, c.k, c.configured, true);
+  }
+}
+
 TEST_F(BruteForceTest, LegacySmallFiles) {
   std::mt19937 random(2024);
   for (int trial = 0; trial < 600; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
-    const RandomCase c = randomCase(random, trial, 2, 4);
+    const RandomCase c = randomCase(random, trial, 2, 4, false);
     checkLegacy(c.transactions, c.items, c.asked, c.k, c.configured);
   }
   // Both cases are exercised.
@@ -436,6 +521,7 @@ TEST_P(SliceTest, SoundTopN) {
       readTransactions(testing::dataPath(std::string("slices/") + c.file));
   ASSERT_FALSE(transactions.empty());
   checkSound(transactions, c.items, c.asked, 4, c.configured);
+  checkSound(transactions, c.items, c.asked, 4, c.configured, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Slices, SliceTest,

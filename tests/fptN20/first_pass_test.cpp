@@ -107,14 +107,24 @@ TEST_F(FirstPassTest, NBelowOneGivesNoSizeOneCandidates) {
   EXPECT_EQ(headerTableSize, 2);
 }
 
-TEST_F(FirstPassTest, ItemListedTwiceCountsTwice) {
-  writeData({{1, 1, 0}});
-  configure(1, 3, 3);
-  ASSERT_EQ(pass(0, 1).status, 0);
-  EXPECT_EQ(support1, (std::vector<int>{2, 1, 0}));
-  EXPECT_EQ(largeItem1[0], 1);
-  EXPECT_EQ(largeItem1[1], 0);
-  EXPECT_EQ(realK, 3);  // the length counts listings
+TEST_F(FirstPassTest, ItemListedTwiceCountsOnceUnlessLegacy) {
+  // A transaction is a set with sound results; as first described, every listing counts.
+  for (const bool asWritten : {false, true}) {
+    writeData({{1, 1, 0}});
+    configure(1, 3, 3);
+    legacy = asWritten;
+    ASSERT_EQ(pass(0, 1).status, 0);
+    if (asWritten) {
+      EXPECT_EQ(support1, (std::vector<int>{2, 1, 0}));
+      EXPECT_EQ(largeItem1[0], 1);
+      EXPECT_EQ(largeItem1[1], 0);
+      EXPECT_EQ(realK, 3);  // the length counts listings
+    } else {
+      EXPECT_EQ(support1, (std::vector<int>{1, 1, 0}));
+      EXPECT_EQ(realK, 2);
+    }
+    legacy = false;
+  }
 }
 
 TEST_F(FirstPassTest, EverySizeIsLimitedToN) {

@@ -21,7 +21,7 @@ class ReaderTest : public testing::MinerTest {
     std::string read;
     auto run = runCaptured([&] {
       TransactionReader reader;
-      if (!reader.open("data.txt", numItems)) failCantOpenDataFile("data.txt");
+      if (!reader.open("data.txt", numItems, Repeats::kKeep)) failCantOpenDataFile("data.txt");
       std::vector<int> items;
       for (int t = 0; t < count; ++t) {
         EXPECT_EQ(reader.index(), t);
@@ -51,7 +51,7 @@ TEST_F(ReaderTest, SkipChecksLikeNext) {
   writeFile("data.txt", "2 1 2\n1 x\n");
   auto run = runCaptured([] {
     TransactionReader reader;
-    reader.open("data.txt", 5);
+    reader.open("data.txt", 5, Repeats::kKeep);
     EXPECT_EQ(reader.skip(), 2);
     reader.skip();
     return 0;
@@ -64,7 +64,7 @@ TEST_F(ReaderTest, SkipToPassesOverLikeSkipAndKeepsTheLongestLength) {
   writeFile("data.txt", "2 1 2\n4 0 1 2 3\n0\n1 4\n3 1 1 1\n  ");
   auto run = runCaptured([] {
     TransactionReader reader;
-    reader.open("data.txt", 5);
+    reader.open("data.txt", 5, Repeats::kKeep);
     EXPECT_EQ(reader.maxLength(), 0);
     EXPECT_EQ(reader.skipTo(0), 0);
     EXPECT_EQ(reader.skipTo(1), 2);
@@ -174,7 +174,7 @@ TEST_F(ReaderTest, EachItemLoopReadsWhatWasWritten) {
     std::vector<int> counted(counts.size(), 0);
     auto run = runCaptured([&] {
       TransactionReader reader;
-      reader.open("data.txt", numItems);
+      reader.open("data.txt", numItems, Repeats::kKeep);
       std::vector<int> items(40);
       for (int t = 0; t < transactions; ++t) reader.readCounting(items.data(), counted.data());
       EXPECT_TRUE(reader.atEnd());
@@ -195,7 +195,7 @@ TEST_F(ReaderTest, ReadSomeStopsWhereTheLongestTransactionNoLongerFits) {
   writeFile("data.txt", "2 1 2\n3 0 1 3\n1 2\n4 3 2 1 0\n0\n2 3 3\n");
   auto run = runCaptured([] {
     TransactionReader reader;
-    reader.open("data.txt", 4);
+    reader.open("data.txt", 4, Repeats::kKeep);
     std::vector<int> items(10, -1);
     std::vector<int> counts(4, 0);
     std::vector<int> lengths(6, -1);
@@ -268,6 +268,51 @@ TEST_F(ReaderTest, BadFilesEndWithOneLine) {
 
 TEST_F(ReaderTest, LengthMayEqualTheNumberOfItems) {
   EXPECT_EQ(readAll("3 0 1 2\n", 1, 3), "[ 0 1 2 ]");
+}
+
+// A transaction is a set with sound results: every way of reading drops an item listed again
+// (the first occurrence stays in place), the lengths and maxLength count what is kept, and every
+// item as written is still checked.
+TEST_F(ReaderTest, RepeatsAreDroppedByEveryRead) {
+  writeFile("data.txt", "4 3 1 3 3\n2 2 2\n5 0 1 0 2 1\n1 4\n");
+  auto run = runCaptured([] {
+    TransactionReader reader;
+    reader.open("data.txt", 5, Repeats::kDrop);
+    std::vector<int> items;
+    EXPECT_EQ(reader.next(items), 2);
+    EXPECT_EQ(items, (std::vector<int>{3, 1}));
+    std::vector<int> room(5, -1);
+    std::vector<int> counts(5, 0);
+    EXPECT_EQ(reader.readCounting(room.data(), counts.data()), 1);
+    EXPECT_EQ(counts, (std::vector<int>{0, 0, 1, 0, 0}));
+    std::vector<int> many(20, -1);
+    std::vector<int> lengths(2, -1);
+    std::size_t used = 0;
+    EXPECT_EQ(reader.readSome(2, many.data(), many.size(), used, counts.data(), lengths.data()), 2);
+    EXPECT_EQ(lengths, (std::vector<int>{3, 1}));
+    EXPECT_EQ(used, 4u);
+    EXPECT_EQ(std::vector<int>(many.begin(), many.begin() + 4), (std::vector<int>{0, 1, 2, 4}));
+    EXPECT_EQ(counts, (std::vector<int>{1, 1, 2, 0, 1}));
+    EXPECT_EQ(reader.maxLength(), 3);
+    return 0;
+  });
+  EXPECT_EQ(run.status, 0) << run.out;
+
+  // Passing over transactions counts the kept lengths too, and keeping repeats counts them all.
+  for (const Repeats repeats : {Repeats::kDrop, Repeats::kKeep}) {
+    TransactionReader reader;
+    reader.open("data.txt", 5, repeats);
+    EXPECT_EQ(reader.skipTo(4), repeats == Repeats::kDrop ? 3 : 5);
+  }
+
+  writeFile("data.txt", "3 1 1 9\n");
+  auto bad = runCaptured([] {
+    TransactionReader reader;
+    reader.open("data.txt", 5, Repeats::kDrop);
+    reader.skip();
+    return 0;
+  });
+  EXPECT_EQ(bad.out, "Invalid data file, data.txt, transaction 0: item 9 is out of range.\n");
 }
 
 TEST_F(ReaderTest, MissingFileIsNotOpened) {

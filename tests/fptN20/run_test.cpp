@@ -38,9 +38,8 @@ TEST_F(RunTest, PrintsItsLinesAndReturnsEverySize) {
   ASSERT_EQ(result.size(), 3u);
   ASSERT_EQ(counts, (std::vector<int>{2, 2, 1}));
   EXPECT_EQ(describe(result[0], counts[0]), "1:4 0:3");
-  // The item taken from the main tree's header comes last; of the two pairs of support 2 the one
-  // admitted later comes first.
-  EXPECT_EQ(describe(result[1], counts[1]), "1,2:2 1,0:2");
+  // Each itemset's items ascend, and equal supports go by the items compared in order.
+  EXPECT_EQ(describe(result[1], counts[1]), "0,1:2 1,2:2");
   EXPECT_EQ(describe(result[2], counts[2]), "0,1,2:1");
   EXPECT_EQ(N, 2);  // the caller's request, not the configuration's 7
 }
@@ -165,7 +164,7 @@ TEST_F(RunTest, TwoRunsGiveTheSameResultAndLinesAndReleaseEverything) {
   }
   // Items 1 and 2 (support 5) rank before 0 and 3 (support 4); the pairs tied at 3 all come with
   // the N-th, and the triples are {1, 2, 3} (3) and {0, 1, 2} (2).
-  EXPECT_EQ(firstResult, "2:5 1:5|2,1:4 1,3:3 2,3:3 2,0:3 1,0:3|1,2,3:3 2,1,0:2|");
+  EXPECT_EQ(firstResult, "1:5 2:5|1,2:4 0,1:3 0,2:3 1,3:3 2,3:3|1,2,3:3 0,1,2:2|");
 }
 
 TEST_F(RunTest, LongTransactionsNeedNoDeepStack) {
@@ -237,13 +236,18 @@ TEST_F(ResultTest, ASizeIsCutAfterTheNthEntryAndItsTies) {
     EXPECT_EQ(counts(n)[1], records) << "N " << n;
   }
   counts(3);
-  // List order: the later of equal supports first.
+  // Sound results: equal supports go by their items.
+  EXPECT_EQ(describe(result_[1], 4), "0,1:9 10,11:7 20,21:7 30,31:7");
+  // As first described: the later of equal supports first.
+  legacy = true;
+  counts(3);
   EXPECT_EQ(describe(result_[1], 4), "0,1:9 30,31:7 20,21:7 10,11:7");
 }
 
 // A stream's runs take the lists' items instead of copying them, and read them through the list
 // order: the records must be the copy's, cut and tie order included.
 TEST_F(ResultTest, TakenListsGiveTheRecordsOfCopiedOnes) {
+  legacy = true;  // the miner's own order, where the taken lists are read through their order
   numLarge[0] = 1;
   list(2, {9, 7, 0, 7, 7, 5, 1});
   list(3, {4, 6, 4, 0, 6});
@@ -266,14 +270,20 @@ TEST_F(ResultTest, TakenListsGiveTheRecordsOfCopiedOnes) {
 TEST_F(ResultTest, SizeOneTakesTheCandidatesWithSupport) {
   numLarge[0] = 4;  // N 2 and the two items tied with the second
   EXPECT_EQ(counts(2)[0], 4);
-  EXPECT_EQ(describe(result_[0], 4), "5:9 3:7 1:7 0:7");
+  EXPECT_EQ(describe(result_[0], 4), "5:9 0:7 1:7 3:7");  // equal supports by item
   numLarge[0] = 6;  // every item tied at support 0 as well: no record for them
   EXPECT_EQ(counts(5)[0], 5);
+  legacy = true;  // rank order
+  numLarge[0] = 4;
+  counts(2);
+  EXPECT_EQ(describe(result_[0], 4), "5:9 3:7 1:7 0:7");
 }
 
-TEST_F(ResultTest, AnEmptySizeTwoListEndsTheResult) {
+TEST_F(ResultTest, AnEmptySizeTwoListEndsTheResultOnlyAsFirstDescribed) {
   numLarge[0] = 1;
   list(3, {4, 4});
+  EXPECT_EQ(counts(2), (std::vector<int>{1, 0, 2}));
+  legacy = true;
   EXPECT_EQ(counts(2), (std::vector<int>{1, 0, 0}));
   list(2, {6});
   EXPECT_EQ(counts(2), (std::vector<int>{1, 1, 2}));

@@ -131,17 +131,20 @@ TEST_F(MainTreeTest, ChainsHoldTheTrieOfTheRangeInRankOrder) {
     const char* name;
     testing::Transactions transactions;
     bool singlePath;
+    bool asWritten;  // the legacy setting: an item listed twice stays in the transaction
   };
   const std::vector<Case> cases = {
-      {"Branches", {{0, 1, 2}, {2, 0}, {1}, {3, 1, 0}, {}, {2, 1}, {0, 1, 2}}, false},
-      {"ItemListedTwice", {{0, 0, 1}, {1, 0}, {2, 1, 1}, {0, 1}}, false},
-      {"OnePath", {{0, 1}, {1, 0, 2}, {0}, {0, 2, 1}}, true},
+      {"Branches", {{0, 1, 2}, {2, 0}, {1}, {3, 1, 0}, {}, {2, 1}, {0, 1, 2}}, false, false},
+      {"ItemListedTwice", {{0, 0, 1}, {1, 0}, {2, 1, 1}, {0, 1}}, false, true},
+      {"ItemListedTwiceOfASet", {{0, 0, 1}, {1, 0}, {2, 1, 1}, {0, 1}}, false, false},
+      {"OnePath", {{0, 1}, {1, 0, 2}, {0}, {0, 2, 1}}, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     resetMinerState();
     writeData(c.transactions);
     configure(2, 3, 4);
+    legacy = c.asWritten;
     oldThreshold = 1000;
     testing::runCaptured([&] {
       pass1(0, static_cast<int>(c.transactions.size()));
@@ -155,6 +158,7 @@ TEST_F(MainTreeTest, ChainsHoldTheTrieOfTheRangeInRankOrder) {
       Path path;
       for (int item : transaction) path.push_back(rankOf[item]);
       std::sort(path.begin(), path.end());
+      if (!c.asWritten) path.erase(std::unique(path.begin(), path.end()), path.end());
       repeats = repeats || std::adjacent_find(path.begin(), path.end()) != path.end();
       paths.push_back(path);
     }

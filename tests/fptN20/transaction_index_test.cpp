@@ -124,7 +124,8 @@ TEST_F(TransactionIndexTest, MaxSizeComesFromALongSkippedTransaction) {
   // last stride point and the range (parsed again on the way to it).
   for (int at : {10, 1023, 1024, 2047, 2048, 2100, 2499}) {
     Transactions t = stream(3000);
-    t[at].assign(15, 3);
+    t[at].clear();
+    for (int item = 0; item < 15; ++item) t[at].push_back(item);
     writeData(t);
     writeConfig(5, 0, 20, 100000);  // no bound on the size: realK is maxSize
     const Outcome uncached = fresh(2500, 100, 5, 15);
@@ -230,7 +231,8 @@ TEST_F(TransactionIndexTest, AnotherFileOfTheSameNameIsReadAgain) {
   ASSERT_EQ(run(0, 3000).status, 0);
   ASSERT_EQ(std::rename("data.txt", "old.txt"), 0);
   Transactions other = stream(3000);
-  other[5].assign(12, 0);
+  other[5].clear();
+  for (int item = 0; item < 12; ++item) other[5].push_back(item);
   writeData(other);
   const Outcome replaced = run(2500, 300);
   EXPECT_EQ(replaced.parsed, 2800);

@@ -128,8 +128,9 @@ std::string sparseStream(int transactions, int numItems, int hot, int hotPercent
 
 // The bucket run as the candidate tables did it.
 SizeResults referenceNewBucket(int first, int last, Window window, int filled, int rows,
-                               const EntryCounts& entries, int k, int sizes,
-                               const std::vector<double>& weights, std::vector<int>& counts,
+                               const EntryCounts& entries, const EntryCounts& floors, int k,
+                               int sizes, const std::vector<double>& weights,
+                               std::vector<int>& counts, std::vector<int>& bucketFloors,
                                int transPerBucket) {
   const int notFull = filled < rows ? 1 : 0;
   const int firstMerged = 1 - notFull;
@@ -145,13 +146,16 @@ SizeResults referenceNewBucket(int first, int last, Window window, int filled, i
   }
   std::vector<std::vector<int>> missBounds(sizes);
   for (int s = 0; s < sizes; ++s) {
-    missBounds[s] = missBoundsOf(window, entries, static_cast<int>(window.size()), s);
+    missBounds[s] = missBoundsOf(window, entries, static_cast<int>(window.size()), s, &floors);
     findMinMaxNew(tables[s], noOfSlot, filled, missBounds[s], notFull);
   }
   const int optimalRank = findOptimalRank(k, rows, weights[0], rows * transPerBucket);
   counts.assign(sizes, 0);
-  SizeResults exact =
-      processZEPO("configSample.txt", first, last - first + 1, optimalRank * 100, sizes, counts);
+  FlatResults flat;
+  processZEPOLists("configSample.txt", first, last - first + 1, optimalRank * 100, sizes, counts,
+                   flat, RunKind::kBucket);
+  bucketFloors = flat.floors;
+  SizeResults exact = sizeResultsOf(flat);
   const std::vector<int> bucketCounts = counts;
   SizeResults summary(sizes);
   for (int s = 0; s < sizes; ++s) {
@@ -185,8 +189,8 @@ SizeResults referenceNewBucket(int first, int last, Window window, int filled, i
 }
 
 // The final answer as the candidate tables did it.
-Answer referenceAnswer(Window window, int filled, const EntryCounts& entries, int k, int sizes,
-                       std::vector<int>& counts) {
+Answer referenceAnswer(Window window, int filled, const EntryCounts& entries,
+                       const EntryCounts& floors, int k, int sizes, std::vector<int>& counts) {
   counts.assign(sizes, 0);
   Answer answer(sizes);
   for (int s = 0; s < sizes; ++s) {
@@ -197,7 +201,7 @@ Answer referenceAnswer(Window window, int filled, const EntryCounts& entries, in
         ans_addEntry(r, rec.items.data(), rec.length, rec.support, table, noOfSlot);
       }
     }
-    findMinMax(table, noOfSlot, filled, missBoundsOf(window, entries, filled, s));
+    findMinMax(table, noOfSlot, filled, missBoundsOf(window, entries, filled, s, &floors));
     const int kthMin = find_Kmin(table, noOfSlot, k);
     if (kthMin != -1) answer[s] = getSatisfyResult(table, noOfSlot, kthMin, counts[s]);
   }
@@ -247,37 +251,44 @@ TEST_P(MergeAgainstTablesTest, SameSummariesAndAnswer) {
     const std::vector<double> weights(c.expectedK, 1.0);
     windowResults.assign(c.noOfBucket, SizeResults(c.expectedK));
     noOfEntry.assign(c.noOfBucket, std::vector<int>(c.expectedK, 0));
+    windowFloors.assign(c.noOfBucket, std::vector<int>(c.expectedK, 0));
     CapturedStdout capture;
     std::vector<int> counts;
-    windowResults[0] =
-        createNewBucket("configSample.txt", 0, c.bucketSize - 1, c.topK, c.expectedK, weights,
-                        windowResults, noOfEntry, 0, c.noOfBucket, counts, c.bucketSize);
+    std::vector<int> floors;
+    windowResults[0] = createNewBucket("configSample.txt", 0, c.bucketSize - 1, c.topK, c.expectedK,
+                                       weights, windowResults, noOfEntry, 0, c.noOfBucket, counts,
+                                       c.bucketSize, &floors, &windowFloors);
     noOfEntry[0] = counts;
+    windowFloors[0] = floors;
     int filled = 1;
     for (int q = 1; q < buckets; ++q) {
       SCOPED_TRACE("bucket " + std::to_string(q));
       const int first = q * c.bucketSize;
       const int last = first + c.bucketSize - 1;
       std::vector<int> wantCounts;
-      const SizeResults want =
-          referenceNewBucket(first, last, windowResults, filled, c.noOfBucket, noOfEntry, c.topK,
-                             c.expectedK, weights, wantCounts, c.bucketSize);
+      std::vector<int> wantFloors;
+      const SizeResults want = referenceNewBucket(first, last, windowResults, filled, c.noOfBucket,
+                                                  noOfEntry, windowFloors, c.topK, c.expectedK,
+                                                  weights, wantCounts, wantFloors, c.bucketSize);
       const int wantF1 = f1;
-      SizeResults got =
-          findNewBucket("configSample.txt", first, last, windowResults, filled, c.noOfBucket,
-                        noOfEntry, c.topK, c.expectedK, weights, counts, c.bucketSize);
+      SizeResults got = findNewBucket("configSample.txt", first, last, windowResults, filled,
+                                      c.noOfBucket, noOfEntry, c.topK, c.expectedK, weights, counts,
+                                      c.bucketSize, &floors, &windowFloors);
       ASSERT_EQ(counts, wantCounts);
+      EXPECT_EQ(floors, wantFloors);
       EXPECT_EQ(f1, wantF1);
       for (int s = 0; s < c.expectedK; ++s) expectSameRecords(got[s], want[s]);
-      switchBucket(windowResults, filled, c.noOfBucket, got, counts, c.expectedK, noOfEntry);
+      switchBucket(windowResults, filled, c.noOfBucket, got, counts, c.expectedK, noOfEntry,
+                   &floors, &windowFloors);
       if (filled < c.noOfBucket) ++filled;
     }
 
     std::vector<int> wantCounts;
-    const Answer want =
-        referenceAnswer(windowResults, filled, noOfEntry, c.topK, c.expectedK, wantCounts);
+    const Answer want = referenceAnswer(windowResults, filled, noOfEntry, windowFloors, c.topK,
+                                        c.expectedK, wantCounts);
     const int wantF1 = f1;
-    const Answer got = findItemset(windowResults, filled, noOfEntry, c.topK, c.expectedK, counts);
+    const Answer got =
+        findItemset(windowResults, filled, noOfEntry, c.topK, c.expectedK, counts, &windowFloors);
     capture.take();
     ASSERT_EQ(counts, wantCounts);
     EXPECT_EQ(f1, wantF1);

@@ -34,8 +34,9 @@ TEST_F(ReadDataTest, LoadsTransactionsInFileOrderAfterTheSkipped) {
   });
   ASSERT_EQ(run.status, 0) << run.out;
   ASSERT_EQ(stream.size(), 3u);
-  EXPECT_EQ(stream[0].length, 3);
-  EXPECT_EQ(stream[0].items, (std::vector<int>{4, 0, 4}));
+  // A transaction is a set: the item listed again is dropped.
+  EXPECT_EQ(stream[0].length, 2);
+  EXPECT_EQ(stream[0].items, (std::vector<int>{4, 0}));
   EXPECT_EQ(stream[1].length, 0);
   EXPECT_TRUE(stream[1].items.empty());
   EXPECT_EQ(stream[2].items, (std::vector<int>{7, 1}));
