@@ -360,8 +360,9 @@ struct LargeList {
   std::vector<int> limitHeap;         // min-heap of the limit largest supports (threshold raise)
   int maxSupport = 0;                 // largest support inserted (the head)
   std::size_t pruneAt = kFirstPrune;  // entry count at which hopeless entries are dropped next
-  // Sound bucket runs: insertions per support (index = support), and how many insertions have a
-  // support of at least tracked; tracked only rises.
+  // Sound bucket runs, in place of limitHeap: insertions per support (index = support); tracked,
+  // the largest support that N insertions reach (the N-th largest once N are listed; it only
+  // rises), and atOrAbove, the insertions whose support is at least tracked.
   std::vector<int> bySupport;
   int tracked = 0;
   std::int64_t atOrAbove = 0;

@@ -12,6 +12,7 @@
 //   count is below every threshold it could still meet ends its branch of the enumeration.
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -42,6 +43,9 @@ struct Level {
   std::vector<int> condPos;     // the sort's companion: the position each count belongs to
   std::vector<int> condRankOf;  // per header position: its conditional rank, or -1
   std::vector<int> condItems;   // per conditional rank: its item
+  // Sound results: the positions that reached threshold as sort keys, and their counts in order.
+  std::vector<std::uint64_t> reached;
+  std::vector<int> reachedCounts;
   // The prefix paths of the examined chain, recorded while counting: the header positions of
   // each node's ancestors from its parent upward, with the node's count.
   std::vector<int> prefixRanks;
@@ -297,10 +301,35 @@ bool Growth::examine(FPNode* tree, const HeaderTable& header, const int* items, 
   }
   if (k == 0) return true;
 
-  // The first k positions then hold exactly the counts that reached threshold, in the order the
-  // whole sort gives them. Only those positions' companions are read, and each was set above to
-  // name its position (hence its item); the others keep whatever an earlier sort left there.
-  if (count >= kSparseSortFrom) {
+  const int* sortedCounts = condCounts;
+  if (!legacy) {
+    // With sound results a list does not depend on the order in which itemsets are found (see
+    // addToLargeList): equal counts may come in any order, so only the k positions that reached
+    // threshold are sorted, by count descending and then by position.
+    std::vector<std::uint64_t>& keys = level.reached;
+    keys.clear();
+    const std::size_t words = (static_cast<std::size_t>(count) + 63) / 64;
+    for (std::size_t w = 0; w < words; ++w) {
+      for (std::uint64_t word = condNonZero[w]; word != 0; word &= word - 1) {
+        const auto position =
+            static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(word)));
+        const int reached = condCounts[position];
+        if (reached < bar) continue;
+        keys.push_back((std::uint64_t{static_cast<std::uint32_t>(reached)} << 32) |
+                       (0xffffffffu - position));
+      }
+    }
+    std::sort(keys.begin(), keys.end(), std::greater<std::uint64_t>());
+    level.reachedCounts.resize(static_cast<std::size_t>(k));
+    for (int j = 0; j < k; ++j) {
+      condPos[j] = static_cast<int>(0xffffffffu - static_cast<std::uint32_t>(keys[j]));
+      level.reachedCounts[j] = static_cast<int>(keys[j] >> 32);
+    }
+    sortedCounts = level.reachedCounts.data();
+  } else if (count >= kSparseSortFrom) {
+    // The first k positions then hold exactly the counts that reached threshold, in the order the
+    // whole sort gives them. Only those positions' companions are read, and each was set above to
+    // name its position (hence its item); the others keep whatever an earlier sort left there.
     q_sortDPrefixSparse(condCounts, condPos, condNonZero, 0, count - 1, count, k);
   } else {
     q_sortDPrefix(condCounts, condPos, 0, count - 1, count, k);
@@ -311,7 +340,7 @@ bool Growth::examine(FPNode* tree, const HeaderTable& header, const int* items, 
 
   compactConditionalTree(header, k, count, depth);
   // A conditional rank's chain gathers exactly the additions that formed its conditional count.
-  level.conHeader.supports.assign(condCounts, condCounts + k);
+  level.conHeader.supports.assign(sortedCounts, sortedCounts + k);
   zeroAgain.now();
   growConditional(level.condItems.data(), k, depth + 1);
   return true;

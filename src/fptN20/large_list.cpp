@@ -105,22 +105,23 @@ void dropHopeless(LargeList& list, int size) {
 // support s, so T ends at s (ties kept) or s + 1 (ties left out): with s >= 2 and at most
 // 2 x N asked itemsets at or above s, the count of those listed at or above v never passes the
 // bound while v = s; otherwise it does once v reaches s.
+//
+// The N-th largest support listed so far comes from the insertions per support: tracked is the
+// largest v that N insertions reach (count of supports >= v, atOrAbove, at least N), so that it
+// is the N-th largest once N are listed, and atOrAbove is then the count the rule compares.
 void countInsertion(LargeList& list, int support) {
   const std::size_t at = static_cast<std::size_t>(support);
-  if (at >= list.bySupport.size())
+  if (at >= list.bySupport.size()) {
     list.bySupport.resize(std::max(at + 1, 2 * list.bySupport.size()));
+  }
   ++list.bySupport[at];
   if (support >= list.tracked) ++list.atOrAbove;
-}
-
-// Whether the tie group at v (the N-th largest support listed so far) stays out of the list.
-bool leavesTiesOut(LargeList& list, int v) {
-  while (list.tracked < v) {
-    const std::size_t at = static_cast<std::size_t>(list.tracked);
-    if (at < list.bySupport.size()) list.atOrAbove -= list.bySupport[at];
+  const std::int64_t n = N;
+  while (static_cast<std::size_t>(list.tracked) < at &&
+         list.atOrAbove - list.bySupport[static_cast<std::size_t>(list.tracked)] >= n) {
+    list.atOrAbove -= list.bySupport[static_cast<std::size_t>(list.tracked)];
     ++list.tracked;
   }
-  return v == 1 || list.atOrAbove > 2 * static_cast<std::int64_t>(nAsked);
 }
 
 }  // namespace
@@ -134,16 +135,25 @@ void addToLargeList(const int* items, int support, int index) {
   if (numLarge[index] == 1 || support > list.maxSupport) list.maxSupport = support;
 
   const bool soundBucket = soundBucketRun();
-  if (soundBucket) countInsertion(list, support);
-
   const int wanted = limit[index];
   std::vector<int>& heap = list.limitHeap;
-  if (wanted > 1) offerLargest(heap, static_cast<std::size_t>(wanted), support);
+  if (soundBucket) {
+    countInsertion(list, support);
+  } else if (wanted > 1) {
+    offerLargest(heap, static_cast<std::size_t>(wanted), support);
+  }
 
   if (numLarge[index] >= wanted) {
-    // With a limit of 1 or less the head decides.
-    int v = wanted <= 1 ? list.maxSupport : heap.front();
-    if (soundBucket && leavesTiesOut(list, v)) ++v;
+    int v = 0;
+    if (soundBucket) {
+      // The limit is N here: the tie group at the N-th support stays out at support 1 or when
+      // it would pass twice the N asked.
+      v = list.tracked;
+      if (v == 1 || list.atOrAbove > 2 * static_cast<std::int64_t>(nAsked)) ++v;
+    } else {
+      // With a limit of 1 or less the head decides.
+      v = wanted <= 1 ? list.maxSupport : heap.front();
+    }
     if (v > thresholdK[index]) {
       thresholdK[index] = v;
       threshold = thresholdK[realK - 1];
