@@ -8,7 +8,10 @@ are folded onto them), sizes up to 5, 150 transactions of at most 10 items. One 
 gives a wide file: 4097 to 9000 items, N at least 4097, sizes up to 3, 3 transactions of at most
 100 items (32 with size 3); a transaction whose items follow each other is written as a block.
 
-    fuzz/make_miner_seed.py [--skip S] configSample.txt data.txt OUTPUT
+    fuzz/make_miner_seed.py [--skip S] [--mode M] configSample.txt data.txt OUTPUT
+
+M is the harness's mode byte (default 0: the comparison run; 1: a bucket run; 2 and 3 the same
+with the transactions written as they are, an item listed again kept).
 """
 import os
 import sys
@@ -23,8 +26,12 @@ WIDE_ITEMS, WIDE_ITEM_SPAN = 4097, 4904
 
 def main(argv):
     skip = 0
-    if len(argv) > 2 and argv[1] == "--skip":
-        skip = int(argv[2])
+    mode = 0
+    while len(argv) > 2 and argv[1] in ("--skip", "--mode"):
+        if argv[1] == "--skip":
+            skip = int(argv[2])
+        else:
+            mode = int(argv[2])
         argv = argv[:1] + argv[3:]
     if len(argv) != 4:
         sys.stderr.write(__doc__)
@@ -36,7 +43,7 @@ def main(argv):
         num_item = clamp(num_item, 1, 28)
         expected_k = clamp(expected_k, 1, 5)
         out = [num_item - 1, clamp(n, 1, 32) - 1, expected_k - 1] + num_trans_bytes(num_trans)
-        out.append(clamp(skip, 0, 3))
+        out += [clamp(skip, 0, 3), mode]
         for items in transactions(argv[2], 150):
             items = [item % num_item for item in items][:min(num_item, 10)]
             out.append(len(items))
@@ -46,7 +53,7 @@ def main(argv):
         expected_k = clamp(expected_k, 1, 3)
         out = [WIDE_FROM] + two_bytes(num_item - WIDE_ITEMS)
         out += two_bytes(clamp(n, WIDE_ITEMS, num_item) - WIDE_ITEMS)
-        out += [expected_k - 1] + num_trans_bytes(num_trans) + [clamp(skip, 0, 3)]
+        out += [expected_k - 1] + num_trans_bytes(num_trans) + [clamp(skip, 0, 3), mode]
         longest = 32 if expected_k == 3 else 100
         for items in transactions(argv[2], 3):
             out += wide_transaction(items, num_item, longest)

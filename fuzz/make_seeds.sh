@@ -23,6 +23,9 @@ for dir in tests/data/golden/*/; do
   python3 fuzz/make_run_seed.py "$dir/configSample.txt" "$dir/data.txt" "$corpus/run/golden_$name"
   python3 fuzz/make_miner_seed.py "$dir/configSample.txt" "$dir/data.txt" \
     "$corpus/miner/golden_$name"
+  # As a bucket run, the transactions as written (an item listed again kept).
+  python3 fuzz/make_miner_seed.py --mode 3 "$dir/configSample.txt" "$dir/data.txt" \
+    "$corpus/miner/golden_bucket_$name"
 done
 # The same runs with the word legacy after epsilon (their transaction files are the same).
 for dir in tests/data/golden-legacy/*/; do

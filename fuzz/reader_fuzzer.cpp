@@ -1,7 +1,8 @@
-// The transaction reader on arbitrary bytes, once with a small item range (16, so that the range
-// checks are met often) and once with the bundled example's (100). Every transaction must be read
-// or refused exactly as a plain reference reading of the same bytes says: the same lengths and
-// items, and for a bad file the same failure line at the same transaction.
+// The transaction reader on arbitrary bytes, with a small item range (16, so that the range checks
+// are met often) and with the bundled example's (100), each reading transactions as sets (an item
+// listed again dropped) and as written. Every transaction must be read or refused exactly as a
+// plain reference reading of the same bytes says: the same lengths and items, and for a bad file
+// the same failure line at the same transaction.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -85,7 +86,18 @@ class Reference {
   size_t pos_ = 0;
 };
 
-void check(const uint8_t* data, size_t size, int numItems) {
+// The items of a transaction read as a set: each item where it first comes.
+std::vector<int> asSet(const std::vector<int>& items) {
+  std::vector<int> kept;
+  for (int item : items) {
+    bool seen = false;
+    for (int k : kept) seen = seen || k == item;
+    if (!seen) kept.push_back(item);
+  }
+  return kept;
+}
+
+void check(const uint8_t* data, size_t size, int numItems, varnel::Repeats repeats) {
   Reference reference(data, size);
   std::vector<int> expected;
   std::vector<int> items;
@@ -94,9 +106,10 @@ void check(const uint8_t* data, size_t size, int numItems) {
   int t = 0;
   try {
     varnel::TransactionReader reader;
-    if (!reader.open("data.txt", numItems)) __builtin_trap();
+    if (!reader.open("data.txt", numItems, repeats)) __builtin_trap();
     for (; t < kTransactions; ++t) {
       const bool valid = reference.transaction(numItems, expected, reason);
+      if (valid && repeats == varnel::Repeats::kDrop) expected = asSet(expected);
       if (!valid) {
         expectedLine =
             "Invalid data file, data.txt, transaction " + std::to_string(t) + ": " + reason + ".\n";
@@ -120,7 +133,9 @@ void check(const uint8_t* data, size_t size, int numItems) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   varnel::fuzz::Sandbox sandbox;
   varnel::fuzz::writeBytes("data.txt", data, size);
-  check(data, size, 16);
-  check(data, size, 100);
+  for (const varnel::Repeats repeats : {varnel::Repeats::kDrop, varnel::Repeats::kKeep}) {
+    check(data, size, 16, repeats);
+    check(data, size, 100, repeats);
+  }
   return 0;
 }
