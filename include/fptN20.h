@@ -394,14 +394,15 @@ extern int nAsked;       // the N the run was asked for, before the cap
 // Whether the run is a bucket run with sound results (the rules of addToLargeList and the result
 // that only such runs follow).
 inline bool soundBucketRun() { return runKind == RunKind::kBucket && !legacy; }
-extern int threshold;                        // smallest of thresholdK[1] .. thresholdK[realK - 1]
-extern std::vector<int> thresholdK;          // [s - 1]: admission threshold of size s (realK + 1)
-extern std::vector<int> arrThresholdK;       // the N largest level-realK counts (initThresholdK)
-extern std::vector<int> support1;            // by rank, descending
-extern std::vector<int> largeItem1;          // item of each rank
-extern std::vector<int> limit;               // length histogram, then the per-size list limits
-extern std::vector<int> numLarge;            // [0]: size-1 answer count; [s - 1]: insertions
-extern std::vector<LargeList> largeItemset;  // [s - 1]: the size-s list; entry 0 stays empty
+extern int threshold;                          // smallest of thresholdK[1] .. thresholdK[realK - 1]
+extern std::vector<int> thresholdK;            // [s - 1]: admission threshold of size s (realK + 1)
+extern std::vector<int> arrThresholdK;         // the N largest level-realK counts (initThresholdK)
+extern std::vector<int> lastBucketThresholds;  // thresholdK at the end of the last sound bucket run
+extern std::vector<int> support1;              // by rank, descending
+extern std::vector<int> largeItem1;            // item of each rank
+extern std::vector<int> limit;                 // length histogram, then the per-size list limits
+extern std::vector<int> numLarge;              // [0]: size-1 answer count; [s - 1]: insertions
+extern std::vector<LargeList> largeItemset;    // [s - 1]: the size-s list; entry 0 stays empty
 // Sets largeItemset to count empty lists, reusing the storage earlier runs released: list i
 // takes what list i of an earlier run (or recycleListItems for i) left.
 void startLargeLists(int count);
@@ -437,6 +438,15 @@ int findCombination(int n, int r);
 void initThresholdK();
 // Offers the counts of the nodes realK - depth levels below node to arrThresholdK.
 void visitTree(FPNode* node, int depth);
+// Sound bucket runs: the final thresholds of the last one (lastBucketThresholds) as guessed
+// starts. guessStarts raises each size's start to its guess, keeping the starts as they were in
+// starts, and says whether it raised any; guessesHeld says whether every raised size listed N
+// itemsets (then no guess passed the size's N-th support, and the lists are those of the starts);
+// restartFrom empties the lists of sizes 2 on and puts the starts back, to mine again.
+bool guessStarts(std::vector<int>& starts);
+bool guessesHeld(const std::vector<int>& starts);
+void restartFrom(const std::vector<int>& starts);
+void rememberBucketThresholds();
 
 // Mines tree, whose header has count entries in descending support; prefix holds the depth
 // items of the itemset whose conditional tree this is.

@@ -49,7 +49,20 @@ void processZEPOLists(const std::string& path, int a, int b, int topN, int numSi
     startThresholds.finish();
   }
   ++round;
-  if (N >= 1) growMainTree(mainTree);
+  if (N >= 1) {
+    // A sound bucket run's lists do not depend on where its thresholds start, as long as no
+    // start passes the final threshold; starting from the last bucket run's saves the way up,
+    // and a guess that turns out too high (fewer than N listed above it) is mined again from
+    // the tree's starts.
+    std::vector<int> starts;
+    const bool guessed = soundBucketRun() && guessStarts(starts);
+    growMainTree(mainTree);
+    if (guessed && !guessesHeld(starts)) {
+      restartFrom(starts);
+      growMainTree(mainTree);
+    }
+    if (soundBucketRun()) rememberBucketThresholds();
+  }
   const CpuSample end = takeCpuSample();
   takeZEPOLists(numSize, sizeCount, result);
   result.itemListedTwice = mainTree.repeats;

@@ -13,6 +13,7 @@ int nAsked = 0;
 int threshold = kInitialThreshold;
 std::vector<int> thresholdK;
 std::vector<int> arrThresholdK;
+std::vector<int> lastBucketThresholds;
 std::vector<int> support1;
 std::vector<int> largeItem1;
 std::vector<int> limit;
@@ -38,6 +39,7 @@ void resetMinerState() {
   headerTableSize = 0;
   startHeader = 0;
   round = 0;
+  lastBucketThresholds.clear();
   transactionIndex.clear();
   indexSettleNanoseconds = kIndexSettleNanoseconds;
   transactionsParsed = 0;

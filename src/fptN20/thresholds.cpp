@@ -81,6 +81,45 @@ void StartThresholds::finish() {
   recomputeThreshold();
 }
 
+namespace {
+
+// Below the previous bucket run's threshold by this much: the next bucket of a stream is alike,
+// and a guess a little low still saves most of the way up.
+constexpr int kGuessMargin = 1;
+
+}  // namespace
+
+bool guessStarts(std::vector<int>& starts) {
+  starts = thresholdK;
+  bool raised = false;
+  for (int i = 1; i < realK && static_cast<std::size_t>(i) < lastBucketThresholds.size(); ++i) {
+    const int guess = lastBucketThresholds[i] - kGuessMargin;
+    if (guess > thresholdK[i]) {
+      thresholdK[i] = guess;
+      raised = true;
+    }
+  }
+  if (raised) recomputeThreshold();
+  return raised;
+}
+
+bool guessesHeld(const std::vector<int>& starts) {
+  for (int i = 1; i < realK; ++i) {
+    // N itemsets listed at or above the guess: the size's N-th support is not below it.
+    if (thresholdK[i] > starts[i] && numLarge[i] < N) return false;
+  }
+  return true;
+}
+
+void restartFrom(const std::vector<int>& starts) {
+  startLargeLists(realK);
+  std::fill(numLarge.begin() + 1, numLarge.end(), 0);
+  thresholdK = starts;
+  recomputeThreshold();
+}
+
+void rememberBucketThresholds() { lastBucketThresholds = thresholdK; }
+
 void initThresholdK() {
   StartThresholds start;
   if (realK >= 2) {
