@@ -138,6 +138,37 @@ TEST_F(RunTest, FailuresEndWithTheirLine) {
   EXPECT_EQ(run.out, "Invalid data file, data.txt, transaction 1: ends early.\n");
 }
 
+// A sound bucket run starts from the thresholds of the one before it: after a bucket whose
+// itemsets have high supports, a bucket of low ones must still list what a first run lists.
+TEST_F(RunTest, ABucketRunAfterADenserOneListsWhatAFirstRunLists) {
+  const testing::Transactions dense(40, {0, 1, 2, 3});
+  const testing::Transactions sparse = {{0, 1}, {1, 2}, {2, 3}, {0, 3}, {0, 2}, {1, 3}, {0, 1, 2}};
+  testing::Transactions both = dense;
+  both.insert(both.end(), sparse.begin(), sparse.end());
+  writeData(both);
+  writeConfig(3, 3, 4, 1000);
+  auto bucket = [&](int first, int count) {
+    std::vector<int> counts;
+    FlatResults flat;
+    auto run = testing::runCaptured([&] {
+      processZEPOLists("configSample.txt", first, count, 3, 3, counts, flat, RunKind::kBucket);
+      return 0;
+    });
+    EXPECT_EQ(run.status, 0) << run.out;
+    const SizeResults records = sizeResultsOf(flat);
+    std::string text;
+    for (int s = 0; s < 3; ++s) {
+      text += describe(records[s], counts[s]) + " floor " + std::to_string(flat.floors[s]) + "|";
+    }
+    return text;
+  };
+  const std::string first = bucket(40, 7);
+  EXPECT_EQ(first, "0:4 1:4 2:4 floor 3|0,1:2 0,2:2 1,2:2 floor 1|0,1,2:1 floor 0|");
+  bucket(0, 40);
+  EXPECT_EQ(lastBucketThresholds[1], 40);  // the guess the next run starts from, less one
+  EXPECT_EQ(bucket(40, 7), first);
+}
+
 TEST_F(RunTest, TwoRunsGiveTheSameResultAndLinesAndReleaseEverything) {
   writeData({{0, 1, 2}, {1, 2, 3}, {0, 2}, {2, 3, 1}, {0, 1, 2, 3}, {3}, {1, 0}});
   writeConfig(2, 3, 4, 100);
