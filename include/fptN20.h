@@ -265,7 +265,8 @@ SizeResults processZEPO(const std::string& path, int a, int b, int topN, int num
                         std::vector<int>& sizeCount);
 // processZEPO with the lists left flat in result: the same run, the same output, the same lists.
 // result's storage is reused: a caller that keeps it from run to run allocates only when a run
-// lists more than any before.
+// lists more than any before. kind kBucket makes it a bucket run: with sound results its lists
+// follow the bucket rule (addToLargeList, flatLists) and result.floors is set.
 void processZEPOLists(const std::string& path, int a, int b, int topN, int numSize,
                       std::vector<int>& sizeCount, FlatResults& result,
                       RunKind kind = RunKind::kExact);
@@ -330,8 +331,9 @@ void destroyTree(FPNode* node, int depth);
 // Per-size lists of admitted itemsets. A list is in descending support, and among equal supports
 // the entry inserted last comes first. It is kept in insertion order (an entry's position tells
 // its insertion number apart from any other's), and put in list order when read
-// (largeListOrder). Entries that can no longer be among
-// the first N or tied with the N-th are dropped; numLarge still counts every insertion.
+// (largeListOrder); a run's result with sound results then puts it in the canonical order
+// (canonicalOrder). Entries that can no longer be among the first N or tied with the N-th are
+// dropped; numLarge still counts every insertion.
 // ---------------------------------------------------------------------------------------------
 // Entries are dropped only once a list holds at least this many.
 inline constexpr std::size_t kFirstPrune = 4096;

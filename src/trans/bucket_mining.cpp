@@ -87,9 +87,12 @@ SizeResults createNewBucket(const std::string& path, int first, int last, int k,
 // - The exact miner is asked for the same N, so its lists and everything it prints are the same.
 // Why the whole list is still mined: the miner prints statistics of its run (numLarge[0]) that
 // follow from N; a record deep in the list still counts in find_Kmin, raising a window entry's
-// min (possibly into the K largest) or adding a positive min of its own; and the order of the
-// records of equal support follows the order in which the miner found them, which depends on
-// how far its thresholds rose, so the first ranks of a shorter list can name other itemsets.
+// min (possibly into the K largest) or adding a positive min of its own. With sound results a
+// list is {X : sup(X) >= t} in the canonical order, so a shorter list would give the same first
+// ranks; but its floor, and whether a window candidate deeper down belongs to it, follow from the
+// size's N-th support, which only the whole list tells. As first described, the order of records
+// of equal support follows the order in which the miner found them, which depends on how far its
+// thresholds rose, so the first ranks of a shorter list can name other itemsets.
 
 SizeResults findNewBucket(const std::string& path, int first, int last, Window& window, int filled,
                           int rows, EntryCounts& entryCounts, int k, int sizes,
