@@ -33,8 +33,8 @@ struct Source {
   Kind kind = kGenerated;
   int items = 0;                      // numItem of the run
   generate::BasketParameters basket;  // kGenerated; its transaction count is the run's
-  int permille = 0;             // kIndependent: each item is in a transaction with this chance
-  const char* slice = nullptr;  // kSlice: file under tests/data/slices
+  int permille = 0;  // kIndependent: each item is in a transaction with this chance
+  std::string file;  // kSlice: file under tests/data
 };
 
 Source generated(int items, double averageLength, double averagePattern, int patterns,
@@ -62,7 +62,16 @@ Source slice(const char* file, int numItemOfOriginal) {
   Source s;
   s.kind = Source::kSlice;
   s.items = numItemOfOriginal;
-  s.slice = file;
+  s.file = std::string("slices/") + file;
+  return s;
+}
+
+// The transactions of a recorded run under tests/data (its data.txt), some listing an item twice.
+Source recorded(const char* run, int numItem) {
+  Source s;
+  s.kind = Source::kSlice;
+  s.items = numItem;
+  s.file = std::string(run) + "/data.txt";
   return s;
 }
 
@@ -86,15 +95,15 @@ Transactions transactionsOf(const Source& source, int count) {
       break;
     }
     case Source::kSlice: {
-      std::ifstream in(dataPath(std::string("slices/") + source.slice));
-      EXPECT_TRUE(in.good()) << source.slice;
+      std::ifstream in(dataPath(source.file));
+      EXPECT_TRUE(in.good()) << source.file;
       int length = 0;
       while (static_cast<int>(out.size()) < count && in >> length) {
         std::vector<int> t(length);
         for (int& item : t) in >> item;
         out.push_back(std::move(t));
       }
-      EXPECT_EQ(static_cast<int>(out.size()), count) << source.slice << " is too short";
+      EXPECT_EQ(static_cast<int>(out.size()), count) << source.file << " is too short";
       break;
     }
   }
@@ -191,10 +200,13 @@ class BoundsRecountTest : public testing::TempDirTest {
     // The window ends with the last noOfBucket buckets of 0 .. curBucketNo.
     const int firstBucket = std::max(0, c.curBucketNo - c.noOfBucket + 1);
     Transactions window(all.begin() + firstBucket * c.bucketSize, all.end());
-    for (std::vector<int>& t : window) std::sort(t.begin(), t.end());
+    // A transaction is the set of its items, as the sound run reads it: holding the itemset is
+    // what the miners count.
+    for (std::vector<int>& t : window) {
+      std::sort(t.begin(), t.end());
+      t.erase(std::unique(t.begin(), t.end()), t.end());
+    }
 
-    // Every source lists distinct items per transaction, so holding the itemset is what the
-    // miners count.
     Recount result;
     for (int s = 0; s < static_cast<int>(answer.size()); ++s) {
       for (const BoundedItemset& a : answer[s]) {
@@ -256,6 +268,16 @@ INSTANTIATE_TEST_SUITE_P(
         RecountCase{"T10I4D100KSmallBuckets", slice("T10I4D100K.txt", 870), 10, 3, 4, 100, 9, "1"},
         RecountCase{"Retail", slice("retail.txt", 16470), 5, 3, 2, 250, 3, "1"},
         RecountCase{"RetailSmallBuckets", slice("retail.txt", 16470), 10, 2, 4, 50, 19, "0.1"}),
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
+
+// Recorded runs whose transactions list items twice, with their own configurations.
+INSTANTIATE_TEST_SUITE_P(
+    RepeatedItems, SoundBoundsTest,
+    ::testing::Values(RecountCase{"Basic", recorded("golden/basic", 20), 5, 3, 3, 100, 5, "0.5"},
+                      RecountCase{"RepeatedItemsSet", recorded("golden/repeated_items_set", 12), 1,
+                                  2, 2, 2, 1, "1"},
+                      RecountCase{"RepeatsInBucket", recorded("recorded/repeats_in_bucket", 7), 4,
+                                  3, 2, 11, 4, "0.5"}),
     [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 // The recount sees bounds that do not hold: the same run with the word legacy keeps the list
