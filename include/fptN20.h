@@ -271,6 +271,25 @@ void processZEPOLists(const std::string& path, int a, int b, int topN, int numSi
                       std::vector<int>& sizeCount, FlatResults& result,
                       RunKind kind = RunKind::kExact);
 
+// A miner run below the file interface: the values the configuration would give, the range and
+// the request, and where its statistics go.
+struct MinerParams {
+  ConfigHead config;      // what input would read (config.N is not read); dataFile as opened
+  bool legacy = false;    // the setting of the run's rules
+  int first = 0;          // transactions before the range
+  int count = 0;          // transactions in the range
+  int topN = 0;           // itemsets wanted per size, capped at config.numItem
+  int sizes = 0;          // sizes returned (numSize)
+  FILE* stats = nullptr;  // the statistics lines processZEPO prints; null: none
+};
+// The run processZEPOLists makes, on params instead of a configuration file: the transaction file
+// is the only file it opens, no output file is emptied, and every run global it sets (the
+// configuration's, N, oldThreshold, legacy, givenConfig, reportOut, round, runKind, nAsked) is put
+// back on return and when a failure unwinds out of it. It is an exact run (RunKind::kExact).
+// sizeCount and result as processZEPOLists.
+void mineLists(const MinerParams& params, std::vector<int>& sizeCount, FlatResults& result);
+SizeResults mine(const MinerParams& params, std::vector<int>& sizeCount);
+
 // Reads the first two lines of the configuration file at path into the configuration globals;
 // N becomes topN capped at numItem, oldThreshold becomes numTrans.
 void input(const std::string& path, int topN);

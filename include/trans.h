@@ -267,7 +267,7 @@ int slotOfItems(const int* items, int length, int slots);
 // The K-th largest of values (each a positive min; equal values count separately), or -1 when
 // there are fewer than K; sets f1 to the largest, 0 when there is none. Reorders values.
 int kthLargestMin(std::vector<int>& values, int K);
-// Writes the slot headers of printHash for slots 0 .. slots - 1.
+// Writes the slot headers of printHash for slots 0 .. slots - 1 (nothing when out is null).
 void printSlotHeaders(FILE* out, int slots);
 
 // A new table of `slots` empty slots. REQUIRES: slots >= 1.
@@ -417,6 +417,85 @@ Answer findItemset(Window& window, int filled, EntryCounts& entryCounts, int k, 
 Answer processData(const std::string& path, int transCount, int itemCount, int windowRows,
                    int transPerBucket, int lastBucket, int k, int sizes,
                    const std::vector<double>& weights, std::vector<int>& counts);
+
+// The bucket loop of the stream pipeline, one bucket at a time: processData steps it to its last
+// bucket; a caller that wants the answer after every bucket (varnel_track) steps it itself, and
+// then the answer after bucket q is the one a run with curBucketNo = q gives. It works in the
+// globals windowResults, noOfEntry and windowFloors (one StreamSteps at a time) and writes the
+// lines of processData's buckets to reportOut and debugFilePtr (either may be null). Every miner
+// run empties outFile unless givenConfig is set. REQUIRES: as processData.
+class StreamSteps {
+ public:
+  // Allocates the window (windowResults, noOfEntry, windowFloors) for buckets 0 .. lastBucket.
+  StreamSteps(const std::string& path, int windowRows, int transPerBucket, int lastBucket, int k,
+              int sizes, const std::vector<double>& weights);
+  StreamSteps(const StreamSteps&) = delete;
+  StreamSteps& operator=(const StreamSteps&) = delete;
+
+  // Mines bucket buckets() (createNewBucket) and admits its summary to the window
+  // (switchBucket); counts receives the summary's per-size counts. Bucket 0's closing lines are
+  // written when the next step starts, so that a time sampled after this call covers what
+  // time2.txt's line of the bucket covers. REQUIRES: buckets() <= lastBucket.
+  void addBucket(std::vector<int>& counts);
+  int buckets() const { return next_; }   // buckets admitted so far
+  int filled() const { return filled_; }  // window rows in use
+  // The window's transactions: those before it, and how many it covers.
+  int firstInWindow() const;
+  int windowTransactions() const { return filled_ * transPerBucket_; }
+  // The answer over the window as it stands (findItemset), after the line "Finding itemsets...";
+  // counts receives its per-size counts. Sorts the items of the window's records in place (as
+  // every merge does) and sets f1; the next bucket is mined as without it.
+  Answer answer(std::vector<int>& counts);
+  // The records the window retains (Memory Usage of a run ending here).
+  int recordsHeld() const;
+
+ private:
+  void closeBucket0();
+
+  std::string path_;
+  int windowRows_;
+  int transPerBucket_;
+  int lastBucket_;
+  int k_;
+  int sizes_;
+  std::vector<double> weights_;
+  int allocatedRows_;
+  std::vector<int> floors_;  // the latest bucket run's floors
+  int filled_ = 0;
+  int next_ = 0;
+  bool bucket0Open_ = false;
+};
+
+// The stream pipeline below the file interface: while one lives, the run parameters are
+// params (the configuration given to every miner run: no configuration file is read and no output
+// file emptied), reportOut is out and debugFilePtr is debug (null: none), and the stream miner's
+// window state (windowResults, noOfEntry, windowFloors, memoryUsage, f1) and the miner's round,
+// runKind and nAsked are the scope's own. Everything is put back when it goes, on every path.
+// countFilePtr is set to null: the answer report is not written through a scope. REQUIRES: params
+// as varnel_input accepts them (readRunParams); params.head.dataFile names the transaction file as
+// it is to be opened.
+class StreamScope {
+ public:
+  StreamScope(const RunParams& params, FILE* out, FILE* debug);
+  ~StreamScope();
+  StreamScope(const StreamScope&) = delete;
+  StreamScope& operator=(const StreamScope&) = delete;
+  // The miner parameters of a run over first .. first + count - 1 in this scope's configuration.
+  MinerParams minerParams(int first, int count, int topN, bool legacySetting) const;
+
+ private:
+  RunParamsGuard guard_;
+  ConfigHead head_;
+  Window window_;
+  EntryCounts entries_;
+  EntryCounts floors_;
+  int memoryUsage_;
+  int f1_;
+  int round_;
+  RunKind runKind_;
+  int nAsked_;
+};
+
 // Writes the answer to standard output, to mirror and to count.txt.
 void printTopOutput(FILE* mirror, const Answer& answer, const std::vector<int>& counts, int sizes);
 

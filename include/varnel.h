@@ -89,6 +89,56 @@ void applyConfigHead(const ConfigHead& head);
 // Puts every run parameter back to its built-in value (tests call it between cases).
 void resetRunParameters();
 
+// Every value varnel_input reads from a configuration, as one value: what a caller below the file
+// interface (a tool) hands to the miner and the pipeline instead of a configuration file.
+struct RunParams {
+  ConfigHead head;
+  int noOfBucket = kBuiltinNoOfBucket;
+  int bucketSize = kBuiltinBucketSize;
+  int curBucketNo = kBuiltinCurBucketNo;
+  double epsilon = 0;
+  bool legacy = false;
+};
+// The run parameters as they stand.
+RunParams currentRunParams();
+// Sets the run parameters as varnel_input sets them from a file that reads as params (topK,
+// noOfItem, noOfTrans and oldThreshold follow from the head); runConfig is left alone.
+void applyRunParams(const RunParams& params);
+// Saves every run parameter, runConfig, givenConfig and the report streams (reportOut,
+// debugFilePtr, countFilePtr) and puts them back when it goes, on every path: what a call below
+// the file interface sets for its own length.
+class RunParamsGuard {
+ public:
+  RunParamsGuard();
+  ~RunParamsGuard();
+  RunParamsGuard(const RunParamsGuard&) = delete;
+  RunParamsGuard& operator=(const RunParamsGuard&) = delete;
+
+ private:
+  RunParams params_;
+  int N_, topK_, noOfTrans_, noOfItem_, oldThreshold_, noOfSlot_, m_, noOfSkip_;
+  CheckedConfig runConfig_;
+  const ConfigHead* givenConfig_;
+  FILE* reportOut_;
+  FILE* debugFilePtr_;
+  FILE* countFilePtr_;
+};
+
+// Reads the configuration file at path with varnel_input's rules and checks and returns what it
+// read; the run parameters are left as they were, on every path. Throws varnel_input's Failure.
+RunParams readRunParams(const std::string& path);
+
+// The configuration's first two lines given to every miner run instead of the file: null in the
+// program, where each run reads the file (input). While set, a run reads no configuration file
+// and empties no output file: the transaction file is the only file it opens.
+extern const ConfigHead* givenConfig;
+
+// Where the lines that the miner and the pipeline write to standard output go: stdout in the
+// program; a tool that calls them below the file interface sets its own stream, or null for none.
+extern FILE* reportOut;
+// std::fprintf to fp; nothing when fp is null.
+void reportf(FILE* fp, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
 // Reads the four lines of the configuration file at path, and the optional word after epsilon
 // (legacy), and validates them. Ends the run (throws
 // Failure) when the file cannot be opened or a value is outside what the pipeline can work with.
@@ -184,6 +234,7 @@ float userSeconds(const CpuSample& start, const CpuSample& end);
 float systemSeconds(const CpuSample& start, const CpuSample& end);
 // Writes the CPU-time block of start .. end to fp: heading as it stands (its line ends
 // included), "User time : %f seconds\n", "System time : %f seconds\n" and an empty line.
+// Nothing when fp is null.
 void printCpuTimes(FILE* fp, const char* heading, const CpuSample& start, const CpuSample& end);
 
 // ---------------------------------------------------------------------------------------------

@@ -37,7 +37,7 @@ void pass1(int a, int b) {
   parsedRange.finish(dataFile, a);
 
   realK = (maxSize < expectedK || expectedK <= 0) ? maxSize : expectedK;
-  std::printf("maxSize = %d\nrealK = %d\n", maxSize, realK);
+  reportf(reportOut, "maxSize = %d\nrealK = %d\n", maxSize, realK);
 
   // Entry 0 of numLarge exists even when nothing is mined (realK 0).
   startLargeLists(realK > 0 ? realK : 1);
@@ -57,8 +57,8 @@ void pass1(int a, int b) {
   while (h > 0 && support1[h - 1] <= 0) --h;
   headerTableSize = h;
 
-  std::printf("\nheaderTableSize=%d\n", headerTableSize);
-  std::printf("numLarge[0]=%d\n", numLarge[0]);
+  reportf(reportOut, "\nheaderTableSize=%d\n", headerTableSize);
+  reportf(reportOut, "numLarge[0]=%d\n", numLarge[0]);
   findLimit();
 }
 

@@ -16,10 +16,12 @@ namespace {
 void flatLists(int numSize, std::vector<int>& sizeCount, FlatResults& result, bool take) {
   const int sizes = numSize > 0 ? numSize : 0;
   sizeCount.assign(sizes, 0);
-  // Every run leaves the output file empty.
-  FILE* out = std::fopen(outFile.c_str(), "w");
-  if (out == nullptr) failCantOpenDataFile(outFile);
-  std::fclose(out);
+  // Every run of the program leaves the output file empty.
+  if (givenConfig == nullptr) {
+    FILE* out = std::fopen(outFile.c_str(), "w");
+    if (out == nullptr) failCantOpenDataFile(outFile);
+    std::fclose(out);
+  }
 
   result.sizes.resize(sizes);
   result.floors.assign(sizes, 0);

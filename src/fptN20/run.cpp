@@ -39,7 +39,7 @@ void processZEPOLists(const std::string& path, int a, int b, int topN, int numSi
   const CpuSample start = takeCpuSample();
   pass1(a, b);
   startHeader = headerTableSize / 2;
-  std::printf("startHeader=%d\n", startHeader);
+  reportf(reportOut, "startHeader=%d\n", startHeader);
   // With N below 1 there is nothing to rank against: the run reads and checks its range but
   // mines nothing. Below size 2 nothing is admitted, so no tree is needed.
   MainTree mainTree;
@@ -69,7 +69,7 @@ void processZEPOLists(const std::string& path, int a, int b, int topN, int numSi
   destroy();
   release.done = true;
 
-  printCpuTimes(stdout, "build tree time:\n", start, end);
+  printCpuTimes(reportOut, "build tree time:\n", start, end);
 }
 
 SizeResults processZEPO(const std::string& path, int a, int b, int topN, int numSize,

@@ -138,7 +138,7 @@ int findOptimalRank(int K, int r, double w, int T) {
   const double q = static_cast<double>((r - 1) / T);  // integer division
   const double X = A / (D + q);
   const int rank = truncateToInt(std::pow(X, 1 / w) + 0.5);
-  std::printf("~~~~~~~~~~~~optimal rank:%d\n", rank);
+  reportf(reportOut, "~~~~~~~~~~~~optimal rank:%d\n", rank);
   return rank;
 }
 

@@ -119,7 +119,7 @@ SizeResults findNewBucket(const std::string& path, int first, int last, Window& 
   static FlatResults exact;
   processZEPOLists(path, first, last - first + 1, request, sizes, counts, exact, RunKind::kBucket);
   if (floors != nullptr) *floors = exact.floors;
-  std::fprintf(debugFilePtr, "in findNewBucket\n");
+  reportf(debugFilePtr, "in findNewBucket\n");
   // printBucket would list the bucket here; its listing is switched off.
   const bool everyRecordInMap = exact.itemListedTwice;
 
@@ -194,7 +194,7 @@ SizeResults findNewBucket(const std::string& path, int first, int last, Window& 
       continue;
     }
     if (n == 0) continue;
-    if (sizes == 3) std::printf("hello\n");
+    if (sizes == 3) reportf(reportOut, "hello\n");
 
     if (everyRecordInMap) {
       // An itemset named twice reads, at each of its ranks, the support of its latest record.

@@ -90,6 +90,7 @@ CandidateTable allocateHash(int slots) { return CandidateTable(slots); }
 void freeHash(int /*slots*/, CandidateTable& table) { table.clear(); }
 
 void printSlotHeaders(FILE* out, int slots) {
+  if (out == nullptr) return;
   for (int i = 0; i < slots; ++i) {
     std::fprintf(out, " Slot %d\n", i);
     std::fprintf(out, " ---------\n");

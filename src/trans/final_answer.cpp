@@ -54,11 +54,11 @@ Answer findItemset(Window& window, int filled, EntryCounts& entryCounts, int k, 
     counts[s] = static_cast<int>(result.size());
   }
 
-  std::printf("Printing hash...\n");
-  std::fprintf(debugFilePtr, "Printing hash...\n");
+  reportf(reportOut, "Printing hash...\n");
+  reportf(debugFilePtr, "Printing hash...\n");
   for (int s = 0; s < sizes; ++s) {
-    std::fprintf(debugFilePtr, "  Size %d\n", s);
-    std::fprintf(debugFilePtr, "  ~~~~~~\n");
+    reportf(debugFilePtr, "  Size %d\n", s);
+    reportf(debugFilePtr, "  ~~~~~~\n");
     printSlotHeaders(debugFilePtr, noOfSlot);
   }
   return answer;

@@ -20,11 +20,11 @@ using File = std::unique_ptr<FILE, FileCloser>;
 
 // The window rows in use, as the dumps before and after a switch list them.
 void dumpRows(const char* title, int filled, int sizes) {
-  std::printf("%s", title);
-  std::fprintf(debugFilePtr, "%s", title);
+  reportf(reportOut, "%s", title);
+  reportf(debugFilePtr, "%s", title);
   for (int r = 0; r < filled; ++r) {
-    std::printf("   ### Bucket %d\n", r);
-    std::fprintf(debugFilePtr, "   ### Bucket %d\n", r);
+    reportf(reportOut, "   ### Bucket %d\n", r);
+    reportf(debugFilePtr, "   ### Bucket %d\n", r);
     printBucket(debugFilePtr, windowResults[r], noOfEntry[r], sizes);
   }
 }
@@ -66,68 +66,103 @@ void writeExactResult(const SizeResults& exact, const std::vector<int>& exactCou
 
 }  // namespace
 
+StreamSteps::StreamSteps(const std::string& path, int windowRows, int transPerBucket,
+                         int lastBucket, int k, int sizes, const std::vector<double>& weights)
+    : path_(path),
+      windowRows_(windowRows),
+      transPerBucket_(transPerBucket),
+      lastBucket_(lastBucket),
+      k_(k),
+      sizes_(sizes),
+      weights_(weights),
+      // Rows that no bucket can fill stay empty and count 0: only the rows of the buckets
+      // processed (at most lastBucket + 1 of them) are allocated, so a window larger than the
+      // stream costs no memory.
+      allocatedRows_(
+          static_cast<int>(std::min<std::int64_t>(windowRows, std::int64_t{lastBucket} + 1))),
+      floors_(sizes, 0) {
+  noOfEntry.assign(allocatedRows_, std::vector<int>(sizes, 0));
+  windowResults.assign(allocatedRows_, SizeResults(sizes));
+  windowFloors.assign(allocatedRows_, std::vector<int>(sizes, 0));
+}
+
+void StreamSteps::closeBucket0() {
+  if (!bucket0Open_) return;
+  bucket0Open_ = false;
+  reportf(debugFilePtr, "  Bucket 0\n");
+  printBucket(debugFilePtr, windowResults[0], noOfEntry[0], sizes_);
+  reportf(reportOut, "Finding the second buckets or later buckets...\n");
+}
+
+void StreamSteps::addBucket(std::vector<int>& counts) {
+  const int q = next_;
+  if (q == 0) {
+    reportf(reportOut, "*************************** Bucket 0 ***************************\n");
+    reportf(debugFilePtr, "****** Bucket 0...\n");
+    windowResults[0] = createNewBucket(path_, 0, transPerBucket_ - 1, k_, sizes_, weights_,
+                                       windowResults, noOfEntry, 0, windowRows_, counts,
+                                       transPerBucket_, &floors_, &windowFloors);
+    noOfEntry[0].assign(counts.begin(), counts.begin() + sizes_);
+    windowFloors[0].assign(floors_.begin(), floors_.begin() + sizes_);
+    filled_ = 1;
+    next_ = 1;
+    // Its closing lines count into the next bucket's time (closeBucket0).
+    bucket0Open_ = true;
+    return;
+  }
+  closeBucket0();
+  reportf(reportOut, "*************************** Bucket %d ***************************\n", q);
+  reportf(debugFilePtr, "****** Bucket %d...\n", q);
+  // The configuration bounds (lastBucket + 1) * transPerBucket by the largest int.
+  const int first = transPerBucket_ * q;
+  const int last = first + transPerBucket_ - 1;
+  SizeResults summary =
+      createNewBucket(path_, first, last, k_, sizes_, weights_, windowResults, noOfEntry, filled_,
+                      windowRows_, counts, transPerBucket_, &floors_, &windowFloors);
+  reportf(reportOut, "----- Bucket No. %d (count from the start)\n", q);
+  reportf(debugFilePtr, "  Bucket %d\n", q);
+  printBucket(debugFilePtr, summary, counts, sizes_);
+
+  dumpRows("#### Before Switching...\n", filled_, sizes_);
+  switchBucket(windowResults, filled_, windowRows_, summary, counts, sizes_, noOfEntry, &floors_,
+               &windowFloors);
+  if (filled_ < windowRows_) ++filled_;
+  dumpRows("#### After Switching...\n", filled_, sizes_);
+  next_ = q + 1;
+}
+
+int StreamSteps::firstInWindow() const { return transPerBucket_ * (next_ - filled_); }
+
+Answer StreamSteps::answer(std::vector<int>& counts) {
+  closeBucket0();
+  reportf(reportOut, "Finding itemsets...\n");
+  return findItemset(windowResults, filled_, noOfEntry, k_, sizes_, counts, &windowFloors);
+}
+
+int StreamSteps::recordsHeld() const {
+  return evaluateNoOfEntryBucket(windowResults, allocatedRows_, sizes_, noOfEntry);
+}
+
 Answer processData(const std::string& path, int /*transCount*/, int /*itemCount*/, int windowRows,
                    int transPerBucket, int lastBucket, int k, int sizes,
                    const std::vector<double>& weights, std::vector<int>& counts) {
-  // Rows that no bucket can fill stay empty and count 0: only the rows of the buckets processed
-  // (at most lastBucket + 1 of them) are allocated, so a window larger than the stream costs no
-  // memory.
-  const int allocatedRows =
-      static_cast<int>(std::min<std::int64_t>(windowRows, std::int64_t{lastBucket} + 1));
-  noOfEntry.assign(allocatedRows, std::vector<int>(sizes, 0));
-  windowResults.assign(allocatedRows, SizeResults(sizes));
-  windowFloors.assign(allocatedRows, std::vector<int>(sizes, 0));
-  std::vector<int> floors(sizes, 0);
-  int filled = 0;
+  StreamSteps steps(path, windowRows, transPerBucket, lastBucket, k, sizes, weights);
 
   // A bucket's time starts where the one before it ended: one sample serves as both.
   CpuSample runMark = takeCpuSample();
   CpuSample bucketMark = runMark;
   File time2(createOutputFile("time2.txt"));
   BucketProgress progress(lastBucket + 1);
-
-  std::printf("*************************** Bucket 0 ***************************\n");
-  std::fprintf(debugFilePtr, "****** Bucket 0...\n");
-  windowResults[0] =
-      createNewBucket(path, 0, transPerBucket - 1, k, sizes, weights, windowResults, noOfEntry, 0,
-                      windowRows, counts, transPerBucket, &floors, &windowFloors);
-  noOfEntry[0].assign(counts.begin(), counts.begin() + sizes);
-  windowFloors[0].assign(floors.begin(), floors.begin() + sizes);
-  CpuSample end = takeCpuSample();
-  std::fprintf(time2.get(), "0\t%f\n", userSeconds(bucketMark, end));
-  bucketMark = end;
-  filled = 1;
-  std::fprintf(debugFilePtr, "  Bucket 0\n");
-  printBucket(debugFilePtr, windowResults[0], counts, sizes);
-
-  std::printf("Finding the second buckets or later buckets...\n");
-  for (int q = 1; q <= lastBucket; ++q) {
-    std::printf("*************************** Bucket %d ***************************\n", q);
-    std::fprintf(debugFilePtr, "****** Bucket %d...\n", q);
-    // The configuration bounds (lastBucket + 1) * transPerBucket by the largest int.
-    const int first = transPerBucket * q;
-    const int last = first + transPerBucket - 1;
-    SizeResults summary =
-        createNewBucket(path, first, last, k, sizes, weights, windowResults, noOfEntry, filled,
-                        windowRows, counts, transPerBucket, &floors, &windowFloors);
-    std::printf("----- Bucket No. %d (count from the start)\n", q);
-    std::fprintf(debugFilePtr, "  Bucket %d\n", q);
-    printBucket(debugFilePtr, summary, counts, sizes);
-
-    dumpRows("#### Before Switching...\n", filled, sizes);
-    switchBucket(windowResults, filled, windowRows, summary, counts, sizes, noOfEntry, &floors,
-                 &windowFloors);
-    if (filled < windowRows) ++filled;
-    dumpRows("#### After Switching...\n", filled, sizes);
-
+  CpuSample end;
+  for (int q = 0; q <= lastBucket; ++q) {
+    steps.addBucket(counts);
     end = takeCpuSample();
     std::fprintf(time2.get(), "%d\t%f\n", q, userSeconds(bucketMark, end));
     bucketMark = end;
-    progress.bucketDone(q);
+    if (q > 0) progress.bucketDone(q);
   }
 
-  std::printf("Finding itemsets...\n");
-  Answer answer = findItemset(windowResults, filled, noOfEntry, k, sizes, counts, &windowFloors);
+  Answer answer = steps.answer(counts);
   end = takeCpuSample();
   printCpuTimes(stdout, "build tree time:\n", runMark, end);
   File time(createOutputFile("time.txt"));
@@ -135,10 +170,9 @@ Answer processData(const std::string& path, int /*transCount*/, int /*itemCount*
 
   runMark = takeCpuSample();
   std::printf("Finding ZEPO...\n");
-  const int firstInWindow = transPerBucket * (lastBucket + 1 - filled);
   std::vector<int> exactCounts(sizes, 0);
   const SizeResults exact =
-      processZEPO(path, firstInWindow, filled * transPerBucket, k, sizes, exactCounts);
+      processZEPO(path, steps.firstInWindow(), steps.windowTransactions(), k, sizes, exactCounts);
   writeExactResult(exact, exactCounts, sizes);
   end = takeCpuSample();
   printCpuTimes(stdout, "build tree time:\n", runMark, end);
@@ -152,7 +186,7 @@ Answer processData(const std::string& path, int /*transCount*/, int /*itemCount*
   }
   std::fprintf(debugFilePtr, "============FALSE POSITIVE(END)==============\n");
 
-  memoryUsage = evaluateNoOfEntryBucket(windowResults, allocatedRows, sizes, noOfEntry);
+  memoryUsage = steps.recordsHeld();
   std::printf("Memory Usage : %d\n", memoryUsage);
   std::fprintf(debugFilePtr, "Memory Usage : %d\n", memoryUsage);
   return answer;

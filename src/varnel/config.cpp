@@ -1,5 +1,6 @@
 // The run parameters and the configuration reader.
 #include <cctype>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,16 @@ int m = kBuiltinM;
 int noOfSkip = 0;
 bool legacy = false;
 CheckedConfig runConfig;
+const ConfigHead* givenConfig = nullptr;
+FILE* reportOut = stdout;
+
+void reportf(FILE* fp, const char* format, ...) {
+  if (fp == nullptr) return;
+  std::va_list args;
+  va_start(args, format);
+  std::vfprintf(fp, format, args);
+  va_end(args);
+}
 
 namespace {
 
@@ -179,6 +190,70 @@ void varnel_input(const std::string& path) {
   }
   runConfig.head = head;
   runConfig.checked = true;
+}
+
+RunParams currentRunParams() {
+  RunParams params;
+  params.head = currentConfigHead();
+  params.head.N = topK;
+  params.noOfBucket = noOfBucket;
+  params.bucketSize = bucketSize;
+  params.curBucketNo = curBucketNo;
+  params.epsilon = epsilon;
+  params.legacy = legacy;
+  return params;
+}
+
+void applyRunParams(const RunParams& params) {
+  applyConfigHead(params.head);
+  noOfItem = numItem;
+  noOfTrans = numTrans;
+  topK = N;
+  oldThreshold = numTrans;
+  noOfBucket = params.noOfBucket;
+  bucketSize = params.bucketSize;
+  curBucketNo = params.curBucketNo;
+  epsilon = params.epsilon;
+  legacy = params.legacy;
+}
+
+RunParams readRunParams(const std::string& path) {
+  RunParamsGuard guard;
+  varnel_input(path);
+  return currentRunParams();
+}
+
+RunParamsGuard::RunParamsGuard()
+    : params_(currentRunParams()),
+      N_(N),
+      topK_(topK),
+      noOfTrans_(noOfTrans),
+      noOfItem_(noOfItem),
+      oldThreshold_(oldThreshold),
+      noOfSlot_(noOfSlot),
+      m_(m),
+      noOfSkip_(noOfSkip),
+      runConfig_(runConfig),
+      givenConfig_(givenConfig),
+      reportOut_(reportOut),
+      debugFilePtr_(debugFilePtr),
+      countFilePtr_(countFilePtr) {}
+
+RunParamsGuard::~RunParamsGuard() {
+  applyRunParams(params_);
+  N = N_;
+  topK = topK_;
+  noOfTrans = noOfTrans_;
+  noOfItem = noOfItem_;
+  oldThreshold = oldThreshold_;
+  noOfSlot = noOfSlot_;
+  m = m_;
+  noOfSkip = noOfSkip_;
+  runConfig = runConfig_;
+  givenConfig = givenConfig_;
+  reportOut = reportOut_;
+  debugFilePtr = debugFilePtr_;
+  countFilePtr = countFilePtr_;
 }
 
 }  // namespace varnel

@@ -37,6 +37,7 @@ float systemSeconds(const CpuSample& start, const CpuSample& end) {
 }
 
 void printCpuTimes(FILE* fp, const char* heading, const CpuSample& start, const CpuSample& end) {
+  if (fp == nullptr) return;
   std::fputs(heading, fp);
   std::fprintf(fp, "User time : %f seconds\n", static_cast<double>(userSeconds(start, end)));
   std::fprintf(fp, "System time : %f seconds\n\n", static_cast<double>(systemSeconds(start, end)));
