@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 #include "fptN20.h"
 #include "recorded_run.h"
@@ -131,6 +132,13 @@ Evaluation evaluateRun(const Options& options) {
   }
   if (legacy) exact = exactTopK(data, window, topK, sizes, false, counts);
 
+  return evaluateAnswer(run.answer, exact, counts, data, numItem, window);
+}
+
+Evaluation evaluateAnswer(const RecordedSizes& answer, const SizeResults& exact,
+                          const std::vector<int>& counts, const std::string& data, int numItems,
+                          WindowRange window) {
+  const int sizes = static_cast<int>(answer.size());
   Evaluation evaluation;
   std::vector<std::set<std::vector<int>>> exactSets(sizes);
   for (int s = 0; s < sizes; ++s) {
@@ -141,7 +149,7 @@ Evaluation evaluateRun(const Options& options) {
   std::vector<std::vector<std::vector<int>>> missed(sizes);
   for (int s = 0; s < sizes; ++s) {
     std::set<std::vector<int>> answered;
-    for (const RecordedItemset& itemset : run.answer[s]) {
+    for (const RecordedItemset& itemset : answer[s]) {
       queries.push_back(sorted(itemset.items));
       answered.insert(queries.back());
     }
@@ -151,7 +159,7 @@ Evaluation evaluateRun(const Options& options) {
   }
   const std::size_t answerCount = queries.size();
   for (int s = 0; s < sizes; ++s) queries.insert(queries.end(), missed[s].begin(), missed[s].end());
-  const std::vector<int> supports = recount(data, numItem, window, queries, evaluation.repeats);
+  const std::vector<int> supports = recount(data, numItems, window, queries, evaluation.repeats);
 
   std::size_t q = 0;
   std::size_t m = answerCount;
@@ -159,7 +167,7 @@ Evaluation evaluateRun(const Options& options) {
     SizeFigures figures;
     figures.size = s + 1;
     figures.exact = counts[s];
-    for (const RecordedItemset& itemset : run.answer[s]) {
+    for (const RecordedItemset& itemset : answer[s]) {
       AnswerRow row;
       row.size = s + 1;
       row.items = itemset.items;
@@ -205,46 +213,55 @@ void printMeanWidth(FILE* out, const SizeFigures& f, const char* none) {
 
 }  // namespace
 
+void writeAnswerRow(FILE* out, const AnswerRow& row, const std::vector<std::string>& map) {
+  std::fprintf(out, "%d\t", row.size);
+  for (std::size_t k = 0; k < row.items.size(); ++k) {
+    std::fprintf(out, k == 0 ? "%d" : " %d", row.items[k]);
+  }
+  std::fprintf(out, "\t%d\t%d\t%d\t%d\t%d", row.min, row.max, row.support, row.inExact ? 1 : 0,
+               row.withinBounds ? 1 : 0);
+  if (!map.empty()) {
+    for (std::size_t k = 0; k < row.items.size(); ++k) {
+      std::fprintf(out, "%s%s", k == 0 ? "\t" : " ", map[row.items[k]].c_str());
+    }
+  }
+}
+
 void writeAnswerTsv(FILE* out, const Evaluation& evaluation, const std::vector<std::string>& map) {
   std::fputs("size\titems\tmin\tmax\tsupport\tin_exact\twithin_bounds", out);
   std::fputs(map.empty() ? "\n" : "\toriginal_items\n", out);
   for (const AnswerRow& row : evaluation.rows) {
-    std::fprintf(out, "%d\t", row.size);
-    for (std::size_t k = 0; k < row.items.size(); ++k) {
-      std::fprintf(out, k == 0 ? "%d" : " %d", row.items[k]);
-    }
-    std::fprintf(out, "\t%d\t%d\t%d\t%d\t%d", row.min, row.max, row.support, row.inExact ? 1 : 0,
-                 row.withinBounds ? 1 : 0);
-    if (!map.empty()) {
-      for (std::size_t k = 0; k < row.items.size(); ++k) {
-        std::fprintf(out, "%s%s", k == 0 ? "\t" : " ", map[row.items[k]].c_str());
-      }
-    }
+    writeAnswerRow(out, row, map);
     std::fputs("\n", out);
   }
 }
 
+const char kAccuracyColumns[] =
+    "size\tanswers\texact\tboth\tprecision\trecall\twithin_bounds\tmean_width\tmax_width\t"
+    "missed\tmissed_max_support";
+
 void writeAccuracyTsv(FILE* out, const Evaluation& evaluation) {
-  std::fputs(
-      "size\tanswers\texact\tboth\tprecision\trecall\twithin_bounds\tmean_width\tmax_width\t"
-      "missed\tmissed_max_support\n",
-      out);
+  std::fprintf(out, "%s\n", kAccuracyColumns);
   for (const SizeFigures& f : evaluation.sizes) {
-    std::fprintf(out, "%d\t%d\t%d\t%d\t", f.size, f.answers, f.exact, f.both);
-    printRatio(out, f.both, f.answers, "");
-    std::fputs("\t", out);
-    printRatio(out, f.both, f.exact, "");
-    std::fprintf(out, "\t%d\t", f.withinBounds);
-    printMeanWidth(out, f, "");
-    if (f.answers == 0) {
-      std::fputs("\t", out);
-    } else {
-      std::fprintf(out, "\t%d", f.maxWidth);
-    }
-    std::fprintf(out, "\t%d\t", f.missed);
-    if (f.missed > 0) std::fprintf(out, "%d", f.missedMaxSupport);
+    writeAccuracyRow(out, f);
     std::fputs("\n", out);
   }
+}
+
+void writeAccuracyRow(FILE* out, const SizeFigures& f) {
+  std::fprintf(out, "%d\t%d\t%d\t%d\t", f.size, f.answers, f.exact, f.both);
+  printRatio(out, f.both, f.answers, "");
+  std::fputs("\t", out);
+  printRatio(out, f.both, f.exact, "");
+  std::fprintf(out, "\t%d\t", f.withinBounds);
+  printMeanWidth(out, f, "");
+  if (f.answers == 0) {
+    std::fputs("\t", out);
+  } else {
+    std::fprintf(out, "\t%d", f.maxWidth);
+  }
+  std::fprintf(out, "\t%d\t", f.missed);
+  if (f.missed > 0) std::fprintf(out, "%d", f.missedMaxSupport);
 }
 
 void printSummary(FILE* out, const Evaluation& evaluation) {
@@ -265,6 +282,36 @@ void printSummary(FILE* out, const Evaluation& evaluation) {
                  "note: %d transactions of the window list an item twice; each counts once in "
                  "the supports above, the program's miners count every occurrence\n",
                  evaluation.repeats);
+  }
+}
+
+std::vector<std::string> readMap(const std::string& path, int numItems) {
+  std::ifstream in(path);
+  if (!in) throw Failure("Can't open map file, " + path + ".\n", 1);
+  std::vector<std::string> map(numItems);
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    std::istringstream fields(line);
+    long item = -1;
+    std::string original, extra;
+    if (!(fields >> item >> original) || (fields >> extra) || item < 0 || item >= numItems) {
+      if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+      throw Failure("Invalid map file, " + path + ", line " + std::to_string(number) + ".\n", 1);
+    }
+    map[item] = original;
+  }
+  return map;
+}
+
+void checkMapCovers(const std::vector<std::string>& map, const std::string& path,
+                    const std::vector<AnswerRow>& rows) {
+  for (const AnswerRow& row : rows) {
+    for (int item : row.items) {
+      if (map[item].empty()) {
+        throw Failure(
+            "Invalid map file, " + path + ": no line for item " + std::to_string(item) + ".\n", 1);
+      }
+    }
   }
 }
 

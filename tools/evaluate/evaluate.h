@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "fptN20.h"
+#include "recorded_run.h"
+#include "window.h"
+
 namespace varnel::evaluate {
 
 struct Options {
@@ -51,8 +55,30 @@ struct Evaluation {
 // Evaluates the run in options.dir; throws Failure with one line on bad input.
 Evaluation evaluateRun(const Options& options);
 
+// The figures of an answer (per size index, its itemsets with their bounds, in report order)
+// against exact, the exact top K with ties of the window range of the transaction file at
+// dataPath (counts[s] itemsets of size index s): every answer itemset and every exact one the
+// answer leaves out recounted over the window. REQUIRES: every item lies below numItems.
+Evaluation evaluateAnswer(const RecordedSizes& answer, const SizeResults& exact,
+                          const std::vector<int>& counts, const std::string& dataPath, int numItems,
+                          WindowRange window);
+
+// The converter's map: per line "NEW ORIGINAL", NEW in 0 .. numItems - 1 (blank lines allowed).
+// Throws Failure("Can't open map file, ..." or "Invalid map file, PATH, line N.").
+std::vector<std::string> readMap(const std::string& path, int numItems);
+// Ends with "Invalid map file, PATH: no line for item N." unless map names every item of rows.
+void checkMapCovers(const std::vector<std::string>& map, const std::string& path,
+                    const std::vector<AnswerRow>& rows);
+
 void writeAnswerTsv(FILE* out, const Evaluation& evaluation, const std::vector<std::string>& map);
 void writeAccuracyTsv(FILE* out, const Evaluation& evaluation);
+// accuracy.tsv's column names, tab separated (no line end), and one size's row without its line
+// end: what varnel_track writes beside its own columns.
+extern const char kAccuracyColumns[];
+void writeAccuracyRow(FILE* out, const SizeFigures& figures);
+// answer.tsv's columns of one row (size, items, min, max, support, in_exact, within_bounds and,
+// with a map, original_items) without its line end.
+void writeAnswerRow(FILE* out, const AnswerRow& row, const std::vector<std::string>& map);
 void printSummary(FILE* out, const Evaluation& evaluation);
 
 // The body of varnel_evaluate [RUN_DIR] [--map MAPFILE]; returns the exit status.

@@ -16,25 +16,6 @@ const char kUsage[] = "usage: varnel_evaluate [RUN_DIR] [--map MAPFILE]\n";
 
 [[noreturn]] void failUsage() { throw Failure(kUsage, 1); }
 
-// The converter's map: per line "NEW ORIGINAL", NEW in 0 .. numItems - 1.
-std::vector<std::string> readMap(const std::string& path, int numItems) {
-  std::ifstream in(path);
-  if (!in) throw Failure("Can't open map file, " + path + ".\n", 1);
-  std::vector<std::string> map(numItems);
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    std::istringstream fields(line);
-    long item = -1;
-    std::string original, extra;
-    if (!(fields >> item >> original) || (fields >> extra) || item < 0 || item >= numItems) {
-      if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-      throw Failure("Invalid map file, " + path + ", line " + std::to_string(number) + ".\n", 1);
-    }
-    map[item] = original;
-  }
-  return map;
-}
-
 // The run directory's file name, written whole or not at all.
 void writeFile(const std::string& dir, const char* name, const std::function<void(FILE*)>& write) {
   const std::string path = dir + "/" + name;
@@ -72,15 +53,7 @@ int evaluateMain(int argc, char** argv) {
   std::vector<std::string> map;
   if (haveMap) {
     map = readMap(options.mapPath, numItem);
-    for (const AnswerRow& row : evaluation.rows) {
-      for (int item : row.items) {
-        if (map[item].empty()) {
-          throw Failure("Invalid map file, " + options.mapPath + ": no line for item " +
-                            std::to_string(item) + ".\n",
-                        1);
-        }
-      }
-    }
+    checkMapCovers(map, options.mapPath, evaluation.rows);
   }
   writeFile(options.dir, "answer.tsv", [&](FILE* fp) { writeAnswerTsv(fp, evaluation, map); });
   writeFile(options.dir, "accuracy.tsv", [&](FILE* fp) { writeAccuracyTsv(fp, evaluation); });
