@@ -1,73 +1,24 @@
 #include "window.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <climits>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
+#include <vector>
 
-#include "scratch.h"
 #include "varnel.h"
 
 namespace varnel::evaluate {
 
-namespace {
-
-std::string absolutePath(const std::string& path) {
-  if (!path.empty() && path[0] == '/') return path;
-  char cwd[PATH_MAX];
-  if (getcwd(cwd, sizeof cwd) == nullptr) failCantOpenDataFile(path);
-  return std::string(cwd) + "/" + path;
-}
-
-void replaceAll(std::string& text, const std::string& from, const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos;
-       at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
-}
-
-}  // namespace
-
 SizeResults exactTopK(const std::string& dataPath, WindowRange range, int k, int sizes,
                       bool legacySetting, std::vector<int>& counts) {
-  tools::ScratchDir scratch("varnel_evaluate");
-  const std::string data = scratch.file("data.txt");
-  if (symlink(absolutePath(dataPath).c_str(), data.c_str()) != 0) failCantOpenDataFile(dataPath);
-  const std::string config = scratch.file("configSample.txt");
-  FILE* fp = std::fopen(config.c_str(), "w");
-  if (fp == nullptr) failCantOpenOutputFile(config);
-  std::fprintf(fp, "%d %d %.9g %d %d %.9g\n%s tree.txt %s\n", N, expectedK, 0.01, numItem, numTrans,
-               static_cast<double>(decreaseRate), data.c_str(), scratch.file("out.txt").c_str());
-  closeOutputFile(fp, config);
-
-  // The miner reads the scratch configuration into the run parameters; they are put back after.
-  const bool setting = legacy;
-  const CheckedConfig checked = runConfig;
-  const ConfigHead head = currentConfigHead();
-  const int wanted = N;
-  legacy = legacySetting;
-  runConfig = CheckedConfig();  // the scratch configuration names other files than the run's
-  SizeResults result;
-  try {
-    tools::QuietStdout quiet;
-    result = processZEPO(config, range.first, range.count, k, sizes, counts);
-  } catch (const Failure& failure) {
-    legacy = setting;
-    runConfig = checked;
-    applyConfigHead(head);
-    N = wanted;
-    std::string line = failure.line();
-    replaceAll(line, data, dataPath);
-    throw Failure(line, failure.status());
-  }
-  legacy = setting;
-  runConfig = checked;
-  applyConfigHead(head);
-  N = wanted;
-  return result;
+  MinerParams params;
+  params.config = currentConfigHead();
+  params.config.dataFile = dataPath;
+  params.legacy = legacySetting;
+  params.first = range.first;
+  params.count = range.count;
+  params.topN = k;
+  params.sizes = sizes;
+  return mine(params, counts);
 }
 
 std::vector<int> recount(const std::string& dataPath, int numItems, WindowRange range,

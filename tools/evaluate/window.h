@@ -16,11 +16,10 @@ struct WindowRange {
 };
 
 // The program's exact miner over range of the transaction file at dataPath, with N = k capped
-// at numItem (from the run parameters as varnel_input left them) and sizes size indices, in the
-// legacy setting when legacySetting holds. The miner runs in a scratch directory of its own (its
-// configuration, its emptied output file), its printing is discarded, and a failure names the
-// file as dataPath. counts receives the per-size counts. Leaves the run parameters and legacy as
-// it found them.
+// at numItem and the other values of the configuration's first two lines as the run parameters
+// stand (varnel_input), and sizes size indices, in the legacy setting when legacySetting holds.
+// It runs below the file interface (mine): no file but dataPath is opened, nothing is printed,
+// and the run parameters are left as they were. counts receives the per-size counts.
 SizeResults exactTopK(const std::string& dataPath, WindowRange range, int k, int sizes,
                       bool legacySetting, std::vector<int>& counts);
 

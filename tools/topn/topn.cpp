@@ -1,8 +1,5 @@
 #include "topn.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -48,8 +45,9 @@ std::vector<long long> readMap(const std::string& path, long long itemCount) {
 
 std::vector<TopItemset> mineTopN(const TopnOptions& o) {
   if (o.topN < 1 || o.sizes < 1) fail("-n and -k must be at least 1.\n");
-  tools::ScratchDir scratch("varnel-topn");
-  const std::string data = scratch.file("data.txt");
+  // Only a file in another format needs a place of its own: its conversion.
+  std::unique_ptr<tools::ScratchDir> scratch;
+  std::string data = o.input;
   std::vector<long long> original;
   long long transactions = 0;
   long long numItem = 0;
@@ -61,21 +59,18 @@ std::vector<TopItemset> mineTopN(const TopnOptions& o) {
     }
     transactions = figures.transactions;
     numItem = figures.numItem;
-    char* absolute = realpath(o.input.c_str(), nullptr);
-    if (absolute == nullptr) fail("Can't open data file, " + o.input + ".\n");
-    const bool linked = symlink(absolute, data.c_str()) == 0;
-    std::free(absolute);
-    if (!linked) fail("Can't link the data file into the scratch directory.\n");
     if (!o.mapPath.empty()) original = readMap(o.mapPath, numItem);
   } else {
     if (!o.mapPath.empty()) fail("--map goes with --format varnel: lines keep their items.\n");
+    scratch = std::make_unique<tools::ScratchDir>("varnel-topn");
+    data = scratch->file("data.txt");
     const convert::Figures figures =
-        convert::convertFile(o.input, data, scratch.file("map.txt"), o.format);
+        convert::convertFile(o.input, data, scratch->file("map.txt"), o.format);
     transactions = figures.transactions;
     numItem = figures.distinctItems;
     if (figures.looksConverted())
       std::fprintf(stderr, "%s (--format varnel)\n", convert::kLooksConverted);
-    original = readMap(scratch.file("map.txt"), numItem);
+    original = readMap(scratch->file("map.txt"), numItem);
   }
   const long long last = o.last < 0 ? transactions - 1 : o.last;
   if (o.first > last || last >= transactions) {
@@ -87,22 +82,18 @@ std::vector<TopItemset> mineTopN(const TopnOptions& o) {
   const long long count = last - o.first + 1;
 
   // numTrans one above the range: no support reaches it, so every itemset is listable.
-  const std::string config = scratch.file("configSample.txt");
-  {
-    std::FILE* fp = std::fopen(config.c_str(), "w");
-    if (fp == nullptr) fail("Can't create output file, " + config + ".\n");
-    std::fprintf(fp, "%d %d 0.01 %lld %lld 0.5\n%s tree.txt %s\n1 %lld 0\n0.5\n", o.topN, o.sizes,
-                 numItem, count + 1, data.c_str(), scratch.file("out.txt").c_str(), count);
-    if (std::fclose(fp) != 0) fail("Can't write output file, " + config + ".\n");
-  }
-  resetRunParameters();
+  MinerParams params;
+  params.config.N = o.topN;
+  params.config.expectedK = o.sizes;
+  params.config.numItem = static_cast<int>(numItem);
+  params.config.numTrans = static_cast<int>(count + 1);
+  params.config.dataFile = data;
+  params.first = static_cast<int>(o.first);
+  params.count = static_cast<int>(count);
+  params.topN = o.topN;
+  params.sizes = o.sizes;
   std::vector<int> counts;
-  SizeResults result;
-  {
-    tools::QuietStdout quiet;
-    result = processZEPO(config, static_cast<int>(o.first), static_cast<int>(count), o.topN,
-                         o.sizes, counts);
-  }
+  const SizeResults result = mine(params, counts);
   std::vector<TopItemset> itemsets;
   for (std::size_t s = 0; s < counts.size(); ++s) {
     std::vector<TopItemset> size;

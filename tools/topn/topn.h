@@ -29,7 +29,8 @@ struct TopItemset {
 
 // The top topN itemsets of every size 1 .. sizes over the range (ties with the N-th included),
 // sizes ascending, supports descending, equal supports by their items. Ends the run (throws
-// Failure) on bad input or options. The exact miner runs in a scratch directory of its own.
+// Failure) on bad input or options. The exact miner is called directly (mine); a file in another
+// format than the program's is converted into a scratch directory first.
 std::vector<TopItemset> mineTopN(const TopnOptions& options);
 
 // "items (support)" one itemset a line.
