@@ -30,7 +30,7 @@ jobs=${JOBS:-4}
 cmake -S "$repo" -B "$build" -DVARNEL_BENCH=ON >/dev/null
 cmake --build "$build" -j "$jobs" --target varnel varnel_generate varnel_miner_bench \
   varnel_pipeline_bench varnel_raw_parse varnel_mine_file varnel_plain_parse varnel_peak_memory \
-  >/dev/null
+  varnel_track >/dev/null
 bin=$build/bench
 work=$build/bench-data
 mkdir -p "$work"
@@ -79,5 +79,17 @@ read_flags=(--reps "$reps" --json "$work/read.json")
 "$repo/bench/read_table.py" "$bin" "$build/varnel_generate" "$work" "${read_flags[@]}" \
   >"$work/read.txt"
 
+echo "== tracking a run against the plain run (whole process)" >&2
+: >"$work/track.txt"
+if [ -d "$data" ]; then
+  track_reps=$reps
+  [ "$quick" -eq 1 ] || [ "$track_reps" -le 3 ] || track_reps=3
+  only=()
+  [ "$quick" -eq 1 ] && only=(--only mushroom)
+  "$repo/bench/track_table.py" "$build" "$data" "$work" --reps "$track_reps" "${only[@]}" \
+    --json "$work/track.json" >"$work/track.txt"
+fi
+
 python3 "$repo/bench/summarize.py" "$work/miner.json" "$pipeline"
 cat "$work/read.txt"
+cat "$work/track.txt"
