@@ -19,6 +19,12 @@ FIELD_NAMES = tuple(name for name, _ in FIELDS)
 INT_FIELDS = ("N", "expectedK", "numItem", "numTrans", "noOfBucket", "bucketSize", "curBucketNo")
 REAL_FIELDS = ("support", "decreaseRate", "epsilon")
 SWEEPABLE = ("N", "epsilon", "noOfBucket", "bucketSize", "curBucketNo", "expectedK")
+# Axes a sweep may also run over: the setting (SETTING_VALUES) and the transaction file (a path;
+# the fields that follow from the file are recomputed for each, see sweep.apply_setting).
+SETTING_AXIS = "setting"
+DATA_AXIS = "data"
+AXES = SWEEPABLE + (SETTING_AXIS, DATA_AXIS)
+SETTING_VALUES = ("sound", "legacy")
 
 # The optional word after epsilon, kept as config[SETTING] ("legacy" or "").
 SETTING = "setting"
@@ -104,8 +110,20 @@ def parse_sweep(text):
     Returns (name, values) with the values as normalised strings in the given order. Ranges are
     computed in decimal arithmetic, so epsilon=0.1:1.0:0.1 gives exactly 0.1, 0.2, ..., 1.0.
     """
-    name, given = parse_assignment(text, SWEEPABLE, "sweep")
+    name, given = parse_assignment(text, AXES, "sweep")
     source = "sweep " + text
+    if name in (SETTING_AXIS, DATA_AXIS):
+        values = given.split(",")
+        if any(v == "" for v in values):
+            raise ConfigError("%s: empty value" % source)
+        if name == SETTING_AXIS:
+            for v in values:
+                if v not in SETTING_VALUES:
+                    raise ConfigError("%s: a setting is %s, not %r"
+                                      % (source, " or ".join(SETTING_VALUES), v))
+        if len(set(values)) != len(values):
+            raise ConfigError("%s: a value is given twice" % source)
+        return name, values
     if ":" in given:
         parts = given.split(":")
         if len(parts) not in (2, 3):

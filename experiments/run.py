@@ -24,6 +24,7 @@ import csv
 import os
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.dont_write_bytecode = True  # keep the source tree free of caches
@@ -38,7 +39,8 @@ DEFAULT_VARNEL = os.path.join(REPOSITORY, "build", "varnel")
 DEFAULT_OUT = os.path.join(REPOSITORY, "build", "experiments")
 # Files a run leaves behind; removed before each run so that a failed run shows no stale figure.
 REPORT_FILES = ("debug.txt", "count.txt", "time.txt", "time2.txt", "stdout.txt", "stderr.txt",
-                "answer.tsv", "accuracy.tsv", "evaluate.txt")
+                "answer.tsv", "accuracy.tsv", "evaluate.txt", "track.tsv", "track_answers.tsv",
+                "track.txt")
 
 
 def progress(text):
@@ -104,17 +106,44 @@ def evaluate_run(evaluate, run_dir, timeout):
         return "evaluation: %s" % e, None
 
 
-def one_run(args, config, run_dir):
-    """One run and its evaluation: a dict with status, error, times, memory_usage, accuracy."""
+def track_run(track, run_dir, timeout):
+    """Runs varnel_track in run_dir; returns (error, track.tsv rows or None)."""
+    try:
+        done = subprocess.run([track], cwd=run_dir, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                              universal_newlines=True, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        return "track: no result after %g s" % timeout, None
+    except OSError as e:
+        return "cannot start %s: %s" % (track, e.strerror), None
+    with open(os.path.join(run_dir, "track.txt"), "w") as f:
+        f.write(done.stdout)
+    if done.returncode != 0:
+        lines = [line for line in done.stdout.splitlines() if line.strip()]
+        return "track: " + (lines[-1] if lines else "status %d" % done.returncode), None
+    try:
+        return "", sweep.read_track(run_dir)
+    except sweep.EvaluationError as e:
+        return "track: %s" % e, None
+
+
+def one_run(args, config, run_dir, tracked):
+    """One run and its evaluation (and with tracked, varnel_track's track): a dict with status,
+    error, times, memory_usage, accuracy, track."""
     started = time.monotonic()
     status, error, figures = run_setting(args.varnel, run_dir, config, args.timeout)
     if status == 0 and figures is None:
         status = "bad output"  # the run ended well, but its report files cannot be read
-    result = {"status": status, "error": error, "figures": figures, "accuracy": None}
+    result = {"status": status, "error": error, "figures": figures, "accuracy": None,
+              "track": None}
     if figures is not None:
         error, result["accuracy"] = evaluate_run(args.evaluate, run_dir, args.timeout)
         if result["accuracy"] is None:
             result["status"], result["error"] = "evaluation failed", error
+        elif tracked:
+            error, result["track"] = track_run(args.track_exe, run_dir, args.timeout)
+            if result["track"] is None:
+                result["status"], result["error"] = "track failed", error
     result["wall"] = time.monotonic() - started
     return result
 
@@ -128,15 +157,15 @@ def run_grid(args, base, sweeps, gnuplot):
     settings = sweep.expand_grid(sweeps)
     tasks = []
     for index, setting in enumerate(settings):
-        config = dict(base)
-        config.update(setting)
+        config = sweep.apply_setting(base, setting, args.data_figures)
         for repeat in range(1, args.repeat + 1):
             run_dir = os.path.join(args.out, "runs", sweep.setting_label(setting), "r%d" % repeat)
             tasks.append((index, repeat, config, run_dir))
     outcomes = {}
     started = time.monotonic()
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        futures = {pool.submit(one_run, args, config, run_dir): (index, repeat)
+        futures = {pool.submit(one_run, args, config, run_dir, args.track and repeat == 1):
+                   (index, repeat)
                    for index, repeat, config, run_dir in tasks}
         for done, future in enumerate(concurrent.futures.as_completed(futures), 1):
             index, repeat = futures[future]
@@ -147,7 +176,7 @@ def run_grid(args, base, sweeps, gnuplot):
             eta = elapsed / done * left
             where = "[%d done, %d left, finish about %s] %s r%d" % (
                 done, left, clock(eta), sweep.setting_label(settings[index]), repeat)
-            if r["accuracy"] is not None:
+            if r["accuracy"] is not None and r["status"] == 0:
                 f = r["figures"]
                 recall = "/".join(a["recall"] or "-" for a in r["accuracy"])
                 progress("%s: done in %.1f s: stream %.3f s, exact %.3f s, memory %d, recall %s"
@@ -156,12 +185,14 @@ def run_grid(args, base, sweeps, gnuplot):
             else:
                 progress("%s: failed (status %s): %s" % (where, r["status"], r["error"]))
 
-    results, completed = [], []
+    results, completed, tracked = [], [], []
     for index, setting in enumerate(settings):
-        config = dict(base)
-        config.update(setting)
+        config = sweep.apply_setting(base, setting, args.data_figures)
+        values = dict(setting)
+        dataset = (sweep.data_name(values[config_file.DATA_AXIS])
+                   if config_file.DATA_AXIS in values else args.dataset)
         runs = [outcomes[(index, repeat)] for repeat in range(1, args.repeat + 1)]
-        failed = next((r for r in runs if r["accuracy"] is None), None)
+        failed = next((r for r in runs if r["accuracy"] is None or r["status"] != 0), None)
         good = [r for r in runs if r["figures"] is not None]
         result = {
             "config": config, "repeats": len(runs),
@@ -170,10 +201,15 @@ def run_grid(args, base, sweeps, gnuplot):
             "memory_usage": good[0]["figures"]["memory_usage"] if good else "",
             "accuracy": runs[0]["accuracy"],
             "run_dir": os.path.join("runs", sweep.setting_label(setting)),
+            "dataset": dataset,
         }
         results.append(result)
         if failed is None:
             completed.append((setting, result))
+            if args.track:
+                tracked.append(sweep.TrackedSetting(
+                    setting, config, dataset, os.path.join(result["run_dir"], "r1"),
+                    runs[0]["track"]))
 
     csv_path = os.path.join(args.out, "results.csv")
     with open(csv_path, "w", newline="") as f:
@@ -182,6 +218,13 @@ def run_grid(args, base, sweeps, gnuplot):
         writer.writerows(sweep.csv_rows(args.dataset, results))
     progress("%d of %d settings completed (%d runs each); figures in %s"
              % (len(completed), len(settings), args.repeat, csv_path))
+    if args.track:
+        track_path = os.path.join(args.out, "results_track.csv")
+        with open(track_path, "w", newline="") as f:
+            writer = csv.writer(f)
+            writer.writerow(sweep.track_csv_header())
+            writer.writerows(sweep.track_csv_rows(tracked))
+        progress("%d settings tracked over the stream; figures in %s" % (len(tracked), track_path))
 
     ok = len(completed) == len(settings)
     if args.no_plots:
@@ -195,6 +238,9 @@ def run_grid(args, base, sweeps, gnuplot):
     try:
         drawn = plots.plot_grid(gnuplot, os.path.join(args.out, "plots"), args.dataset, base,
                                 sweeps, completed)
+        if args.track and tracked:
+            drawn += plots.plot_track(gnuplot, os.path.join(args.out, "plots"), args.dataset,
+                                      base, sweeps, tracked)
     except plots.PlotError as e:
         progress(str(e))
         return False
@@ -211,7 +257,8 @@ def parse_arguments(argv):
     parser.add_argument("config", help="base configSample.txt")
     parser.add_argument("sweeps", nargs="+", metavar="SWEEP",
                         help="NAME=V1,V2,... or NAME=START:STOP[:STEP]; NAME one of "
-                        + ", ".join(config_file.SWEEPABLE))
+                        + ", ".join(config_file.SWEEPABLE) + "; also setting=sound,legacy and "
+                        "data=FILE,FILE,...")
     parser.add_argument("--set", action="append", default=[], metavar="NAME=VALUE",
                         help="override a field of the base configuration (repeatable)")
     parser.add_argument("--out", default=DEFAULT_OUT,
@@ -231,6 +278,11 @@ def parse_arguments(argv):
                         help="the varnel_evaluate executable (default: beside --varnel)")
     parser.add_argument("--timeout", type=float, default=None, metavar="SECONDS",
                         help="give up on a run after this long")
+    parser.add_argument("--track", action="store_true",
+                        help="also track the first run of every setting over the stream "
+                        "(varnel_track): results_track.csv and the track plots")
+    parser.add_argument("--track-exe", default=None, metavar="PATH",
+                        help="the varnel_track executable (default: beside --varnel)")
     args = parser.parse_args(argv)
 
     try:
@@ -243,19 +295,15 @@ def parse_arguments(argv):
         for text in args.set:
             name, value = config_file.parse_assignment(text, settable, "--set")
             base[name] = config_file.check_value(name, value, "--set " + text)
-        if not os.path.isfile(args.data):
-            raise config_file.ConfigError("no transaction file %s" % args.data)
-        base["dataFile"] = os.path.abspath(args.data)
-        if len(base["dataFile"]) > config_file.MAX_DATA_PATH or any(
-                c.isspace() for c in base["dataFile"]):
-            raise config_file.ConfigError(
-                "the transaction file's path %s is longer than %d characters or holds white "
-                "space; the program cannot read it" % (base["dataFile"], config_file.MAX_DATA_PATH))
+        base["dataFile"] = check_data_path(args.data)
         sweeps = [config_file.parse_sweep(text) for text in args.sweeps]
         names = [name for name, _ in sweeps]
         for name in names:
             if names.count(name) > 1:
                 raise config_file.ConfigError("%s is swept twice" % name)
+        for i, (name, values) in enumerate(sweeps):
+            if name == config_file.DATA_AXIS:
+                sweeps[i] = (name, [check_data_path(v) for v in values])
     except config_file.ConfigError as e:
         parser.error(str(e))
     args.varnel = os.path.abspath(args.varnel)
@@ -276,10 +324,64 @@ def parse_arguments(argv):
     if not (os.path.isfile(args.evaluate) and os.access(args.evaluate, os.X_OK)):
         parser.error("no varnel_evaluate executable at %s: build it (cmake --build build) or "
                      "give --evaluate" % args.evaluate)
+    args.track_exe = beside(args, args.track_exe, "varnel_track", "--track-exe") if args.track \
+        else None
+    args.data_figures = {}
+    swept_data = next((v for n, v in sweeps if n == config_file.DATA_AXIS), [])
+    if swept_data:
+        config_tool = beside(args, None, "varnel_config", None)
+        for path in swept_data:
+            try:
+                args.data_figures[path] = data_figures(config_tool, path)
+            except config_file.ConfigError as e:
+                parser.error(str(e))
     if args.dataset is None:
-        args.dataset = os.path.splitext(os.path.basename(args.data))[0]
+        args.dataset = sweep.data_name(args.data)
     args.out = os.path.abspath(args.out)
     return args, base, sweeps
+
+
+def check_data_path(path):
+    """The absolute path of a transaction file; raises ConfigError when the program cannot use
+    it."""
+    if not os.path.isfile(path):
+        raise config_file.ConfigError("no transaction file %s" % path)
+    absolute = os.path.abspath(path)
+    if len(absolute) > config_file.MAX_DATA_PATH or any(c.isspace() for c in absolute):
+        raise config_file.ConfigError(
+            "the transaction file's path %s is longer than %d characters or holds white "
+            "space; the program cannot read it" % (absolute, config_file.MAX_DATA_PATH))
+    return absolute
+
+
+def beside(args, given, name, option):
+    """The executable given, or name beside the program; exits with a usage error when there is
+    none."""
+    path = os.path.abspath(given or os.path.join(os.path.dirname(args.varnel), name))
+    if not (os.path.isfile(path) and os.access(path, os.X_OK)):
+        hint = " or give %s" % option if option else ""
+        sys.stderr.write("run.py: error: no %s executable at %s: build it (cmake --build build)%s\n"
+                         % (name, path, hint))
+        sys.exit(2)
+    return path
+
+
+def data_figures(config_tool, path):
+    """numItem and the transaction count of a transaction file, as varnel_config make finds
+    them."""
+    with tempfile.TemporaryDirectory(prefix="varnel-data-") as scratch:
+        written = os.path.join(scratch, "configSample.txt")
+        done = subprocess.run([config_tool, "make", path, "-o", written, "--bucket-size", "1",
+                               "--top", "1", "--sizes", "1"],
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.STDOUT, universal_newlines=True)
+        if done.returncode != 0 or not os.path.isfile(written):
+            lines = [line for line in done.stdout.splitlines() if line.strip()]
+            raise config_file.ConfigError("sweep data: %s: %s" % (
+                path, lines[-1] if lines else "varnel_config make failed"))
+        with open(written) as f:
+            config = config_file.parse_config(f.read(), written)
+    return sweep.DataFigures(int(config["numItem"]), int(config["numTrans"]))
 
 
 def main(argv=None):

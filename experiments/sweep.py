@@ -6,6 +6,7 @@ the repeats by its minimum, median and maximum, while the accuracy figures (whic
 on the machine) come from the first repeat.
 """
 
+import dataclasses
 import itertools
 import os
 import statistics
@@ -36,9 +37,51 @@ def expand_grid(sweeps):
     return [list(zip(names, combo)) for combo in itertools.product(*[v for _, v in sweeps])]
 
 
+def data_name(path):
+    """A transaction file's name in labels and the dataset column: its name without extension."""
+    return os.path.splitext(os.path.basename(path))[0]
+
+
+def value_label(name, value):
+    return data_name(value) if name == config_file.DATA_AXIS else value
+
+
 def setting_label(setting):
-    """The directory name of a setting, e.g. "N=5,noOfBucket=3"."""
-    return ",".join("%s=%s" % pair for pair in setting)
+    """The directory name of a setting, e.g. "N=5,noOfBucket=3" ("data=retail" for a file)."""
+    return ",".join("%s=%s" % (name, value_label(name, value)) for name, value in setting)
+
+
+@dataclasses.dataclass
+class DataFigures:
+    """What a transaction file fixes in a configuration, as varnel_config make finds it."""
+    num_item: int  # largest item + 1
+    transactions: int
+
+
+def apply_setting(base, setting, figures):
+    """The configuration of a setting: base with the setting's values.
+
+    figures maps every swept transaction file (absolute path) to its DataFigures. A swept file
+    replaces dataFile and recomputes numItem and numTrans from the file; curBucketNo, unless it is
+    swept itself, becomes the last bucket the file fills when the base asks for more.
+    """
+    config = dict(base)
+    values = dict(setting)
+    for name, value in setting:
+        if name == config_file.SETTING_AXIS:
+            config[config_file.SETTING] = config_file.LEGACY if value == "legacy" else ""
+        elif name != config_file.DATA_AXIS:
+            config[name] = value
+    if config_file.DATA_AXIS in values:
+        path = values[config_file.DATA_AXIS]
+        data = figures[path]
+        config["dataFile"] = path
+        config["numItem"] = str(data.num_item)
+        config["numTrans"] = str(data.transactions)
+        if "curBucketNo" not in values:
+            filled = data.transactions // max(1, int(config["bucketSize"])) - 1
+            config["curBucketNo"] = str(min(int(config["curBucketNo"]), filled))
+    return config
 
 
 def time_figures(figures, config):
@@ -108,7 +151,7 @@ def csv_rows(dataset, results):
     rows = []
     for r in results:
         config = r["config"]
-        head = ([dataset] + [config[p] for p in config_file.SWEEPABLE]
+        head = ([r.get("dataset") or dataset] + [config[p] for p in config_file.SWEEPABLE]
                 + [config.get(config_file.SETTING) or "sound", r["repeats"], r["status"],
                    r["error"]])
         tail_times = spread(r["times"]) if r["times"] else None
@@ -122,4 +165,64 @@ def csv_rows(dataset, results):
             answers = int(a["answers"])
             share = "%.4f" % (int(a["within_bounds"]) / answers) if answers else ""
             rows.append(head + [a["size"]] + [a[c] for c in ACCURACY_COLUMNS] + [share] + tail)
+    return rows
+
+
+# track.tsv of varnel_track: per bucket taken and size, accuracy.tsv's columns and its own.
+TRACK_COLUMNS = (("bucket", "size") + ACCURACY_COLUMNS
+                 + ("mean_rel_error", "window_first", "records", "bucket_cpu", "answer_cpu",
+                    "exact_cpu", "peak_rss_kb"))
+
+
+@dataclasses.dataclass
+class TrackedSetting:
+    """One setting's tracked run: its configuration, dataset and the rows of its track.tsv."""
+    setting: list
+    config: dict
+    dataset: str
+    run_dir: str
+    rows: list  # dicts of TRACK_COLUMNS (strings)
+
+
+def read_track(run_dir):
+    """The rows of run_dir/track.tsv as a list of dicts (strings)."""
+    path = os.path.join(run_dir, "track.tsv")
+    try:
+        with open(path) as f:
+            lines = f.read().split("\n")
+    except OSError as e:
+        raise EvaluationError("track.tsv: %s" % e.strerror)
+    if lines[0].split("\t") != list(TRACK_COLUMNS):
+        raise EvaluationError("track.tsv: unexpected header %r" % lines[0])
+    rows = []
+    for line in lines[1:]:
+        if line == "":
+            continue
+        fields = line.split("\t")
+        if len(fields) != len(TRACK_COLUMNS):
+            raise EvaluationError("track.tsv: unexpected line %r" % line)
+        rows.append(dict(zip(TRACK_COLUMNS, fields)))
+    return rows
+
+
+def track_csv_header():
+    return (["dataset"] + list(config_file.SWEEPABLE) + ["setting"] + list(TRACK_COLUMNS)
+            + ["within_bounds_share", "stream_cpu", "run_dir"])
+
+
+def track_csv_rows(tracked):
+    """Tidy rows of results_track.csv: one per setting, bucket and size.
+
+    stream_cpu is what the stream method spends when the bucket arrives: mining it into the window
+    and answering over the window (bucket_cpu + answer_cpu), beside exact_cpu.
+    """
+    rows = []
+    for t in tracked:
+        head = ([t.dataset] + [t.config[p] for p in config_file.SWEEPABLE]
+                + [t.config.get(config_file.SETTING) or "sound"])
+        for r in t.rows:
+            answers = int(r["answers"])
+            share = "%.4f" % (int(r["within_bounds"]) / answers) if answers else ""
+            stream = "%.6f" % (float(r["bucket_cpu"]) + float(r["answer_cpu"]))
+            rows.append(head + [r[c] for c in TRACK_COLUMNS] + [share, stream, t.run_dir])
     return rows

@@ -55,6 +55,8 @@ class SweepTest(unittest.TestCase):
             "epsilon=0.1:1.0:0.1": ("epsilon", ["0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7",
                                                 "0.8", "0.9", "1.0"]),
             "epsilon=0.05,0.5": ("epsilon", ["0.05", "0.5"]),
+            "setting=sound,legacy": ("setting", ["sound", "legacy"]),
+            "data=a.txt,dir/b.txt": ("data", ["a.txt", "dir/b.txt"]),
         }
         for text, expected in cases.items():
             self.assertEqual(config_file.parse_sweep(text), expected, text)
@@ -73,6 +75,9 @@ class SweepTest(unittest.TestCase):
             "N=0:100000": "more than 10000",
             "N=5,5": "a value is given twice",
             "epsilon=0.1,x": "epsilon must be a number",
+            "setting=sound,old": "a setting is sound or legacy, not 'old'",
+            "setting=legacy,legacy": "a value is given twice",
+            "data=a.txt,": "empty value",
         }
         for text, why in cases.items():
             with self.assertRaisesRegex(ConfigError, why, msg=text):

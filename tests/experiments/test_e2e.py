@@ -16,6 +16,8 @@ EVALUATE = os.environ.get("VARNEL_EVALUATE_EXE",
                           os.path.join(support.REPOSITORY, "build", "varnel_evaluate"))
 BASE = support.fixture("basic", "configSample.txt")  # N 5, expectedK 3, numItem 20, 3 100 5, 0.5
 DATA = support.fixture("basic", "data.txt")
+TRACK = os.environ.get("VARNEL_TRACK_EXE",
+                       os.path.join(support.REPOSITORY, "build", "varnel_track"))
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 PLOTS = ("precision", "recall", "bounds_hold", "bound_width", "cpu", "memory")
 
@@ -96,6 +98,64 @@ class GridSweepTest(unittest.TestCase):
                           script)
             self.assertIn('set xlabel "N (itemsets wanted per size)"', script)
             self.assertIn("noOfBucket=3", script)  # the other swept parameter names its series
+
+
+class TrackSweepTest(unittest.TestCase):
+    """Both settings and two files in one sweep, each setting tracked over the stream."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.out = tempfile.mkdtemp(prefix="varnel-e2e-")
+        # A second file: the first 300 transactions of the fixture (3 buckets of 100).
+        cls.short = os.path.join(cls.out, "short.txt")
+        with open(DATA) as f, open(cls.short, "w") as g:
+            g.writelines(f.read().splitlines(True)[:300])
+        cls.done = sweep_into(cls.out, "setting=sound,legacy", "data=%s,%s" % (DATA, cls.short),
+                              "--track", "--track-exe", TRACK, "-j", "2")
+        cls.rows = read_csv(os.path.join(cls.out, "results.csv"))
+        cls.track = read_csv(os.path.join(cls.out, "results_track.csv"))
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.out)
+
+    def test_every_setting_and_file_is_run_and_tracked(self):
+        self.assertEqual(self.done.returncode, 0, self.done.stderr)
+        self.assertEqual(
+            sorted({(r["setting"], r["dataset"], r["curBucketNo"]) for r in self.rows}),
+            [("legacy", "data", "5"), ("legacy", "short", "2"), ("sound", "data", "5"),
+             ("sound", "short", "2")])
+        with open(os.path.join(self.out, "results_track.csv")) as f:
+            self.assertEqual(f.readline().rstrip("\r\n").split(","), sweep.track_csv_header())
+        # Per setting, one row per bucket and size.
+        keys = [(r["setting"], r["dataset"], r["bucket"], r["size"]) for r in self.track]
+        expected = [(setting, name, str(b), str(s)) for setting in ("sound", "legacy")
+                    for name, last in (("data", 5), ("short", 2))
+                    for b in range(last + 1) for s in (1, 2, 3)]
+        self.assertEqual(sorted(keys), sorted(expected))
+
+    def test_the_last_bucket_of_a_track_is_the_runs_evaluation(self):
+        for r in self.rows:
+            last = next(t for t in self.track
+                        if (t["setting"], t["dataset"], t["size"]) ==
+                        (r["setting"], r["dataset"], r["size"]) and t["bucket"] == r["curBucketNo"])
+            for column in sweep.ACCURACY_COLUMNS + ("within_bounds_share",):
+                self.assertEqual(last[column], r[column], (r["setting"], r["dataset"], column))
+            self.assertEqual(last["records"], r["memory_usage"])
+
+    def test_track_plots_with_a_panel_per_size(self):
+        if shutil.which("gnuplot") is None:
+            self.skipTest("gnuplot is not installed (apt-get install -y gnuplot-nox)")
+        plots = os.path.join(self.out, "plots")
+        for name in ("track_precision", "track_recall", "track_bounds_hold", "track_memory",
+                     "track_cpu", "bounds_hold"):
+            with open(os.path.join(plots, name + ".png"), "rb") as f:
+                self.assertEqual(f.read(8), PNG_SIGNATURE, name)
+        script = support.read(os.path.join(plots, "track_bounds_hold.gp"))
+        self.assertIn("set multiplot layout 2,2", script)
+        self.assertIn('"setting=legacy,data=short"', script)
+        self.assertIn('set xtics ("sound" 1, "legacy" 2)',
+                      support.read(os.path.join(plots, "bounds_hold.gp")))
 
 
 class FailuresTest(unittest.TestCase):

@@ -36,6 +36,30 @@ class GridTest(unittest.TestCase):
         self.assertEqual((s["exact_cpu_min"], s["exact_cpu_median"], s["exact_cpu_max"]),
                          (1.0, 1.25, 1.5))
 
+    def test_a_setting_and_a_data_file_recompute_what_follows_from_them(self):
+        with open(BASE) as f:
+            base = config_file.parse_config(f.read())  # curBucketNo 5, bucketSize 100
+        figures = {"/d/small.txt": sweep.DataFigures(7, 250),
+                   "/d/large.txt": sweep.DataFigures(9, 5000)}
+        cases = [
+            # The setting word, nothing else.
+            ([("setting", "legacy")], {"setting": "legacy", "numItem": "20", "curBucketNo": "5"}),
+            ([("setting", "sound")], {"setting": "", "numItem": "20"}),
+            # The file's items and transactions; the base's last bucket when the file fills it,
+            # else the file's last whole bucket (of the setting's bucketSize).
+            ([("data", "/d/large.txt")], {"dataFile": "/d/large.txt", "numItem": "9",
+                                          "numTrans": "5000", "curBucketNo": "5"}),
+            ([("data", "/d/small.txt")], {"numItem": "7", "numTrans": "250", "curBucketNo": "1"}),
+            ([("bucketSize", "50"), ("data", "/d/small.txt")], {"curBucketNo": "4"}),
+            # A swept curBucketNo stays as swept.
+            ([("curBucketNo", "9"), ("data", "/d/small.txt")], {"curBucketNo": "9"}),
+        ]
+        for setting, expected in cases:
+            config = sweep.apply_setting(base, setting, figures)
+            self.assertEqual({k: config[k] for k in expected}, expected, setting)
+        self.assertEqual(sweep.setting_label([("data", "/d/small.txt"), ("setting", "legacy")]),
+                         "data=small,setting=legacy")
+
     def test_a_failed_setting_is_one_row_without_figures(self):
         with open(BASE) as f:
             config = config_file.parse_config(f.read())
