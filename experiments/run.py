@@ -6,13 +6,17 @@
 DATA is a transaction file in the program's format (varnel_convert makes one from a
 one-basket-per-line file), CONFIG a base configSample.txt. Each SWEEP is NAME=V1,V2,... or
 NAME=START:STOP[:STEP] (STOP included), NAME one of N, epsilon, noOfBucket, bucketSize,
-curBucketNo, expectedK; the settings are every combination of the sweeps' values (a grid).
+curBucketNo, expectedK, or setting=sound,legacy, or data=FILE,FILE,... (each file's numItem,
+numTrans and, where the base asks for more, curBucketNo recomputed); the settings are every
+combination of the sweeps' values (a grid).
 
 Each run (a setting and a repeat) has its own directory OUT/runs/SETTING/rR, holding its
 configSample.txt (the base with DATA's absolute path and the setting), the program's report files,
 its standard output (stdout.txt) and varnel_evaluate's answer.tsv and accuracy.tsv. Runs go -j at a
 time. OUT/results.csv collects one row per setting and size; gnuplot draws the plots into
-OUT/plots as PNG and SVG. A progress line per finished run goes to standard error.
+OUT/plots as PNG and SVG. With --track the first run of every setting is also tracked over the
+stream (varnel_track): OUT/results_track.csv gets a row per setting, bucket and size, and the
+plots gain the figures over the stream. A progress line per finished run goes to standard error.
 
 Exit status: 0 when every run and its evaluation completed and every plot was drawn, 1 otherwise
 (the CSV then marks the failed settings), 2 for bad arguments.
