@@ -27,6 +27,7 @@ int round = 0;
 NodePool nodePool;
 ParsedRange parsedRange;
 TransactionIndex transactionIndex;
+TransactionIndex setsTransactionIndex;
 std::int64_t indexSettleNanoseconds = kIndexSettleNanoseconds;
 std::int64_t transactionsParsed = 0;
 
@@ -41,6 +42,7 @@ void resetMinerState() {
   round = 0;
   lastBucketThresholds.clear();
   transactionIndex.clear();
+  setsTransactionIndex.clear();
   indexSettleNanoseconds = kIndexSettleNanoseconds;
   transactionsParsed = 0;
 }

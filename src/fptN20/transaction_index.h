@@ -74,8 +74,14 @@ class TransactionIndex {
   IndexPoint frontier_;
 };
 
-// The index of the transaction file read last.
+// The index of the transaction file read last, one per way of reading it (its transactions as
+// written, and as sets): a process that reads the file both ways, as a legacy run's tools do (the
+// run's own reads, and the exact top K of its windows read as sets), keeps both.
 extern TransactionIndex transactionIndex;
+extern TransactionIndex setsTransactionIndex;
+inline TransactionIndex& transactionIndexOf(bool sets) {
+  return sets ? setsTransactionIndex : transactionIndex;
+}
 
 // A transaction file whose size or times changed less than this long before it is opened is not
 // indexed: a second change within the file system's timestamp granularity could leave both as

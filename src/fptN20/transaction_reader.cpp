@@ -409,8 +409,8 @@ struct TransactionReader::Impl {
     }
     if (kept > maxLength) maxLength = kept;
     ++transactionsParsed;
-    if (indexed && index == transactionIndex.frontier().index) {
-      transactionIndex.extend(
+    if (indexed && index == transactionIndexOf(sets).frontier().index) {
+      transactionIndexOf(sets).extend(
           {index + 1, bufferOffset + static_cast<std::int64_t>(pos), maxLength});
     }
     ++index;
@@ -536,7 +536,7 @@ bool TransactionReader::open(const std::string& path, int numItems, Repeats repe
   impl_->path = path;
   impl_->numItems = numItems;
   impl_->sets = repeats == Repeats::kDrop;
-  impl_->indexed = transactionIndex.attach(path, looked, numItems, impl_->sets);
+  impl_->indexed = transactionIndexOf(impl_->sets).attach(path, looked, numItems, impl_->sets);
   return true;
 }
 
@@ -561,7 +561,7 @@ int TransactionReader::skip() { return impl_->read(nullptr); }
 int TransactionReader::skipTo(int target) {
   Impl& r = *impl_;
   if (r.indexed && target > r.index) {
-    const IndexPoint point = transactionIndex.pointAtOrBefore(target);
+    const IndexPoint point = transactionIndexOf(r.sets).pointAtOrBefore(target);
     if (point.index > r.index) r.seek(point);
   }
   while (r.index < target) r.read(nullptr);

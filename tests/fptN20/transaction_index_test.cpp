@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -100,6 +101,31 @@ TEST_F(TransactionIndexTest, BucketAfterBucketParsesEachRangeOnce) {
   // The window of the last four buckets starts behind the furthest transaction read.
   const Outcome window = run(2600, 400);
   EXPECT_EQ(window.text, fresh(2600, 400).text);
+}
+
+TEST_F(TransactionIndexTest, RunsOfBothSettingsInTurnKeepBothIndexes) {
+  // A legacy run's tools read its buckets as written and the exact top K of its windows as sets,
+  // in turn: neither way may make the other start the file again.
+  writeData(stream(3000));
+  writeConfig(5, 3, 20, 100000);
+  for (int q = 0; q < 30; ++q) {
+    legacy = true;
+    const Outcome bucket = run(q * 100, 100);
+    ASSERT_EQ(bucket.status, 0) << bucket.text;
+    EXPECT_EQ(bucket.parsed, 100) << "bucket " << q;
+    legacy = false;
+    const int first = std::max(0, q - 3) * 100;
+    const Outcome window = run(first, (q + 1) * 100 - first);
+    ASSERT_EQ(window.status, 0) << window.text;
+    // The window starts behind the furthest transaction read: at most a stride before it.
+    EXPECT_LE(window.parsed, (q + 1) * 100 - first + 1023) << "window " << q;
+  }
+  legacy = false;
+  const Outcome sound = run(2600, 400);
+  EXPECT_EQ(sound.text, fresh(2600, 400).text);
+  legacy = true;
+  const Outcome kept = run(2600, 400);
+  EXPECT_EQ(kept.text, fresh(2600, 400).text);
 }
 
 TEST_F(TransactionIndexTest, BucketsOfAGeneratedStreamEqualFullReads) {
