@@ -130,5 +130,30 @@ TEST_F(SeamTest, StepsInAScopeGiveTheAnswerTheProgramPrintsAndTouchNoFile) {
       << run.out;
 }
 
+TEST_F(SeamTest, AScopeThatFailsPutsTheGlobalsAndTheWindowBack) {
+  RunParams params = readRunParams("configSample.txt");
+  params.curBucketNo = 5;  // the file holds three buckets of four
+  windowResults.assign(1, SizeResults(1));
+  noOfEntry.assign(1, std::vector<int>(1, 7));
+  FILE* const before = debugFilePtr;
+  try {
+    StreamScope scope(params, nullptr, nullptr);
+    StreamSteps steps("", params.noOfBucket, params.bucketSize, params.curBucketNo, params.head.N,
+                      params.head.expectedK, std::vector<double>(params.head.expectedK, 1.0));
+    std::vector<int> counts;
+    for (int q = 0; q <= params.curBucketNo; ++q) steps.addBucket(counts);
+    FAIL() << "the file ends in bucket 3";
+  } catch (const Failure& failure) {
+    EXPECT_STREQ(failure.line(), "Invalid data file, data.txt, transaction 12: ends early.\n");
+  }
+  EXPECT_EQ(noOfEntry, EntryCounts(1, std::vector<int>(1, 7)));
+  EXPECT_EQ(windowResults.size(), 1u);
+  EXPECT_EQ(debugFilePtr, before);
+  EXPECT_EQ(reportOut, stdout);
+  EXPECT_EQ(givenConfig, nullptr);
+  EXPECT_EQ(dataFile, "");
+  EXPECT_EQ(curBucketNo, kBuiltinCurBucketNo);
+}
+
 }  // namespace
 }  // namespace varnel::testing
