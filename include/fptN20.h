@@ -4,6 +4,7 @@
 //
 // A run's steps and where they are (in src/fptN20/, whose headers are the miner's own):
 //   processZEPO, destroy ........... run.cpp (the steps in order), state.cpp (the run state)
+//   mineLists, mine ................ mine.cpp (a run on given values, for the tools)
 //   input .......................... input.cpp (the configuration's first two lines again)
 //   pass1, findLimit ............... first_pass.cpp: supports, ranks, realK, list limits. It
 //                                    reads through transaction_reader.cpp, which seeks with
