@@ -470,10 +470,10 @@ class StreamSteps {
 // params (the configuration given to every miner run: no configuration file is read and no output
 // file emptied), reportOut is out and debugFilePtr is debug (null: none), and the stream miner's
 // window state (windowResults, noOfEntry, windowFloors, memoryUsage, f1) and the miner's round,
-// runKind and nAsked are the scope's own. Everything is put back when it goes, on every path.
-// countFilePtr is set to null: the answer report is not written through a scope. REQUIRES: params
-// as varnel_input accepts them (readRunParams); params.head.dataFile names the transaction file as
-// it is to be opened.
+// runKind, nAsked and lastBucketThresholds are the scope's own. Everything is put back when it
+// goes, on every path. countFilePtr is set to null: the answer report is not written through a
+// scope. REQUIRES: params as varnel_input accepts them (readRunParams); params.head.dataFile names
+// the transaction file as it is to be opened.
 class StreamScope {
  public:
   StreamScope(const RunParams& params, FILE* out, FILE* debug);
@@ -489,6 +489,7 @@ class StreamScope {
   Window window_;
   EntryCounts entries_;
   EntryCounts floors_;
+  std::vector<int> thresholds_;
   int memoryUsage_;
   int f1_;
   int round_;

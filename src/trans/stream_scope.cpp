@@ -15,6 +15,7 @@ StreamScope::StreamScope(const RunParams& params, FILE* out, FILE* debug)
   window_.swap(windowResults);
   entries_.swap(noOfEntry);
   floors_.swap(windowFloors);
+  thresholds_.swap(lastBucketThresholds);
   applyRunParams(params);
   runConfig = CheckedConfig();
   givenConfig = &head_;
@@ -27,6 +28,7 @@ StreamScope::~StreamScope() {
   window_.swap(windowResults);
   entries_.swap(noOfEntry);
   floors_.swap(windowFloors);
+  thresholds_.swap(lastBucketThresholds);
   memoryUsage = memoryUsage_;
   f1 = f1_;
   round = round_;
