@@ -40,6 +40,39 @@ TEST_F(ConfigCliTest, MadeConfigurationRunsTheProgram) {
   EXPECT_EQ(program.out.find("*** Bucket 10 ***"), std::string::npos);
 }
 
+// A configuration written into another directory names the data file as seen from there: check
+// accepts it from a third directory, and the program runs on it in its own directory.
+TEST_F(ConfigCliTest, ConfigurationWrittenElsewhereNamesTheDataFromItsDirectory) {
+  ASSERT_EQ(std::system("mkdir -p data runs/a elsewhere && mv baskets.txt data/"), 0);
+  struct Case {
+    std::string args;    // run in the working directory
+    std::string config;  // the configuration written
+    std::string line2;   // its line 2
+  };
+  const std::string here = dir();
+  const Case cases[] = {
+      {"make data/baskets.txt -o runs/a/configSample.txt --bucket-size 500",
+       "runs/a/configSample.txt", "../../data/baskets.txt tree.txt out.txt"},
+      {"make data/baskets.txt -o data/run.cfg --bucket-size 500", "data/run.cfg",
+       "baskets.txt tree.txt out.txt"},
+      {"make ./data/../data/baskets.txt -o run.cfg --bucket-size 500", "run.cfg",
+       "data/baskets.txt tree.txt out.txt"},
+      {"make " + here + "/data/baskets.txt -o " + here + "/runs/b.cfg --bucket-size 500",
+       "runs/b.cfg", "../data/baskets.txt tree.txt out.txt"},
+  };
+  for (const Case& c : cases) {
+    auto made = run(c.args);
+    ASSERT_EQ(made.status, 0) << c.args << ": " << made.out;
+    EXPECT_EQ(testing::splitLines(readFile(c.config))[1], c.line2) << c.args;
+    auto checked = testing::runProgram("elsewhere", {VARNEL_CONFIG_EXE, "check ../" + c.config});
+    EXPECT_EQ(checked.status, 0) << c.args << ": " << checked.out;
+  }
+  // The program, started in the configuration's directory, reads the data named there.
+  auto program = testing::runProgram("runs/a");
+  EXPECT_EQ(program.status, 0) << program.out;
+  EXPECT_NE(program.out.find("*** Bucket 9 ***"), std::string::npos);
+}
+
 TEST_F(ConfigCliTest, ChoicesAndRefusals) {
   struct Case {
     std::string args;

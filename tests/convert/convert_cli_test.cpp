@@ -56,6 +56,18 @@ TEST_F(ConvertCliTest, WrongArgumentsPrintTheUsage) {
   EXPECT_EQ(help.out.compare(0, usage.size(), usage), 0) << help.out;
 }
 
+// The configuration written beside the converted file names it from there, and the program
+// runs on it in that directory.
+TEST_F(ConvertCliTest, ConfigurationInAnotherDirectoryNamesTheFileFromThere) {
+  ASSERT_EQ(std::system("mkdir sub"), 0);
+  auto result = run("'" + dataPath("convert/retail_50001.dat") +
+                    "' sub/t.txt --config sub/configSample.txt --bucket-size 10 --top 5");
+  ASSERT_EQ(result.status, 0) << result.out;
+  EXPECT_EQ(testing::splitLines(readFile("sub/configSample.txt"))[1], "t.txt tree.txt out.txt");
+  auto program = testing::runProgram("sub");
+  EXPECT_EQ(program.status, 0) << program.out;
+}
+
 TEST_F(ConvertCliTest, BadInputIsOneLineAndStatusOne) {
   writeFile("in.dat", "1 2\n\n3 -7 4\n");
   auto result = run("in.dat out.txt");

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "config_tool.h"
+#include "paths.h"
 #include "varnel.h"
 
 namespace varnel::config {
@@ -179,17 +180,6 @@ void checkRanges(CheckReport& report, const long long* value, const bool* valid)
   need(11, value[11] >= 0, "out of range: must be at least 0");
 }
 
-std::string dirOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string baseOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 void checkData(const std::string& dir, const ProgramRead& read, CheckReport& report) {
   const std::string& name = read.names[6];
   const std::string path = name.empty() || name[0] == '/' || dir == "." ? name : dir + "/" + name;
@@ -237,8 +227,8 @@ CheckReport checkConfig(const std::string& path) {
   CheckReport report;
   struct stat info;
   if (stat(path.c_str(), &info) != 0) throw Failure("Can't open config. file, " + path + ".\n", 1);
-  const std::string dir = dirOf(path);
-  const ProgramRead read = readAsTheProgram(dir, baseOf(path));
+  const std::string dir = tools::dirOf(path);
+  const ProgramRead read = readAsTheProgram(dir, tools::baseOf(path));
   // A file the program will not read at all has no fields to report.
   if (!S_ISREG(info.st_mode) || info.st_size > kConfigSizeLimit) {
     throw Failure(read.stopLine + "\n", 1);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "config_tool.h"
+#include "paths.h"
 #include "varnel.h"
 
 namespace varnel::config {
@@ -57,7 +58,7 @@ int make(int argc, char** argv) {
   if (data.empty() || output.empty()) failUsage();
   refuseOverwrite(output, choices.force);
   const DataFigures figures = scanDataFile(data);
-  const std::string text = configText(data, figures, choices);
+  const std::string text = configText(data, tools::nameFrom(output, data), figures, choices);
   writeConfigFile(output, text);
   std::printf("%s:\n%s", output.c_str(), text.c_str());
   return 0;

@@ -145,15 +145,16 @@ bool takeMakeOption(int argc, char** argv, int& i, MakeChoices& c, const char* u
   return true;
 }
 
-std::string configText(const std::string& dataName, const DataFigures& data, const MakeChoices& c) {
+std::string configText(const std::string& dataName, const std::string& lineName,
+                       const DataFigures& data, const MakeChoices& c) {
   if (!data.problem.empty()) {
     fail("Invalid data file, " + dataName + ", transaction " +
          std::to_string(data.problemTransaction) + ": " + data.problem + ".\n");
   }
   // The program reads names up to white space.
-  for (char ch : dataName) {
+  for (char ch : lineName) {
     if (std::string(" \t\n\r\v\f").find(ch) != std::string::npos) {
-      fail("Data file name '" + dataName + "' holds white space, which the program cannot read.\n");
+      fail("Data file name '" + lineName + "' holds white space, which the program cannot read.\n");
     }
   }
   if (data.numItem < 1) fail("Data file " + dataName + " holds no items.\n");
@@ -180,7 +181,7 @@ std::string configText(const std::string& dataName, const DataFigures& data, con
   std::string text;
   text += std::to_string(top) + " " + std::to_string(sizes) + " 0.01 " +
           std::to_string(data.numItem) + " " + std::to_string(data.transactions) + " 0.5\n";
-  text += dataName + " tree.txt out.txt\n";
+  text += lineName + " tree.txt out.txt\n";
   text += std::to_string(c.window) + " " + std::to_string(c.bucketSize) + " " +
           std::to_string(buckets - 1) + "\n";
   text += c.epsilon + "\n";

@@ -39,10 +39,12 @@ struct MakeChoices {
 // any other argument. Ends the run on a missing or malformed value.
 bool takeMakeOption(int argc, char** argv, int& i, MakeChoices& choices, const char* usage);
 
-// The text of a complete configuration for the data file named dataName (as the program will
-// open it) with the figures of that file. Ends the run when the choices do not fit the file.
-std::string configText(const std::string& dataName, const DataFigures& data,
-                       const MakeChoices& choices);
+// The text of a complete configuration for the data file dataName (as the user named it, for the
+// failure lines) with the figures of that file, naming it on line 2 as lineName (the name as seen
+// from the configuration's directory, see tools::nameFrom). Ends the run when the choices do not
+// fit the file.
+std::string configText(const std::string& dataName, const std::string& lineName,
+                       const DataFigures& data, const MakeChoices& choices);
 
 // Ends the run when path exists and force is not set, before anything is written.
 void refuseOverwrite(const std::string& path, bool force);

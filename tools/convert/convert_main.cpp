@@ -5,6 +5,7 @@
 #include "config_tool.h"
 #include "convert.h"
 #include "convert_failure.h"
+#include "paths.h"
 
 namespace varnel::convert {
 
@@ -69,7 +70,8 @@ int convertMain(int argc, char** argv) {
     data.transactions = figures.transactions;
     data.numItem = figures.distinctItems;
     data.longest = figures.longest;
-    const std::string text = config::configText(paths[1], data, choices);
+    const std::string text =
+        config::configText(paths[1], tools::nameFrom(configPath, paths[1]), data, choices);
     config::writeConfigFile(configPath, text);
     std::printf("%s:\n%s", configPath.c_str(), text.c_str());
   }
