@@ -29,6 +29,7 @@ import time
 sys.dont_write_bytecode = True  # keep the source tree free of caches
 
 import config_file  # noqa: E402
+import data_format  # noqa: E402
 import plots  # noqa: E402
 import run_outputs  # noqa: E402
 import sweep  # noqa: E402
@@ -36,6 +37,8 @@ import sweep  # noqa: E402
 REPOSITORY = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DEFAULT_VARNEL = os.path.join(REPOSITORY, "build", "varnel")
 DEFAULT_OUT = os.path.join(REPOSITORY, "build", "experiments")
+# A run that takes longer is most likely reading the wrong file; --timeout 0 waits for ever.
+DEFAULT_TIMEOUT = 3600.0
 # Files a run leaves behind; removed before each run so that a failed run shows no stale figure.
 REPORT_FILES = ("debug.txt", "count.txt", "time.txt", "time2.txt", "stdout.txt", "stderr.txt",
                 "answer.tsv", "accuracy.tsv", "evaluate.txt")
@@ -229,8 +232,9 @@ def parse_arguments(argv):
                         help="the dataset column and plot titles (default: DATA's file name)")
     parser.add_argument("--evaluate", default=None,
                         help="the varnel_evaluate executable (default: beside --varnel)")
-    parser.add_argument("--timeout", type=float, default=None, metavar="SECONDS",
-                        help="give up on a run after this long")
+    parser.add_argument("--timeout", type=float, default=DEFAULT_TIMEOUT, metavar="SECONDS",
+                        help="give up on a run (and on its evaluation) after this long; 0: never "
+                        "(default: %g)" % DEFAULT_TIMEOUT)
     args = parser.parse_args(argv)
 
     try:
@@ -245,6 +249,9 @@ def parse_arguments(argv):
             base[name] = config_file.check_value(name, value, "--set " + text)
         if not os.path.isfile(args.data):
             raise config_file.ConfigError("no transaction file %s" % args.data)
+        raw = data_format.raw_baskets_line(args.data, args.data)
+        if raw:
+            raise config_file.ConfigError(raw)
         base["dataFile"] = os.path.abspath(args.data)
         if len(base["dataFile"]) > config_file.MAX_DATA_PATH or any(
                 c.isspace() for c in base["dataFile"]):
@@ -264,8 +271,10 @@ def parse_arguments(argv):
                      % args.varnel)
     if args.gnuplot is not None and not args.no_plots and plots.find_gnuplot(args.gnuplot) is None:
         parser.error("no gnuplot executable at %s" % args.gnuplot)
-    if args.timeout is not None and args.timeout <= 0:
-        parser.error("--timeout must be positive")
+    if args.timeout < 0:
+        parser.error("--timeout must be 0 (none) or positive")
+    if args.timeout == 0:
+        args.timeout = None
     if args.repeat < 1:
         parser.error("--repeat must be at least 1")
     if args.jobs < 1:

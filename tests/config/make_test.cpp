@@ -73,6 +73,23 @@ TEST_F(ConfigCliTest, ConfigurationWrittenElsewhereNamesTheDataFromItsDirectory)
   EXPECT_NE(program.out.find("*** Bucket 9 ***"), std::string::npos);
 }
 
+// One basket a line, no lengths: the program would read it as transactions of hundreds of items.
+TEST_F(ConfigCliTest, RawBasketFileIsRefused) {
+  writeFile("data.txt", readFile(dataPath("convert/retail_50001.dat")));
+  const std::string line =
+      "data.txt does not look like length-prefixed transactions: line 1 has 3 numbers after a "
+      "length of 150; convert it with varnel_convert";
+  auto made = run("make data.txt");
+  EXPECT_EQ(made.status, 1);
+  EXPECT_EQ(made.out, line + "\n");
+  EXPECT_FALSE(testing::fileExists("configSample.txt"));
+  writeFile("configSample.txt",
+            "10 4 0.01 20000 5000 0.5\ndata.txt tree.txt out.txt\n4 5 1\n0.5\n");
+  auto checked = run("check");
+  EXPECT_EQ(checked.status, 1);
+  EXPECT_NE(checked.out.find("problem: " + line + "\n"), std::string::npos) << checked.out;
+}
+
 TEST_F(ConfigCliTest, ChoicesAndRefusals) {
   struct Case {
     std::string args;

@@ -59,6 +59,7 @@ class ArgumentsTest(unittest.TestCase):
         short = os.path.join(out, "short.txt")
         with open(short, "w") as f:
             f.write("5 3 0.01 20 600 0.5\ndata.txt tree.txt out.txt\n")
+        raw = os.path.join(support.REPOSITORY, "tests", "data", "convert", "retail_50001.dat")
         # The stand-in has no varnel_evaluate beside it: given explicitly, it passes the check.
         fake = ["--varnel", support.FAKE_VARNEL, "--evaluate", support.FAKE_VARNEL, "--out", out]
         cases = [
@@ -74,7 +75,10 @@ class ArgumentsTest(unittest.TestCase):
              "no varnel executable at"),
             ([DATA, BASE, "N=2", "--gnuplot", os.path.join(out, "none")] + fake,
              "no gnuplot executable at"),
-            ([DATA, BASE, "N=2", "--timeout", "0"] + fake, "--timeout must be positive"),
+            ([DATA, BASE, "N=2", "--timeout", "-1"] + fake, "--timeout must be 0 (none) or positive"),
+            ([raw, BASE, "N=2"] + fake,
+             "%s does not look like length-prefixed transactions: line 1 has 3 numbers after a "
+             "length of 150; convert it with varnel_convert" % raw),
             ([DATA, BASE, "N=2", "--repeat", "0"] + fake, "--repeat must be at least 1"),
             ([DATA, BASE, "N=2", "-j", "0"] + fake, "-j must be at least 1"),
             ([DATA, BASE, "N=2", "--varnel", support.FAKE_VARNEL, "--out", out],

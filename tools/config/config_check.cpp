@@ -8,6 +8,7 @@
 
 #include "config_tool.h"
 #include "paths.h"
+#include "raw_baskets.h"
 #include "varnel.h"
 
 namespace varnel::config {
@@ -183,6 +184,11 @@ void checkRanges(CheckReport& report, const long long* value, const bool* valid)
 void checkData(const std::string& dir, const ProgramRead& read, CheckReport& report) {
   const std::string& name = read.names[6];
   const std::string path = name.empty() || name[0] == '/' || dir == "." ? name : dir + "/" + name;
+  const std::string raw = tools::rawBasketsLine(path, name);
+  if (!raw.empty()) {
+    report.problems.push_back(raw);
+    return;
+  }
   const long long bucket = read.ints[10];
   const long long needed = (read.ints[11] + 1) * bucket;
   DataFigures data;

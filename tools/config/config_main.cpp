@@ -4,6 +4,7 @@
 
 #include "config_tool.h"
 #include "paths.h"
+#include "raw_baskets.h"
 #include "varnel.h"
 
 namespace varnel::config {
@@ -57,6 +58,8 @@ int make(int argc, char** argv) {
   }
   if (data.empty() || output.empty()) failUsage();
   refuseOverwrite(output, choices.force);
+  const std::string raw = tools::rawBasketsLine(data, data);
+  if (!raw.empty()) throw Failure(raw + "\n", 1);
   const DataFigures figures = scanDataFile(data);
   const std::string text = configText(data, tools::nameFrom(output, data), figures, choices);
   writeConfigFile(output, text);
