@@ -90,6 +90,32 @@ TEST_F(ConfigCliTest, RawBasketFileIsRefused) {
   EXPECT_NE(checked.out.find("problem: " + line + "\n"), std::string::npos) << checked.out;
 }
 
+// check reads the data file as the program does: the same items, and the program's own line
+// where the program stops.
+TEST_F(ConfigCliTest, CheckAgreesWithTheProgramOnTheDataFile) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"zero-padded items", "2 000000000001 0\n1 00\n"},
+      {"signed items and lengths", "+2 +1 -0\n1 +1\n"},
+      {"a token that is no number", "2 1 1x\n1 0\n"},
+      {"an item out of range", "2 1 2\n1 0\n"},
+      {"a negative item", "2 1 -1\n1 0\n"},
+      {"ends early", "2 1 0\n2 1\n"},
+  };
+  for (const auto& [name, data] : cases) {
+    writeFile("data.txt", data);
+    writeFile("configSample.txt", "1 2 0.01 2 100 0.5\ndata.txt tree.txt out.txt\n1 2 0\n0.5\n");
+    auto checked = run("check");
+    auto program = testing::runProgram(".");
+    EXPECT_EQ(checked.status, program.status == 0 ? 0 : 1) << name << ": " << checked.out;
+    if (program.status != 0) {
+      const std::string stop = testing::splitLines(program.out).back();
+      EXPECT_NE(checked.out.find("problem: the program stops with: " + stop + "\n"),
+                std::string::npos)
+          << name << ": " << checked.out;
+    }
+  }
+}
+
 TEST_F(ConfigCliTest, ChoicesAndRefusals) {
   struct Case {
     std::string args;

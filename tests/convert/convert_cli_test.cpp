@@ -30,10 +30,11 @@ TEST_F(ConvertCliTest, PrintsTheFiguresAndWritesBothFiles) {
                                   "--map map.txt '" + sample + ".dat' out.txt"}) {
     auto result = run(args);
     EXPECT_EQ(result.status, 0) << args;
-    EXPECT_EQ(result.out,
-              "transactions: 40\ndistinct items: 307\nlongest transaction: 28\n"
-              "average transaction length: 9.4000\nempty transactions: 0\nrepeated items: 0\n"
-              "configSample.txt line 1: 10 4 0.01 307 40 0.5\n");
+    EXPECT_EQ(
+        result.out,
+        "transactions: 40\ndistinct items: 307\nlongest transaction: 28\n"
+        "average transaction length: 9.4000\nempty transactions: 0\nrepeated items dropped: 0\n"
+        "configSample.txt line 1: 10 4 0.01 307 40 0.5\n");
     EXPECT_EQ(readFile("out.txt"), readFile(sample + ".txt"));
     EXPECT_EQ(readFile("map.txt"), readFile(sample + ".map"));
   }
@@ -69,10 +70,10 @@ TEST_F(ConvertCliTest, ConfigurationInAnotherDirectoryNamesTheFileFromThere) {
 }
 
 TEST_F(ConvertCliTest, BadInputIsOneLineAndStatusOne) {
-  writeFile("in.dat", "1 2\n\n3 -7 4\n");
-  auto result = run("in.dat out.txt");
+  writeFile("in.dat", "1,2\n\n3,,4\n");
+  auto result = run("in.dat out.txt --format comma");
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, "Invalid input file, in.dat, line 3: '-7' is negative.\n");
+  EXPECT_EQ(result.out, "Invalid input file, in.dat, line 3: an empty item before a comma.\n");
   EXPECT_FALSE(testing::fileExists("out.txt"));
 }
 

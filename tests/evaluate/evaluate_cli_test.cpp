@@ -119,7 +119,8 @@ TEST_F(EvaluateCliTest, MapAddsTheOriginalItems) {
   EXPECT_NE(answer.find("2\t191 297\t9\t9\t11\t1\t0\t1191 1297\n"), std::string::npos);
 
   writeFile("short.map", "0 5\n");
-  EXPECT_EQ(run("run --map short.map").out, "Invalid map file, short.map: no line for item 316.\n");
+  EXPECT_EQ(run("run --map short.map").out,
+            "Map file short.map lists 1 items; the data holds item 827.\n");
 }
 
 TEST_F(EvaluateCliTest, BadInputIsOneLineAndStatusOne) {

@@ -67,9 +67,15 @@ std::vector<TopItemset> bruteForce(const std::vector<Basket>& baskets, int first
   std::vector<TopItemset> all;
   for (const auto& size : counts) {
     std::vector<TopItemset> list;
-    for (const auto& [items, support] : size) list.push_back({items, support});
-    std::sort(list.begin(), list.end(), [](const TopItemset& a, const TopItemset& b) {
-      return a.support != b.support ? a.support > b.support : a.items < b.items;
+    for (const auto& [items, support] : size) {
+      TopItemset itemset;
+      for (long long item : items) itemset.items.push_back(std::to_string(item));
+      itemset.support = support;
+      list.push_back(itemset);
+    }
+    // Items and lists of them in numeric order, as the counts' keys were.
+    std::stable_sort(list.begin(), list.end(), [](const TopItemset& a, const TopItemset& b) {
+      return a.support > b.support;
     });
     if (static_cast<int>(list.size()) > topN) {
       const int nth = list[topN - 1].support;
@@ -85,7 +91,7 @@ std::vector<TopItemset> bruteForce(const std::vector<Basket>& baskets, int first
 std::string describe(const std::vector<TopItemset>& itemsets) {
   std::string text;
   for (const TopItemset& e : itemsets) {
-    for (long long item : e.items) text += std::to_string(item) + " ";
+    for (const std::string& item : e.items) text += item + " ";
     text += "(" + std::to_string(e.support) + ")\n";
   }
   return text;
@@ -140,6 +146,37 @@ TEST_F(TopnTest, MatchesABruteForceCount) {
   }
 }
 
+// Named items come out by their names, in each layout; numbers sort by value, before words.
+TEST_F(TopnTest, NamesInEveryLayout) {
+  writeFile("in.dat", "milk bread 10\nbread 9 milk\nmilk\n");
+  TopnOptions o;
+  o.input = "in.dat";
+  o.topN = 1;
+  o.sizes = 3;
+  std::vector<TopItemset> itemsets;
+  auto run = testing::runCaptured([&] {
+    itemsets = mineTopN(o);
+    return 0;
+  });
+  ASSERT_EQ(run.status, 0) << run.out;
+  const std::pair<Layout, std::string> cases[] = {
+      {Layout::kItems, "milk (3)\nbread milk (2)\n9 bread milk (1)\n10 bread milk (1)\n"},
+      {Layout::kSpmf,
+       "milk #SUP: 3\nbread milk #SUP: 2\n9 bread milk #SUP: 1\n10 bread milk #SUP: 1\n"},
+      {Layout::kTsv,
+       "size\titems\tsupport\n1\tmilk\t3\n2\tbread milk\t2\n3\t9 bread milk\t1\n"
+       "3\t10 bread milk\t1\n"},
+  };
+  for (const auto& [layout, text] : cases) {
+    testing::CapturedStdout capture;
+    printItemsets(stdout, itemsets, layout);
+    EXPECT_EQ(capture.take(), text);
+  }
+  EXPECT_TRUE(itemBefore("9", "10"));
+  EXPECT_TRUE(itemBefore("10", "bread"));
+  EXPECT_FALSE(itemBefore("bread", "10"));
+}
+
 class TopnCliTest : public testing::TempDirTest {
  protected:
   testing::ProgramRun run(const std::string& args) {
@@ -173,8 +210,7 @@ TEST_F(TopnCliTest, PrintsItemsAndSupportOrFailsWithOneLine) {
       {"in.dat --range 2..3", "The range 2..3 is not within the file's 3 transactions.\n"},
       {"in.dat --range 3..2", "--range 3..2: not FIRST..LAST with 0 <= FIRST <= LAST.\n"},
       {"in.dat --map m", "--map goes with --format varnel: lines keep their items.\n"},
-      {"short.txt --format varnel",
-       "Invalid data file, short.txt, transaction 0: it ends early.\n"},
+      {"short.txt --format varnel", "Invalid data file, short.txt, transaction 0: ends early.\n"},
   };
   for (const Case& c : cases) {
     auto bad = run(c.args);

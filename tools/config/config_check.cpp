@@ -193,7 +193,7 @@ void checkData(const std::string& dir, const ProgramRead& read, CheckReport& rep
   const long long needed = (read.ints[11] + 1) * bucket;
   DataFigures data;
   try {
-    data = scanDataFile(path, needed);
+    data = tools::scanTransactions(path, static_cast<int>(read.ints[3]), needed);
   } catch (const Failure& failure) {
     std::string line = failure.line();
     if (!line.empty() && line.back() == '\n') line.pop_back();
@@ -203,20 +203,20 @@ void checkData(const std::string& dir, const ProgramRead& read, CheckReport& rep
   const std::string runs = "the run reads " + std::to_string(needed) +
                            " transactions (buckets 0 .. " + std::to_string(read.ints[11]) + " of " +
                            std::to_string(bucket) + ")";
-  if (!data.problem.empty()) {
-    report.problems.push_back("data file " + name + ", transaction " +
-                              std::to_string(data.problemTransaction) + ": " + data.problem);
+  if (!data.failure.empty()) {
+    // The program opens the file by the name the configuration gives.
+    std::string line = data.failure;
+    const std::string opened = "Invalid data file, " + path + ",";
+    if (line.compare(0, opened.size(), opened) == 0) {
+      line.replace(0, opened.size(), "Invalid data file, " + name + ",");
+    }
+    report.problems.push_back("the program stops with: " + line);
   } else if (data.transactions < needed) {
     report.problems.push_back("data file " + name + " holds " + std::to_string(data.transactions) +
                               " transactions; " + runs);
   } else {
     report.notes.push_back("data file " + name + ": " + runs + ", items 0 .. " +
                            std::to_string(data.numItem - 1));
-  }
-  if (data.numItem > read.ints[3]) {
-    report.problems.push_back("data file " + name + " holds item " +
-                              std::to_string(data.numItem - 1) + ", out of range for numItem " +
-                              std::to_string(read.ints[3]));
   }
   const long long window = std::min(read.ints[9], read.ints[11] + 1) * bucket;
   if (read.ints[4] <= window) {

@@ -60,7 +60,7 @@ int make(int argc, char** argv) {
   refuseOverwrite(output, choices.force);
   const std::string raw = tools::rawBasketsLine(data, data);
   if (!raw.empty()) throw Failure(raw + "\n", 1);
-  const DataFigures figures = scanDataFile(data);
+  const DataFigures figures = tools::scanTransactions(data);
   const std::string text = configText(data, tools::nameFrom(output, data), figures, choices);
   writeConfigFile(output, text);
   std::printf("%s:\n%s", output.c_str(), text.c_str());

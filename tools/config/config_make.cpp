@@ -21,27 +21,6 @@ namespace {
 constexpr long long kDefaultTop = 10;
 constexpr long long kDefaultSizes = 4;
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-bool isSpace(int c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// Reads the next white-space separated token; false at the end of the file.
-bool nextToken(std::FILE* in, std::string& token) {
-  token.clear();
-  int c;
-  while ((c = std::getc(in)) != EOF && isSpace(c)) {
-  }
-  if (c == EOF) return false;
-  do {
-    token.push_back(static_cast<char>(c));
-  } while ((c = std::getc(in)) != EOF && !isSpace(c));
-  return true;
-}
-
 }  // namespace
 
 bool parseInt(const std::string& token, long long& value) {
@@ -68,41 +47,6 @@ bool parseFloat(const std::string& token, double& value) {
   if (*end != '\0' || errno == ERANGE || !std::isfinite(f)) return false;
   value = f;
   return true;
-}
-
-DataFigures scanDataFile(const std::string& path, long long maxTransactions) {
-  struct stat info;
-  if (stat(path.c_str(), &info) != 0) fail("Can't open data file, " + path + ".\n");
-  if (!S_ISREG(info.st_mode)) fail("Data file " + path + " is not a regular file.\n");
-  std::unique_ptr<std::FILE, FileCloser> in(std::fopen(path.c_str(), "rb"));
-  if (!in) fail("Can't open data file, " + path + ".\n");
-  DataFigures data;
-  std::string token;
-  long long value = 0;
-  long long maxItem = -1;
-  while ((maxTransactions < 0 || data.transactions < maxTransactions) &&
-         nextToken(in.get(), token)) {
-    if (!parseInt(token, value) || value < 0) {
-      data.problem = "its length '" + token + "' is not a count";
-      break;
-    }
-    const long long length = value;
-    for (long long k = 0; k < length && data.problem.empty(); ++k) {
-      if (!nextToken(in.get(), token)) {
-        data.problem = "it ends early";
-      } else if (!parseInt(token, value) || value < 0) {
-        data.problem = "item '" + token + "' is not an item";
-      } else if (value > maxItem) {
-        maxItem = value;
-      }
-    }
-    if (!data.problem.empty()) break;
-    if (length > data.longest) data.longest = length;
-    ++data.transactions;
-  }
-  data.problemTransaction = data.transactions;
-  data.numItem = maxItem + 1;
-  return data;
 }
 
 bool takeMakeOption(int argc, char** argv, int& i, MakeChoices& c, const char* usage) {
@@ -147,10 +91,7 @@ bool takeMakeOption(int argc, char** argv, int& i, MakeChoices& c, const char* u
 
 std::string configText(const std::string& dataName, const std::string& lineName,
                        const DataFigures& data, const MakeChoices& c) {
-  if (!data.problem.empty()) {
-    fail("Invalid data file, " + dataName + ", transaction " +
-         std::to_string(data.problemTransaction) + ": " + data.problem + ".\n");
-  }
+  if (!data.failure.empty()) fail(data.failure + "\n");
   // The program reads names up to white space.
   for (char ch : lineName) {
     if (std::string(" \t\n\r\v\f").find(ch) != std::string::npos) {

@@ -6,22 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "transaction_scan.h"
+
 namespace varnel::config {
 
-// What a strict reading of a transaction file (each transaction its length, then its items)
-// found. problem is empty when every transaction read is sound; otherwise it says what is wrong
-// with transaction problemTransaction (0-based) and the figures cover the transactions before it.
-struct DataFigures {
-  long long transactions = 0;
-  long long numItem = 0;  // largest item + 1
-  long long longest = 0;
-  std::string problem;
-  long long problemTransaction = 0;
-};
-
-// Reads the file at path through, or its first maxTransactions transactions when that is >= 0. Ends
-// the run (throws Failure) only when it cannot be opened or is not a regular file.
-DataFigures scanDataFile(const std::string& path, long long maxTransactions = -1);
+using tools::DataFigures;
 
 // The choices of a configuration; numItem, numTrans and curBucketNo come from the data.
 struct MakeChoices {

@@ -29,7 +29,7 @@ int convertMain(int argc, char** argv) {
   std::string configPath;
   bool haveMap = false;
   bool haveFormat = false;
-  InputFormat format = InputFormat::kBlank;
+  ConvertOptions options;
   config::MakeChoices choices;
   bool madeChoice = false;
   for (int i = 1; i < argc; ++i) {
@@ -47,7 +47,11 @@ int convertMain(int argc, char** argv) {
     } else if (arg == "--format") {
       if (haveFormat || i + 1 == argc) failUsage();
       haveFormat = true;
-      if (!formatNamed(argv[++i], format)) failUsage();
+      if (!formatNamed(argv[++i], options.format)) failUsage();
+    } else if (arg == "--order" && i + 1 < argc) {
+      if (!orderNamed(argv[++i], options.order)) failUsage();
+    } else if (arg == "--keep-repeats") {
+      options.keepRepeats = true;
     } else if (arg == "--config") {
       if (!configPath.empty() || i + 1 == argc) failUsage();
       configPath = argv[++i];
@@ -63,8 +67,9 @@ int convertMain(int argc, char** argv) {
   if (paths.size() != 2 || paths[0].empty() || paths[1].empty()) failUsage();
   if (madeChoice && configPath.empty()) failUsage();
   if (!configPath.empty()) config::refuseOverwrite(configPath, choices.force);
-  Figures figures = convertFile(paths[0], paths[1], mapPath, format);
+  Figures figures = convertFile(paths[0], paths[1], mapPath, options);
   printFigures(stdout, figures);
+  printNotes(stderr, figures);
   if (!configPath.empty()) {
     config::DataFigures data;
     data.transactions = figures.transactions;

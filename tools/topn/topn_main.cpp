@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <string>
 
-#include "basket_source.h"
+#include "basket_reader.h"
 #include "config_tool.h"
 #include "topn.h"
 #include "varnel.h"
