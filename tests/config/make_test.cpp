@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "test_support.h"
 
@@ -81,7 +82,7 @@ TEST_F(ConfigCliTest, RawBasketFileIsRefused) {
       "length of 150; convert it with varnel_convert";
   auto made = run("make data.txt");
   EXPECT_EQ(made.status, 1);
-  EXPECT_EQ(made.out, line + "\n");
+  EXPECT_EQ(made.err, line + "\n");
   EXPECT_FALSE(testing::fileExists("configSample.txt"));
   writeFile("configSample.txt",
             "10 4 0.01 20000 5000 0.5\ndata.txt tree.txt out.txt\n4 5 1\n0.5\n");
@@ -134,8 +135,9 @@ TEST_F(ConfigCliTest, ChoicesAndRefusals) {
        "Data file baskets.txt holds 5000 transactions: 5 buckets of 1000, not 6.\n"},
       {"make baskets.txt -o c.txt --top 101", 1, "--top 101 is above the file's 100 items.\n"},
       {"make baskets.txt -o c.txt --window 0", 1,
-       "--window 0: not a whole number of at least 1.\n"},
-      {"make baskets.txt -o c.txt --epsilon 0", 1, "--epsilon 0: not a positive number.\n"},
+       "--window 0: not a whole number of at least 1.\nusage: varnel_config make DATA [options]\n"},
+      {"make baskets.txt -o c.txt --epsilon 0", 1,
+       "--epsilon 0: not a positive number.\nusage: varnel_config make DATA [options]\n"},
       {"make none.txt -o c.txt", 1, "Can't open data file, none.txt.\n"},
   };
   for (const Case& c : cases) {
@@ -145,7 +147,7 @@ TEST_F(ConfigCliTest, ChoicesAndRefusals) {
       const std::string name = c.args.substr(c.args.find("-o ") + 3, 5);
       EXPECT_EQ(readFile(name), c.config) << c.args;
     } else {
-      EXPECT_EQ(result.out, c.config) << c.args;
+      EXPECT_EQ(result.err, c.config) << c.args;
       EXPECT_FALSE(testing::fileExists("c.txt")) << c.args;
     }
   }
@@ -153,7 +155,7 @@ TEST_F(ConfigCliTest, ChoicesAndRefusals) {
   writeFile("configSample.txt", "mine\n");
   auto refused = run("make baskets.txt");
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.out, "configSample.txt exists; --force overwrites it.\n");
+  EXPECT_EQ(refused.err, "configSample.txt exists; --force overwrites it.\n");
   EXPECT_EQ(readFile("configSample.txt"), "mine\n");
   EXPECT_EQ(run("make baskets.txt --force").status, 0);
   EXPECT_NE(readFile("configSample.txt"), "mine\n");
@@ -173,10 +175,40 @@ TEST_F(ConfigCliTest, CheckStatusFollowsTheVerdict) {
   ASSERT_EQ(std::system("mkdir sub && cp baskets.txt sub/"), 0);
   writeFile("sub/run.cfg", readFile(dataPath("../../examples/configSample.txt")));
   EXPECT_EQ(run("check sub/run.cfg").status, 0);
-  EXPECT_EQ(run("check missing.cfg").out, "Can't open config. file, missing.cfg.\n");
-  EXPECT_EQ(run("check sub").out, "Can't open config. file, sub: is a directory.\n");
-  EXPECT_EQ(run("check a b").status, 1);
+  EXPECT_EQ(run("check missing.cfg").err, "Can't open config. file, missing.cfg.\n");
+  EXPECT_EQ(run("check sub").err, "Can't open config. file, sub: is a directory.\n");
   EXPECT_EQ(run("--help").status, 0);
+}
+
+TEST_F(ConfigCliTest, OptionErrorsNameTheWord) {
+  const std::string check = "usage: varnel_config check [FILE]\n";
+  const std::string make = "usage: varnel_config make DATA [options]\n";
+  const std::string both =
+      "usage: varnel_config check [FILE]\n       varnel_config make DATA [options]\n";
+  const std::pair<const char*, std::string> cases[] = {
+      {"", "missing command (check or make)\n" + both},
+      {"chek", "unknown command chek (did you mean check?); known: check, make\n" + both},
+      {"check a b", "unexpected argument b\n" + check},
+      {"check --force", "unknown option --force\n" + check},
+      {"make", "missing DATA\n" + make},
+      {"make baskets.txt --windw 2", "unknown option --windw (did you mean --window?)\n" + make},
+      {"make baskets.txt --top", "--top needs a value (N)\n" + make},
+      {"make baskets.txt --top=0", "--top 0: not a whole number of at least 1.\n" + make},
+      {"make baskets.txt --epsilon -1", "--epsilon -1: not a positive number.\n" + make},
+      {"make baskets.txt -o", "-o needs a value (FILE)\n" + make},
+  };
+  for (const auto& [args, text] : cases) {
+    auto result = run(args);
+    EXPECT_EQ(result.status, 1) << args;
+    EXPECT_EQ(result.err, text) << args;
+    EXPECT_EQ(result.out, "") << args;
+  }
+  auto help = run("make --help");
+  EXPECT_EQ(help.status, 0);
+  for (const char* shown : {"-o, --output FILE", "(default: configSample.txt)", "--top N",
+                            "(default: 10, at most the file's items)", "(default: 4)"}) {
+    EXPECT_NE(help.out.find(shown), std::string::npos) << shown;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "test_support.h"
 
@@ -119,7 +120,7 @@ TEST_F(EvaluateCliTest, MapAddsTheOriginalItems) {
   EXPECT_NE(answer.find("2\t191 297\t9\t9\t11\t1\t0\t1191 1297\n"), std::string::npos);
 
   writeFile("short.map", "0 5\n");
-  EXPECT_EQ(run("run --map short.map").out,
+  EXPECT_EQ(run("run --map short.map").err,
             "Map file short.map lists 1 items; the data holds item 827.\n");
 }
 
@@ -193,17 +194,32 @@ TEST_F(EvaluateCliTest, BadInputIsOneLineAndStatusOne) {
     c.spoil();
     auto result = run("run");
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, c.line);
+    EXPECT_EQ(result.err, c.line);
+    EXPECT_EQ(result.out, "");
     EXPECT_FALSE(testing::fileExists("run/accuracy.tsv"));
     std::system("rm -r run");
   }
-  EXPECT_EQ(run("").out, "No finished run in .: configSample.txt is missing.\n");
-  const char* usage = "usage: varnel_evaluate [RUN_DIR] [--map MAPFILE]\n";
-  for (const char* args : {"a b", "--map", "-x", "run --map a --map b"}) {
+  EXPECT_EQ(run("").err, "No finished run in .: configSample.txt is missing.\n");
+}
+
+TEST_F(EvaluateCliTest, OptionErrorsNameTheWord) {
+  const std::string usage = "usage: varnel_evaluate [RUN_DIR] [options]\n";
+  const std::pair<const char*, std::string> cases[] = {
+      {"a b", "unexpected argument b"},
+      {"--map", "--map needs a value (FILE)"},
+      {"-x", "unknown option -x"},
+      {"run --mpa a", "unknown option --mpa (did you mean --map?)"},
+  };
+  for (const auto& [args, line] : cases) {
     auto result = run(args);
     EXPECT_EQ(result.status, 1) << args;
-    EXPECT_EQ(result.out, usage) << args;
+    EXPECT_EQ(result.err, line + "\n" + usage) << args;
+    EXPECT_EQ(result.out, "") << args;
   }
+  auto help = run("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--map FILE"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("example:"), std::string::npos) << help.out;
 }
 
 }  // namespace

@@ -187,39 +187,44 @@ class TopnCliTest : public testing::TempDirTest {
 TEST_F(TopnCliTest, PrintsItemsAndSupportOrFailsWithOneLine) {
   writeFile("in.dat", "5 3\n3\n3 5 9\n");
   writeFile("short.txt", "2 1\n");
-  auto result = run("in.dat -n 1 -k 2");
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, "3 (3)\n3 5 (2)\n");
+  // The old letters and the names of every tool give the same run.
+  for (const char* args : {"in.dat -n 1 -k 2", "in.dat --top 1 --sizes 2", "in.dat --top=1 -k 2"}) {
+    auto result = run(args);
+    EXPECT_EQ(result.status, 0) << args;
+    EXPECT_EQ(result.out, "3 (3)\n3 5 (2)\n") << args;
+    EXPECT_EQ(result.err, "") << args;
+  }
   writeFile("in.csv", "5,3\n3\n3,5,9\n");
-  EXPECT_EQ(run("in.csv --format comma -n 1 -k 2").out, "3 (3)\n3 5 (2)\n");
+  EXPECT_EQ(run("in.csv --format comma --top 1 --sizes 2").out, "3 (3)\n3 5 (2)\n");
+  EXPECT_EQ(run("in.dat --top 1 --sizes 2 --print spmf").out, "3 #SUP: 3\n3 5 #SUP: 2\n");
 
-  const std::string usage = run("--help").out.substr(0, 19);
-  EXPECT_EQ(usage, "usage: varnel_topn ");
+  const std::string usage = "usage: varnel_topn FILE [options]\n";
+  EXPECT_EQ(run("--help").out.compare(0, usage.size(), usage), 0);
   struct Case {
     std::string args;
-    std::string line;  // empty: the usage
+    std::string err;
   };
   const Case cases[] = {
-      {"", ""},
-      {"in.dat -n", ""},
-      {"in.dat -n x", ""},
-      {"in.dat --format tabs", ""},
-      {"in.dat other.dat", ""},
-      {"in.dat -n 0", "-n and -k must be at least 1.\n"},
+      {"", "missing FILE\n" + usage},
+      {"in.dat -n", "-n needs a value (N)\n" + usage},
+      {"in.dat --top x", "--top x: not a whole number of at least 1.\n" + usage},
+      {"in.dat -n 0", "--top 0: not a whole number of at least 1.\n" + usage},
+      {"in.dat --format tabs",
+       "unknown format tabs; known: blank, comma, header, pairs, varnel\n" + usage},
+      {"in.dat --print json", "unknown layout json; known: items, spmf, tsv\n" + usage},
+      {"in.dat --szes 2", "unknown option --szes (did you mean --sizes?)\n" + usage},
+      {"in.dat other.dat", "unexpected argument other.dat\n" + usage},
+      {"in.dat --range 3..2", "--range 3..2: not FIRST..LAST with 0 <= FIRST <= LAST.\n" + usage},
       {"none.dat", "Can't open input file, none.dat.\n"},
       {"in.dat --range 2..3", "The range 2..3 is not within the file's 3 transactions.\n"},
-      {"in.dat --range 3..2", "--range 3..2: not FIRST..LAST with 0 <= FIRST <= LAST.\n"},
       {"in.dat --map m", "--map goes with --format varnel: lines keep their items.\n"},
       {"short.txt --format varnel", "Invalid data file, short.txt, transaction 0: ends early.\n"},
   };
   for (const Case& c : cases) {
     auto bad = run(c.args);
     EXPECT_EQ(bad.status, 1) << c.args;
-    if (c.line.empty()) {
-      EXPECT_EQ(bad.out.substr(0, 19), usage) << c.args;
-    } else {
-      EXPECT_EQ(bad.out, c.line) << c.args;
-    }
+    EXPECT_EQ(bad.err, c.err) << c.args;
+    EXPECT_EQ(bad.out, "") << c.args;
   }
 }
 

@@ -49,44 +49,28 @@ bool parseFloat(const std::string& token, double& value) {
   return true;
 }
 
-bool takeMakeOption(int argc, char** argv, int& i, MakeChoices& c, const char* usage) {
-  const std::string arg = argv[i];
-  if (arg == "--force") {
-    c.force = true;
-    return true;
-  }
-  struct Number {
-    const char* name;
-    long long* value;
-    long long least;
+std::vector<tools::Flag> makeFlags(MakeChoices& c, bool* given) {
+  std::vector<tools::Flag> flags = {
+      tools::wholeFlag("top", 0, &c.top, 1, "N", "itemsets per size, the K of the answer",
+                       "10, at most the file's items"),
+      tools::wholeFlag("sizes", 0, &c.sizes, 1, "K", "largest itemset size (expectedK)",
+                       "4, at most the longest transaction"),
+      tools::wholeFlag("bucket-size", 0, &c.bucketSize, 1, "B", "transactions per bucket"),
+      tools::wholeFlag("window", 0, &c.window, 1, "W", "buckets in the window (noOfBucket)"),
+      tools::wholeFlag("buckets", 0, &c.buckets, 1, "Q", "buckets processed",
+                       "as many as the file fills"),
+      tools::positiveTextFlag("epsilon", &c.epsilon, "E", "error parameter of the bounds"),
+      tools::switchFlag("force", 0, &c.force, "overwrite an existing configuration"),
   };
-  const Number numbers[] = {{"--top", &c.top, 1},
-                            {"--sizes", &c.sizes, 1},
-                            {"--bucket-size", &c.bucketSize, 1},
-                            {"--window", &c.window, 1},
-                            {"--buckets", &c.buckets, 1}};
-  const bool isEpsilon = arg == "--epsilon";
-  const Number* number = nullptr;
-  for (const Number& n : numbers) {
-    if (arg == n.name) number = &n;
+  if (given != nullptr) {
+    for (tools::Flag& flag : flags) {
+      flag.take = [given, take = flag.take](const std::string& value) {
+        *given = true;
+        return take(value);
+      };
+    }
   }
-  if (number == nullptr && !isEpsilon) return false;
-  if (i + 1 == argc) fail(arg + " needs a value.\n" + usage);
-  const std::string value = argv[++i];
-  if (isEpsilon) {
-    double e = 0;
-    if (!parseFloat(value, e) || !(e > 0))
-      fail("--epsilon " + value + ": not a positive number.\n");
-    c.epsilon = value;
-    return true;
-  }
-  long long v = 0;
-  if (!parseInt(value, v) || v < number->least) {
-    fail(arg + " " + value + ": not a whole number of at least " + std::to_string(number->least) +
-         ".\n");
-  }
-  *number->value = v;
-  return true;
+  return flags;
 }
 
 std::string configText(const std::string& dataName, const std::string& lineName,

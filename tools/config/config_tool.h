@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "flags.h"
 #include "transaction_scan.h"
 
 namespace varnel::config {
@@ -23,10 +24,9 @@ struct MakeChoices {
   bool force = false;  // overwrite an existing configuration
 };
 
-// Takes the option at argv[i] (and its value, advancing i) when it is a choice of MakeChoices:
-// --top, --sizes, --bucket-size, --window, --buckets, --epsilon, --force. Returns false for
-// any other argument. Ends the run on a missing or malformed value.
-bool takeMakeOption(int argc, char** argv, int& i, MakeChoices& choices, const char* usage);
+// The flags of the choices, set in choices: --top, --sizes, --bucket-size, --window, --buckets,
+// --epsilon, --force; given (when not null) is set when one of them is taken.
+std::vector<tools::Flag> makeFlags(MakeChoices& choices, bool* given = nullptr);
 
 // The text of a complete configuration for the data file dataName (as the user named it, for the
 // failure lines) with the figures of that file, naming it on line 2 as lineName (the name as seen
@@ -66,7 +66,7 @@ bool parseInt(const std::string& token, long long& value);
 bool parseFloat(const std::string& token, double& value);
 
 // The whole command: varnel_config check [FILE] | make DATA [options]. Returns the exit status.
-// REQUIRES: called through runGuarded.
+// REQUIRES: called through tools::runTool.
 int configMain(int argc, char** argv);
 
 }  // namespace varnel::config

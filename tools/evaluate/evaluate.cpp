@@ -260,6 +260,9 @@ void printSummary(FILE* out, const Evaluation& evaluation) {
     if (f.missed > 0) std::fprintf(out, " (largest support %d)", f.missedMaxSupport);
     std::fputs("\n", out);
   }
+}
+
+void printNotes(FILE* out, const Evaluation& evaluation) {
   if (evaluation.repeats > 0) {
     std::fprintf(out,
                  "note: %d transactions of the window list an item twice; each counts once in "

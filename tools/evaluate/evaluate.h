@@ -54,6 +54,8 @@ Evaluation evaluateRun(const Options& options);
 void writeAnswerTsv(FILE* out, const Evaluation& evaluation, const std::vector<std::string>& map);
 void writeAccuracyTsv(FILE* out, const Evaluation& evaluation);
 void printSummary(FILE* out, const Evaluation& evaluation);
+// A note when transactions of the window list an item twice; nothing otherwise.
+void printNotes(FILE* out, const Evaluation& evaluation);
 
 // The body of varnel_evaluate [RUN_DIR] [--map MAPFILE]; returns the exit status.
 int evaluateMain(int argc, char** argv);

@@ -54,7 +54,7 @@ bool itemBefore(const std::string& a, const std::string& b) {
 }
 
 std::vector<TopItemset> mineTopN(const TopnOptions& o) {
-  if (o.topN < 1 || o.sizes < 1) fail("-n and -k must be at least 1.\n");
+  if (o.topN < 1 || o.sizes < 1) fail("--top and --sizes must be at least 1.\n");
   tools::ScratchDir scratch("varnel-topn");
   const std::string data = scratch.file("data.txt");
   std::vector<std::string> names;

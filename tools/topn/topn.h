@@ -12,8 +12,8 @@ namespace varnel::topn {
 
 struct TopnOptions {
   std::string input;
-  int topN = 10;              // -n
-  int sizes = 4;              // -k
+  int topN = 10;              // --top
+  int sizes = 4;              // --sizes
   long long first = 0;        // transactions first .. last of the file (0-based)
   long long last = -1;        // -1: to the end
   bool varnelFormat = false;  // --format varnel; otherwise baskets in format
@@ -50,7 +50,7 @@ std::vector<TopItemset> mineTopN(const TopnOptions& options);
 void printItemsets(std::FILE* out, const std::vector<TopItemset>& itemsets,
                    Layout layout = Layout::kItems);
 
-// The whole command. Returns the exit status. REQUIRES: called through runGuarded.
+// The whole command. Returns the exit status. REQUIRES: called through tools::runTool.
 int topnMain(int argc, char** argv);
 
 }  // namespace varnel::topn
