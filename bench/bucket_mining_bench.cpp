@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "config_text.h"
 #include "flags.h"
 #include "scratch.h"
 #include "tool_main.h"
@@ -73,9 +74,14 @@ double timed(const std::function<void()>& body) {
 }
 
 Figures run(int topKValue, int bucket, int expectedKValue) {
-  std::ofstream("configSample.txt")
-      << topKValue << ' ' << expectedKValue << " 0.01 " << items << ' ' << 100 * bucket
-      << " 0.5\ndata.txt tree.txt out.txt\n4 " << bucket << " 1\n0.5\n";
+  tools::ConfigFields fields;
+  fields.N = topKValue;
+  fields.expectedK = expectedKValue;
+  fields.numItem = items;
+  fields.numTrans = 100LL * bucket;
+  fields.bucketSize = bucket;
+  fields.curBucketNo = 1;
+  tools::writeConfigFileText("configSample.txt", fields);
   resetRunParameters();
   resetStreamState();
   varnel_input("configSample.txt");

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "config_text.h"
 #include "flags.h"
 #include "tool_main.h"
 
@@ -132,10 +133,15 @@ int pipelineBench(int argc, char** argv) {
     char scratch[] = "/tmp/varnel-pipeline-XXXXXX";
     if (mkdtemp(scratch) == nullptr) return 1;
     const std::string dir = scratch;
-    std::ofstream(dir + "/configSample.txt")
-        << "10 " << sizes << " 0.01 " << items << ' ' << transactions << " 0.5\n"
-        << data << " tree.txt out.txt\n4 " << kBucketSize << ' ' << last << "\n0.5\n"
-        << (legacy ? "legacy\n" : "");
+    tools::ConfigFields fields;
+    fields.expectedK = sizes;
+    fields.numItem = items;
+    fields.numTrans = transactions;
+    fields.dataFile = data;
+    fields.bucketSize = kBucketSize;
+    fields.curBucketNo = last;
+    fields.legacy = legacy;
+    tools::writeConfigFileText(dir + "/configSample.txt", fields);
     Run run;
     const bool ok = runOnce(program, dir, run);
     const std::string cleanup = "rm -rf '" + dir + "'";

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "config_text.h"
 #include "config_tool.h"
 #include "varnel.h"
 
@@ -103,14 +104,17 @@ std::string configText(const std::string& dataName, const std::string& lineName,
       data.transactions > INT32_MAX) {
     fail("bucketSize times noOfBucket or the buckets exceed 2147483647.\n");
   }
-  std::string text;
-  text += std::to_string(top) + " " + std::to_string(sizes) + " 0.01 " +
-          std::to_string(data.numItem) + " " + std::to_string(data.transactions) + " 0.5\n";
-  text += lineName + " tree.txt out.txt\n";
-  text += std::to_string(c.window) + " " + std::to_string(c.bucketSize) + " " +
-          std::to_string(buckets - 1) + "\n";
-  text += c.epsilon + "\n";
-  return text;
+  tools::ConfigFields fields;
+  fields.N = top;
+  fields.expectedK = sizes;
+  fields.numItem = data.numItem;
+  fields.numTrans = data.transactions;
+  fields.dataFile = lineName;
+  fields.noOfBucket = c.window;
+  fields.bucketSize = c.bucketSize;
+  fields.curBucketNo = buckets - 1;
+  fields.epsilon = c.epsilon;
+  return tools::configFileText(fields);
 }
 
 void refuseOverwrite(const std::string& path, bool force) {

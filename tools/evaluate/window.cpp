@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "config_text.h"
 #include "scratch.h"
 #include "varnel.h"
 
@@ -37,11 +38,17 @@ SizeResults exactTopK(const std::string& dataPath, WindowRange range, int k, int
   const std::string data = scratch.file("data.txt");
   if (symlink(absolutePath(dataPath).c_str(), data.c_str()) != 0) failCantOpenDataFile(dataPath);
   const std::string config = scratch.file("configSample.txt");
-  FILE* fp = std::fopen(config.c_str(), "w");
-  if (fp == nullptr) failCantOpenOutputFile(config);
-  std::fprintf(fp, "%d %d %.9g %d %d %.9g\n%s tree.txt %s\n", N, expectedK, 0.01, numItem, numTrans,
-               static_cast<double>(decreaseRate), data.c_str(), scratch.file("out.txt").c_str());
-  closeOutputFile(fp, config);
+  tools::ConfigFields fields;
+  fields.N = N;
+  fields.expectedK = expectedK;
+  fields.numItem = numItem;
+  fields.numTrans = numTrans;
+  char rate[32];
+  std::snprintf(rate, sizeof rate, "%.9g", static_cast<double>(decreaseRate));
+  fields.decreaseRate = rate;
+  fields.dataFile = data;
+  fields.outFile = scratch.file("out.txt");
+  tools::writeConfigFileText(config, fields);
 
   // The miner reads the scratch configuration into the run parameters; they are put back after.
   const bool setting = legacy;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "config_text.h"
 #include "convert.h"
 #include "fptN20.h"
 #include "item_map.h"
@@ -102,13 +103,16 @@ std::vector<TopItemset> mineTopN(const TopnOptions& o) {
 
   // numTrans one above the range: no support reaches it, so every itemset is listable.
   const std::string config = scratch.file("configSample.txt");
-  {
-    std::FILE* fp = std::fopen(config.c_str(), "w");
-    if (fp == nullptr) fail("Can't create output file, " + config + ".\n");
-    std::fprintf(fp, "%d %d 0.01 %lld %lld 0.5\n%s tree.txt %s\n1 %lld 0\n0.5\n", o.topN, o.sizes,
-                 numItem, count + 1, data.c_str(), scratch.file("out.txt").c_str(), count);
-    if (std::fclose(fp) != 0) fail("Can't write output file, " + config + ".\n");
-  }
+  tools::ConfigFields fields;
+  fields.N = o.topN;
+  fields.expectedK = o.sizes;
+  fields.numItem = numItem;
+  fields.numTrans = count + 1;
+  fields.dataFile = data;
+  fields.outFile = scratch.file("out.txt");
+  fields.noOfBucket = 1;
+  fields.bucketSize = count;
+  tools::writeConfigFileText(config, fields);
   resetRunParameters();
   std::vector<int> counts;
   SizeResults result;
