@@ -36,7 +36,8 @@ import sweep  # noqa: E402
 
 REPOSITORY = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DEFAULT_VARNEL = os.path.join(REPOSITORY, "build", "varnel")
-DEFAULT_OUT = os.path.join(REPOSITORY, "build", "experiments")
+# The runs go where the runner is started, not into the source tree.
+DEFAULT_OUT = "experiments-out"
 # A run that takes longer is most likely reading the wrong file; --timeout 0 waits for ever.
 DEFAULT_TIMEOUT = 3600.0
 # Files a run leaves behind; removed before each run so that a failed run shows no stale figure.
@@ -126,15 +127,29 @@ def clock(seconds_from_now):
     return time.strftime("%H:%M:%S", time.localtime(time.time() + seconds_from_now))
 
 
+def link_data(out, data):
+    """A link OUT/data/NAME to the transaction file (absolute), replaced if it is there: the run
+    directories name it relative to themselves, so that OUT can be moved as a whole."""
+    directory = os.path.join(out, "data")
+    os.makedirs(directory, exist_ok=True)
+    link = os.path.join(directory, os.path.basename(data))
+    fresh = "%s.%d.tmp" % (link, os.getpid())
+    os.symlink(data, fresh)
+    os.replace(fresh, link)
+    return link
+
+
 def run_grid(args, base, sweeps, gnuplot):
     """Runs every setting of the grid args.repeat times; returns True when all went well."""
     settings = sweep.expand_grid(sweeps)
+    data_link = link_data(args.out, base["dataFile"])
     tasks = []
     for index, setting in enumerate(settings):
-        config = dict(base)
-        config.update(setting)
         for repeat in range(1, args.repeat + 1):
             run_dir = os.path.join(args.out, "runs", sweep.setting_label(setting), "r%d" % repeat)
+            config = dict(base)
+            config.update(setting)
+            config["dataFile"] = os.path.relpath(data_link, run_dir)
             tasks.append((index, repeat, config, run_dir))
     outcomes = {}
     started = time.monotonic()
@@ -218,7 +233,8 @@ def parse_arguments(argv):
     parser.add_argument("--set", action="append", default=[], metavar="NAME=VALUE",
                         help="override a field of the base configuration (repeatable)")
     parser.add_argument("--out", default=DEFAULT_OUT,
-                        help="directory of the sweeps (default: build/experiments)")
+                        help="directory of the sweeps (default: experiments-out in the working "
+                        "directory)")
     parser.add_argument("--varnel", default=DEFAULT_VARNEL,
                         help="the varnel executable (default: build/varnel)")
     parser.add_argument("--gnuplot", default=None,

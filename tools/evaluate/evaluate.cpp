@@ -182,6 +182,13 @@ Evaluation evaluateRun(const Options& options) {
     }
     evaluation.sizes.push_back(figures);
   }
+  std::stable_sort(evaluation.rows.begin(), evaluation.rows.end(),
+                   [](const AnswerRow& a, const AnswerRow& b) {
+                     if (a.size != b.size) return a.size < b.size;
+                     if (a.support != b.support) return a.support > b.support;
+                     return a.items < b.items;
+                   });
+  evaluation.windowTransactions = window.count;
   return evaluation;
 }
 
@@ -206,15 +213,18 @@ void printMeanWidth(FILE* out, const SizeFigures& f, const char* none) {
 }  // namespace
 
 void writeAnswerTsv(FILE* out, const Evaluation& evaluation, const std::vector<std::string>& map) {
-  std::fputs("size\titems\tmin\tmax\tsupport\tin_exact\twithin_bounds", out);
+  std::fputs("size\titems\tmin\tmax\tsupport\trelative_support\tin_exact\twithin_bounds", out);
   std::fputs(map.empty() ? "\n" : "\toriginal_items\n", out);
   for (const AnswerRow& row : evaluation.rows) {
     std::fprintf(out, "%d\t", row.size);
     for (std::size_t k = 0; k < row.items.size(); ++k) {
       std::fprintf(out, k == 0 ? "%d" : " %d", row.items[k]);
     }
-    std::fprintf(out, "\t%d\t%d\t%d\t%d\t%d", row.min, row.max, row.support, row.inExact ? 1 : 0,
-                 row.withinBounds ? 1 : 0);
+    const double relative = evaluation.windowTransactions > 0
+                                ? static_cast<double>(row.support) / evaluation.windowTransactions
+                                : 0.0;
+    std::fprintf(out, "\t%d\t%d\t%d\t%.6f\t%d\t%d", row.min, row.max, row.support, relative,
+                 row.inExact ? 1 : 0, row.withinBounds ? 1 : 0);
     if (!map.empty()) {
       for (std::size_t k = 0; k < row.items.size(); ++k) {
         std::fprintf(out, "%s%s", k == 0 ? "\t" : " ", map[row.items[k]].c_str());

@@ -43,7 +43,9 @@ struct SizeFigures {
 };
 
 struct Evaluation {
+  // Sizes ascending, then true supports descending, then items ascending.
   std::vector<AnswerRow> rows;
+  int windowTransactions = 0;  // the transactions the window covers
   std::vector<SizeFigures> sizes;
   int repeats = 0;  // window transactions that list an item twice
 };
