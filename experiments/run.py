@@ -22,8 +22,12 @@ import argparse
 import concurrent.futures
 import csv
 import os
+import pty
+import select
+import signal
 import subprocess
 import sys
+import threading
 import time
 
 sys.dont_write_bytecode = True  # keep the source tree free of caches
@@ -45,13 +49,159 @@ REPORT_FILES = ("debug.txt", "count.txt", "time.txt", "time2.txt", "stdout.txt",
                 "answer.tsv", "accuracy.tsv", "evaluate.txt")
 
 
+class Progress:
+    """The runner's lines on standard error: one per finished run, and while runs go on, a line
+    of its own with the runs done and the bucket and estimate of the run that started first (the
+    program's progress line, which it draws on the terminal each run is given). On a terminal
+    that line is redrawn in place every second; otherwise it is written every 30 s when it has
+    changed."""
+
+    def __init__(self, total):
+        self.total = total
+        self.done = 0
+        self.lock = threading.Lock()
+        self.running = {}  # label -> the program's latest progress line ("" before the first)
+        self.terminal = sys.stderr.isatty()
+        self.shown = ""  # the live line on the terminal, or the last one written
+        self.stop = threading.Event()
+        self.thread = threading.Thread(target=self._draw, daemon=True)
+        self.thread.start()
+
+    def _live(self):
+        if not self.running:
+            return ""
+        label = next(iter(self.running))
+        text = self.running[label] or "started"
+        more = " (and %d more running)" % (len(self.running) - 1) if len(self.running) > 1 else ""
+        return "%d of %d runs done; %s: %s%s" % (self.done, self.total, label, text, more)
+
+    def _draw(self):
+        last_line = 0.0
+        while not self.stop.wait(1.0):
+            with self.lock:
+                line = self._live()
+                if self.terminal:
+                    sys.stderr.write("\r\033[Krun.py: %s" % line if line else "\r\033[K")
+                    self.shown = line
+                elif line and line != self.shown and time.monotonic() - last_line >= 30:
+                    sys.stderr.write("run.py: %s\n" % line)
+                    self.shown = line
+                    last_line = time.monotonic()
+                sys.stderr.flush()
+
+    def started(self, label):
+        with self.lock:
+            self.running[label] = ""
+
+    def update(self, label, text):
+        with self.lock:
+            if label in self.running:
+                self.running[label] = text
+
+    def finished(self, label, text):
+        with self.lock:
+            self.running.pop(label, None)
+            self.done += 1
+            self._write(text)
+
+    def say(self, text):
+        with self.lock:
+            self._write(text)
+
+    def _write(self, text):
+        sys.stderr.write(("\r\033[K" if self.terminal and self.shown else "") + "run.py: %s\n" % text)
+        self.shown = ""
+        sys.stderr.flush()
+
+    def close(self):
+        self.stop.set()
+        self.thread.join()
+        with self.lock:
+            if self.terminal and self.shown:
+                sys.stderr.write("\r\033[K")
+                sys.stderr.flush()
+
+
 def progress(text):
     sys.stderr.write("run.py: %s\n" % text)
     sys.stderr.flush()
 
 
-def run_setting(varnel, run_dir, config, timeout):
-    """Runs varnel in run_dir with config; returns (status, error, figures or None)."""
+class ChildRun:
+    """What run_child saw of a process: its status (or "timeout"), wall seconds and peak
+    resident memory (KiB, from the child's own resource usage)."""
+
+    def __init__(self, status, wall, peak_kib):
+        self.status, self.wall, self.peak_kib = status, wall, peak_kib
+
+
+def run_child(command, cwd, stdout_path, stderr_path, timeout, on_line=None):
+    """Runs command in cwd, standard output to stdout_path, standard error through a terminal of
+    its own (so that the program draws its progress line) copied to stderr_path; on_line gets
+    every line drawn there. Raises OSError when the command cannot start."""
+    master, slave = pty.openpty()
+    started = time.monotonic()
+    try:
+        with open(stdout_path, "w") as out:
+            child = subprocess.Popen(command, cwd=cwd, stdin=subprocess.DEVNULL, stdout=out,
+                                     stderr=slave, start_new_session=True)
+    except OSError:
+        os.close(master)
+        raise
+    finally:
+        os.close(slave)
+    pending = b""
+    status = None
+    usage = None
+    with open(stderr_path, "wb") as err:
+        def take(chunk):
+            nonlocal pending
+            err.write(chunk)
+            pending += chunk
+            parts = pending.replace(b"\r", b"\n").split(b"\n")
+            pending = parts.pop()
+            for part in parts:
+                if part.strip() and on_line is not None:
+                    on_line(part.decode("utf-8", "replace").strip())
+
+        open_master = True
+        while status is None:
+            if open_master:
+                ready, _, _ = select.select([master], [], [], 0.2)
+                if ready:
+                    try:
+                        chunk = os.read(master, 4096)
+                    except OSError:  # the terminal's other end is closed
+                        chunk = b""
+                    if chunk:
+                        take(chunk)
+                    else:
+                        open_master = False
+            else:
+                time.sleep(0.05)
+            pid, raw, usage = os.wait4(child.pid, os.WNOHANG)
+            if pid == child.pid:
+                status = os.waitstatus_to_exitcode(raw)
+            elif timeout is not None and time.monotonic() - started > timeout:
+                os.killpg(child.pid, signal.SIGKILL)
+                _, raw, usage = os.wait4(child.pid, 0)
+                status = "timeout"
+        child.returncode = status if isinstance(status, int) else -9  # reaped here, not by Popen
+        while open_master:
+            try:
+                chunk = os.read(master, 4096)
+            except OSError:
+                chunk = b""
+            if not chunk:
+                break
+            take(chunk)
+    os.close(master)
+    return ChildRun(status, time.monotonic() - started, usage.ru_maxrss if usage else 0)
+
+
+def run_setting(varnel, run_dir, config, timeout, on_line=None):
+    """Runs varnel in run_dir with config; returns (status, error, figures or None, ChildRun or
+    None)."""
     os.makedirs(run_dir, exist_ok=True)
     stale = list(REPORT_FILES)
     if "/" not in config["outFile"]:
@@ -62,22 +212,20 @@ def run_setting(varnel, run_dir, config, timeout):
             os.remove(path)
     with open(os.path.join(run_dir, "configSample.txt"), "w") as f:
         f.write(config_file.format_config(config))
-    with open(os.path.join(run_dir, "stdout.txt"), "w") as out, \
-            open(os.path.join(run_dir, "stderr.txt"), "w") as err:
-        try:
-            done = subprocess.run([varnel], cwd=run_dir, stdin=subprocess.DEVNULL, stdout=out,
-                                  stderr=err, timeout=timeout)
-        except subprocess.TimeoutExpired:
-            return "timeout", "no result after %g s" % timeout, None
-        except OSError as e:
-            return "not run", "cannot start %s: %s" % (varnel, e.strerror), None
-    if done.returncode != 0:
-        status = done.returncode if done.returncode > 0 else "signal %d" % -done.returncode
-        return status, last_line(os.path.join(run_dir, "stdout.txt")), None
     try:
-        return 0, "", run_outputs.parse_run(run_dir)
+        child = run_child([varnel], run_dir, os.path.join(run_dir, "stdout.txt"),
+                          os.path.join(run_dir, "stderr.txt"), timeout, on_line)
+    except OSError as e:
+        return "not run", "cannot start %s: %s" % (varnel, e.strerror), None, None
+    if child.status == "timeout":
+        return "timeout", "no result after %g s" % timeout, None, child
+    if child.status != 0:
+        status = child.status if child.status > 0 else "signal %d" % -child.status
+        return status, last_line(os.path.join(run_dir, "stdout.txt")), None, child
+    try:
+        return 0, "", run_outputs.parse_run(run_dir), child
     except run_outputs.OutputError as e:
-        return 0, str(e), None
+        return 0, str(e), None, child
 
 
 def last_line(path):
@@ -108,12 +256,16 @@ def evaluate_run(evaluate, run_dir, timeout):
         return "evaluation: %s" % e, None
 
 
-def one_run(args, config, run_dir):
+def one_run(args, config, run_dir, on_line=None):
     """One run and its evaluation: a dict with status, error, times, memory_usage, accuracy."""
     started = time.monotonic()
-    status, error, figures = run_setting(args.varnel, run_dir, config, args.timeout)
+    status, error, figures, child = run_setting(args.varnel, run_dir, config, args.timeout,
+                                                on_line)
     if status == 0 and figures is None:
         status = "bad output"  # the run ended well, but its report files cannot be read
+    if figures is not None:
+        figures["wall"] = child.wall
+        figures["peak_rss_kib"] = child.peak_kib
     result = {"status": status, "error": error, "figures": figures, "accuracy": None}
     if figures is not None:
         error, result["accuracy"] = evaluate_run(args.evaluate, run_dir, args.timeout)
@@ -153,26 +305,36 @@ def run_grid(args, base, sweeps, gnuplot):
             tasks.append((index, repeat, config, run_dir))
     outcomes = {}
     started = time.monotonic()
+    watch = Progress(len(tasks))
+
+    def watched(index, repeat, config, run_dir):
+        label = "%s r%d" % (sweep.setting_label(settings[index]), repeat)
+        watch.started(label)
+        return label, one_run(args, config, run_dir, lambda text: watch.update(label, text))
+
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        futures = {pool.submit(one_run, args, config, run_dir): (index, repeat)
+        futures = {pool.submit(watched, index, repeat, config, run_dir): (index, repeat)
                    for index, repeat, config, run_dir in tasks}
         for done, future in enumerate(concurrent.futures.as_completed(futures), 1):
             index, repeat = futures[future]
-            r = future.result()
+            label, r = future.result()
             outcomes[(index, repeat)] = r
             left = len(tasks) - done
             elapsed = time.monotonic() - started
             eta = elapsed / done * left
-            where = "[%d done, %d left, finish about %s] %s r%d" % (
-                done, left, clock(eta), sweep.setting_label(settings[index]), repeat)
+            where = "[%d done, %d left, finish about %s] %s" % (done, left, clock(eta), label)
             if r["accuracy"] is not None:
                 f = r["figures"]
                 recall = "/".join(a["recall"] or "-" for a in r["accuracy"])
-                progress("%s: done in %.1f s: stream %.3f s, exact %.3f s, memory %d, recall %s"
-                         % (where, r["wall"], f["stream_user"] + f["stream_system"],
-                            f["exact_user"] + f["exact_system"], f["memory_usage"], recall))
+                watch.finished(label, "%s: done in %.1f s: stream %.3f s, exact %.3f s, memory %d, "
+                               "peak %.1f MiB, recall %s"
+                               % (where, r["wall"], f["stream_user"] + f["stream_system"],
+                                  f["exact_user"] + f["exact_system"], f["memory_usage"],
+                                  f["peak_rss_kib"] / 1024.0, recall))
             else:
-                progress("%s: failed (status %s): %s" % (where, r["status"], r["error"]))
+                watch.finished(label, "%s: failed (status %s): %s" % (where, r["status"],
+                                                                       r["error"]))
+    watch.close()
 
     results, completed = [], []
     for index, setting in enumerate(settings):

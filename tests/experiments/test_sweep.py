@@ -1,12 +1,15 @@
-"""The grid, its summaries and table, and the runner's arguments (no program is run)."""
+"""The grid, its summaries and table, the runner's child processes and its arguments (the
+program itself is not run)."""
 
 import os
 import shutil
+import sys
 import tempfile
 import unittest
 
 import support
 import config_file  # noqa: E402 (on the path through support)
+import run  # noqa: E402
 import sweep  # noqa: E402
 
 BASE = support.fixture("basic", "configSample.txt")  # N 5, expectedK 3, numItem 20, 3 100 5, 0.5
@@ -50,6 +53,39 @@ class GridTest(unittest.TestCase):
                           row["size"], row["precision"], row["exact_cpu_median"],
                           row["memory_usage"]),
                          ("basic", "5", "sound", 1, "N > numItem", "", "", "", ""))
+
+
+class ChildTest(unittest.TestCase):
+    """run_child: the program's progress line, drawn on a terminal of its own, reaches the
+    runner line by line; its wall time and peak memory come with its status."""
+
+    def test_progress_lines_status_and_resources(self):
+        work = tempfile.mkdtemp(prefix="varnel-child-")
+        self.addCleanup(shutil.rmtree, work)
+        script = ("import os, sys\n"
+                  "tty = os.isatty(2)\n"
+                  "sys.stderr.write('\\rbucket 1 of 2\\rbucket 2 of 2, all in 0s\\n' if tty else '')\n"
+                  "blob = bytearray(30 << 20)\n"
+                  "print('done')\n"
+                  "sys.exit(3)\n")
+        lines = []
+        child = run.run_child([sys.executable, "-c", script], work,
+                              os.path.join(work, "out.txt"), os.path.join(work, "err.txt"),
+                              timeout=60, on_line=lines.append)
+        self.assertEqual(child.status, 3)
+        self.assertEqual(lines, ["bucket 1 of 2", "bucket 2 of 2, all in 0s"])
+        self.assertEqual(support.read(os.path.join(work, "out.txt")), "done\n")
+        self.assertGreater(child.peak_kib, 30 << 10)
+        self.assertGreater(child.wall, 0)
+
+    def test_a_run_past_its_timeout_is_stopped(self):
+        work = tempfile.mkdtemp(prefix="varnel-child-")
+        self.addCleanup(shutil.rmtree, work)
+        child = run.run_child([sys.executable, "-c", "import time; time.sleep(30)"], work,
+                              os.path.join(work, "out.txt"), os.path.join(work, "err.txt"),
+                              timeout=0.5)
+        self.assertEqual(child.status, "timeout")
+        self.assertLess(child.wall, 10)
 
 
 class ArgumentsTest(unittest.TestCase):
