@@ -12,7 +12,7 @@ Each run (a setting and a repeat) has its own directory OUT/runs/SETTING/rR, hol
 configSample.txt (the base with DATA's absolute path and the setting), the program's report files,
 its standard output (stdout.txt) and varnel_evaluate's answer.tsv and accuracy.tsv. Runs go -j at a
 time. OUT/results.csv collects one row per setting and size; gnuplot draws the plots into
-OUT/plots as PNG and SVG. A progress line per finished run goes to standard error.
+OUT/plots as PNG, SVG and PDF. A progress line per finished run goes to standard error.
 
 Exit status: 0 when every run and its evaluation completed and every plot was drawn, 1 otherwise
 (the CSV then marks the failed settings), 2 for bad arguments.
@@ -374,7 +374,7 @@ def run_grid(args, base, sweeps, gnuplot):
         return False
     try:
         drawn = plots.plot_grid(gnuplot, os.path.join(args.out, "plots"), args.dataset, base,
-                                sweeps, completed)
+                                sweeps, completed, titles=not args.no_title)
     except plots.PlotError as e:
         progress(str(e))
         return False
@@ -402,6 +402,9 @@ def parse_arguments(argv):
     parser.add_argument("--gnuplot", default=None,
                         help="the gnuplot executable (default: gnuplot on the PATH)")
     parser.add_argument("--no-plots", action="store_true", help="collect the CSV only")
+    parser.add_argument("--no-title", action="store_true",
+                        help="draw the plots without titles (for figures whose caption names the "
+                        "parameters)")
     parser.add_argument("--repeat", type=int, default=1, metavar="R",
                         help="run every setting R times (time figures: min, median, max)")
     parser.add_argument("-j", "--jobs", type=int, default=os.cpu_count() or 1, metavar="J",
