@@ -14,7 +14,13 @@ DataFigures scanTransactions(const std::string& path, int numItems, long long ma
   checkDataFileKind(path);
   struct stat info {};
   TransactionReader reader;
-  if (stat(path.c_str(), &info) != 0 || !reader.open(path, numItems)) failCantOpenDataFile(path);
+  // With the item count known, the reading is the program's (a repeat within a transaction
+  // dropped in the sound setting); without it, a reading that drops repeats would keep a mark
+  // for every possible item, so items are taken as written.
+  const Repeats repeats = numItems == kAnyItems ? Repeats::kKeep : repeatsOfSetting();
+  if (stat(path.c_str(), &info) != 0 || !reader.open(path, numItems, repeats)) {
+    failCantOpenDataFile(path);
+  }
   // The reader stores the items it reads, and a file of S bytes holds at most (S + 1) / 2
   // numbers: room for that many (or for numItems, if fewer) holds any transaction it can read,
   // however long the length that starts it.

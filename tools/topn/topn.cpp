@@ -81,8 +81,7 @@ std::vector<TopItemset> mineTopN(const TopnOptions& o) {
     if (!o.mapPath.empty()) fail("--map goes with --format varnel: lines keep their items.\n");
     convert::ConvertOptions options;
     options.format = o.format;
-    // The program counts an item listed twice twice; so does this tool.
-    options.keepRepeats = true;
+    // The sound setting reads a transaction as a set: an item listed twice counts once.
     const convert::Figures figures =
         convert::convertFile(o.input, data, scratch.file("map.txt"), options);
     transactions = figures.transactions;
