@@ -206,7 +206,7 @@ TEST_F(ConfigCliTest, OptionErrorsNameTheWord) {
   auto help = run("make --help");
   EXPECT_EQ(help.status, 0);
   for (const char* shown : {"-o, --output FILE", "(default: configSample.txt)", "--top N",
-                            "(default: 10, at most the file's items)", "(default: 4)"}) {
+                            "(default: 10, at most the file's", "(default: 4)"}) {
     EXPECT_NE(help.out.find(shown), std::string::npos) << shown;
   }
 }

@@ -12,6 +12,8 @@ namespace varnel::tools {
 
 namespace {
 
+constexpr std::size_t kHelpColumns = 100;
+
 [[noreturn]] void refuse(const Command& command, const std::string& line) {
   throw Failure(line + "\n" + usageLine(command), 1);
 }
@@ -225,8 +227,22 @@ std::string helpText(const Command& command) {
   rows.emplace_back("-h, --help", "this help");
   std::size_t width = 0;
   for (const auto& row : rows) width = std::max(width, row.first.size());
+  // The right column wraps at kHelpColumns, its lines under one another.
+  const std::size_t indent = width + 4;
   for (const auto& [left, right] : rows) {
-    text += "  " + left + std::string(width - left.size() + 2, ' ') + right + "\n";
+    std::string line = "  " + left + std::string(width - left.size() + 2, ' ');
+    std::size_t at = 0;
+    bool first = true;
+    while (at < right.size()) {
+      std::size_t room = kHelpColumns > indent + 20 ? kHelpColumns - indent : 20;
+      std::size_t end = right.size() - at <= room ? right.size() : right.rfind(' ', at + room);
+      if (end == std::string::npos || end <= at) end = std::min(right.size(), at + room);
+      line += (first ? "" : std::string(indent, ' ')) + right.substr(at, end - at) + "\n";
+      first = false;
+      at = end;
+      while (at < right.size() && right[at] == ' ') ++at;
+    }
+    text += first ? line + "\n" : line;
   }
   if (!command.example.empty()) text += "\nexample:\n" + command.example;
   return text;

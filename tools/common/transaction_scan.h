@@ -24,8 +24,8 @@ struct DataFigures {
 // configuration's numItem, or kAnyItems), through to its end or its first maxTransactions
 // transactions when that is >= 0. With numItems given, a transaction is read as the program
 // reads it in the run parameters' setting (a set in the sound one); with kAnyItems, as written,
-// so longest counts an item listed twice twice. Ends the run (throws Failure) only when it is not a regular
-// file ("Can't open data file, %s: %s.") or cannot be opened ("Can't open data file, %s.").
+// so longest counts an item listed twice twice. Ends the run (throws Failure) only when it is not a
+// regular file ("Can't open data file, %s: %s.") or cannot be opened ("Can't open data file, %s.").
 DataFigures scanTransactions(const std::string& path, int numItems = kAnyItems,
                              long long maxTransactions = -1);
 
