@@ -26,13 +26,13 @@ TEST(WordTableTest, NumbersWordsInOrderOfFirstAppearance) {
     EXPECT_EQ(table.word(static_cast<std::size_t>(number)), word);
   }
   EXPECT_EQ(table.find("absent"), -1);
+  EXPECT_EQ(table.intern(""), static_cast<int>(oracle.size()));  // the empty word is a word too
   // Numbers are looked up by value only when the word is the number's plain spelling.
   const int seven = table.intern("7");
   for (const char* other : {"007", "+7", "7.0", "1000000007", "0"}) {
     EXPECT_NE(table.intern(other), seven) << other;
     EXPECT_EQ(table.word(static_cast<std::size_t>(table.find(other))), other);
   }
-  EXPECT_EQ(table.intern(""), static_cast<int>(oracle.size()));  // the empty word is a word too
 }
 
 }  // namespace
