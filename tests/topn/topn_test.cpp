@@ -187,6 +187,8 @@ class TopnCliTest : public testing::TempDirTest {
 TEST_F(TopnCliTest, PrintsItemsAndSupportOrFailsWithOneLine) {
   writeFile("in.dat", "5 3\n3\n3 5 9\n");
   writeFile("short.txt", "2 1\n");
+  // A length near the largest: read without ever holding room for it.
+  writeFile("bogus.txt", "2000000000 1 2\n");
   // The old letters and the names of every tool give the same run.
   for (const char* args : {"in.dat -n 1 -k 2", "in.dat --top 1 --sizes 2", "in.dat --top=1 -k 2"}) {
     auto result = run(args);
@@ -219,6 +221,7 @@ TEST_F(TopnCliTest, PrintsItemsAndSupportOrFailsWithOneLine) {
       {"in.dat --range 2..3", "The range 2..3 is not within the file's 3 transactions.\n"},
       {"in.dat --map m", "--map goes with --format varnel: lines keep their items.\n"},
       {"short.txt --format varnel", "Invalid data file, short.txt, transaction 0: ends early.\n"},
+      {"bogus.txt --format varnel", "Invalid data file, bogus.txt, transaction 0: ends early.\n"},
   };
   for (const Case& c : cases) {
     auto bad = run(c.args);

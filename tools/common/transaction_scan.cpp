@@ -1,39 +1,56 @@
 #include "transaction_scan.h"
 
-#include <sys/stat.h>
+#include <sys/mman.h>
 
 #include <algorithm>
-#include <memory>
+#include <new>
 
 #include "fptN20.h"
 #include "varnel.h"
 
 namespace varnel::tools {
 
+namespace {
+
+// Room for the longest transaction the reader accepts, numItems ints. The reader writes only
+// the items it reads, so of a large block only the pages the longest transaction read touches
+// are ever backed by memory: the block is address space, reserved without memory behind it.
+class ItemRoom {
+ public:
+  explicit ItemRoom(int numItems)
+      : bytes_((static_cast<std::size_t>(std::max(numItems, 0)) + 1) * sizeof(int)) {
+    void* block = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (block == MAP_FAILED) throw std::bad_alloc();
+    items_ = static_cast<int*>(block);
+  }
+  ~ItemRoom() { munmap(items_, bytes_); }
+  ItemRoom(const ItemRoom&) = delete;
+  ItemRoom& operator=(const ItemRoom&) = delete;
+  int* items() const { return items_; }
+
+ private:
+  std::size_t bytes_;
+  int* items_ = nullptr;
+};
+
+}  // namespace
+
 DataFigures scanTransactions(const std::string& path, int numItems, long long maxTransactions) {
   checkDataFileKind(path);
-  struct stat info {};
   TransactionReader reader;
   // With the item count known, the reading is the program's (a repeat within a transaction
   // dropped in the sound setting); without it, a reading that drops repeats would keep a mark
   // for every possible item, so items are taken as written.
   const Repeats repeats = numItems == kAnyItems ? Repeats::kKeep : repeatsOfSetting();
-  if (stat(path.c_str(), &info) != 0 || !reader.open(path, numItems, repeats)) {
-    failCantOpenDataFile(path);
-  }
-  // The reader stores the items it reads, and a file of S bytes holds at most (S + 1) / 2
-  // numbers: room for that many (or for numItems, if fewer) holds any transaction it can read,
-  // however long the length that starts it.
-  const long long numbers = (static_cast<long long>(info.st_size) + 1) / 2 + 1;
-  const auto room =
-      static_cast<std::size_t>(std::max<long long>(std::min<long long>(numbers, numItems), 0) + 1);
-  std::unique_ptr<int[]> items(new int[room]);
+  if (!reader.open(path, numItems, repeats)) failCantOpenDataFile(path);
+  const ItemRoom room(numItems);
   DataFigures data;
   long long largest = -1;
   try {
     while ((maxTransactions < 0 || data.transactions < maxTransactions) && !reader.atEnd()) {
-      const int length = reader.readInto(items.get());
-      for (int k = 0; k < length; ++k) largest = std::max<long long>(largest, items[k]);
+      const int length = reader.readInto(room.items());
+      for (int k = 0; k < length; ++k) largest = std::max<long long>(largest, room.items()[k]);
       data.longest = std::max<long long>(data.longest, length);
       ++data.transactions;
     }
