@@ -270,7 +270,7 @@ def plot_grid(gnuplot, directory, dataset, base, sweeps, settings, titles=True):
         gnuplot, directory, "cpu",
         title_of("CPU time per new bucket: the stream against an exact run over the same window",
                  "stream: its CPU time / buckets taken in; exact: one run over the window "
-                 "it answers for; " + runs),
+                 "it answers for\n" + runs),
         x_lines, "CPU seconds (user + system)", [("", "plot " + ", ".join(plots))], outputs))
 
     blocks, plots = [], []
