@@ -4,6 +4,7 @@ VARNEL_EVALUATE_EXE, by default those in build/)."""
 import csv
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -56,6 +57,24 @@ class GridSweepTest(unittest.TestCase):
                 for name in ("configSample.txt", "debug.txt", "time.txt", "accuracy.tsv",
                              "answer.tsv"):
                     self.assertTrue(os.path.isfile(os.path.join(run_dir, name)), run_dir + name)
+
+    def test_the_output_directory_can_move(self):
+        # The runs name the data through the output's own link, relative to themselves: a copy
+        # elsewhere evaluates (and would run) as the original did.
+        moved = tempfile.mkdtemp(prefix="varnel-moved-")
+        self.addCleanup(shutil.rmtree, moved)
+        copy = os.path.join(moved, "out")
+        shutil.copytree(self.out, copy, symlinks=True)
+        run_dir = os.path.join(copy, "runs", "N=3,noOfBucket=2", "r1")
+        self.assertTrue(support.read(os.path.join(run_dir, "configSample.txt")).splitlines()[1]
+                        .startswith("../../../data/data.txt "))
+        done = subprocess.run([EVALUATE], cwd=run_dir, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              universal_newlines=True)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(support.read(os.path.join(run_dir, "accuracy.tsv")),
+                         support.read(os.path.join(self.out, "runs", "N=3,noOfBucket=2", "r1",
+                                                   "accuracy.tsv")))
 
     def test_one_tidy_row_per_setting_and_size(self):
         with open(os.path.join(self.out, "results.csv")) as f:
