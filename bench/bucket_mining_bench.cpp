@@ -15,7 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "config_text.h"
+#include "flags.h"
 #include "scratch.h"
+#include "tool_main.h"
 #include "trans.h"
 #include "varnel.h"
 
@@ -71,9 +74,14 @@ double timed(const std::function<void()>& body) {
 }
 
 Figures run(int topKValue, int bucket, int expectedKValue) {
-  std::ofstream("configSample.txt")
-      << topKValue << ' ' << expectedKValue << " 0.01 " << items << ' ' << 100 * bucket
-      << " 0.5\ndata.txt tree.txt out.txt\n4 " << bucket << " 1\n0.5\n";
+  tools::ConfigFields fields;
+  fields.N = topKValue;
+  fields.expectedK = expectedKValue;
+  fields.numItem = items;
+  fields.numTrans = 100LL * bucket;
+  fields.bucketSize = bucket;
+  fields.curBucketNo = 1;
+  tools::writeConfigFileText("configSample.txt", fields);
   resetRunParameters();
   resetStreamState();
   varnel_input("configSample.txt");
@@ -116,9 +124,28 @@ int main(int argc, char** argv) {
   const int bucket = varnel::kBucket;
   const varnel::tools::ScratchDir scratch("varnel-bench");
   if (chdir(scratch.file(".").c_str()) != 0) return 1;
-  if (argc > 2) {
-    if (symlink(argv[1], "data.txt") != 0) return 1;
-    varnel::items = std::atoi(argv[2]);
+  varnel::tools::Command command;
+  command.program = "varnel_trans_bench";
+  command.synopsis = "[FILE NUM_ITEMS]";
+  command.about =
+      "Times bucket mining, the first bucket and one against the window, on FILE (default: a\n"
+      "synthetic stream).\n";
+  command.arguments = {"FILE", "NUM_ITEMS"};
+  std::vector<std::string> args;
+  const int parsed = varnel::tools::runTool([&] {
+    if (!varnel::tools::parseCommandLine(command, argc, argv, 1, args)) return -1;
+    if (args.size() == 1) {
+      throw varnel::Failure("missing NUM_ITEMS\n" + varnel::tools::usageLine(command), 1);
+    }
+    if (args.size() == 2) {
+      varnel::items =
+          static_cast<int>(varnel::tools::wholeArgument(command, "NUM_ITEMS", args[1], 1));
+    }
+    return 0;
+  });
+  if (parsed != 0) return parsed < 0 ? 0 : parsed;
+  if (!args.empty()) {
+    if (symlink(args[0].c_str(), "data.txt") != 0) return 1;
   } else {
     varnel::writeStream("data.txt", 2 * bucket);
   }

@@ -1,6 +1,6 @@
 // varnel_mine_file: one exact-miner run over a range of a transaction file, timed.
 //   varnel_mine_file FILE NUM_ITEMS TOP_N SIZES [FIRST COUNT] [--dump RESULT_FILE]
-//                    [--num-trans N]
+//                    [--num-trans N]     (--help says more)
 // --num-trans sets the configured transaction count, the exclusive upper bound on a listed
 // itemset's support (by default one more than the range, which keeps the bound out of the way).
 // Prints the per-size counts, the result's fingerprint and the CPU seconds of the run. The run
@@ -18,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "flags.h"
 #include "miner_run.h"
+#include "tool_main.h"
 #include "varnel.h"
 
 namespace {
@@ -50,48 +52,56 @@ int countTransactions(const std::string& path) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int mineFile(int argc, char** argv) {
+  namespace tools = varnel::tools;
   std::string dump;
-  int numTrans = -1;
+  long long numTrans = -1;
+  tools::Command command;
+  command.program = "varnel_mine_file";
+  command.synopsis = "FILE NUM_ITEMS TOP_N SIZES [FIRST COUNT] [options]";
+  command.about =
+      "One exact-miner run over transactions FIRST .. FIRST + COUNT - 1 of FILE (default: all its\n"
+      "lines), timed: prints the per-size counts, the result's fingerprint and the CPU seconds.\n";
+  command.example = "  varnel_mine_file T10I4D100K.txt 1000 100 4\n";
+  command.arguments = {"FILE", "NUM_ITEMS", "TOP_N", "SIZES", "FIRST", "COUNT"};
+  command.required = 4;
+  command.flags = {
+      tools::textFlag("dump", 0, &dump, "FILE", "writes the result there"),
+      tools::wholeFlag("num-trans", 0, &numTrans, 0, "N",
+                       "the configured transaction count, the exclusive bound on a listed "
+                       "itemset's support",
+                       "one more than the range"),
+  };
   std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--dump") == 0 && i + 1 < argc) {
-      dump = argv[++i];
-    } else if (std::strcmp(argv[i], "--num-trans") == 0 && i + 1 < argc) {
-      numTrans = std::atoi(argv[++i]);
-    } else {
-      args.push_back(argv[i]);
-    }
-  }
-  if (args.size() != 4 && args.size() != 6) {
-    std::fprintf(
-        stderr, "usage: %s FILE NUM_ITEMS TOP_N SIZES [FIRST COUNT] [--dump OUT] [--num-trans N]\n",
-        argv[0]);
-    return 2;
+  if (!tools::parseCommandLine(command, argc, argv, 1, args)) return 0;
+  if (args.size() == 5) {
+    throw varnel::Failure(
+        "missing COUNT (FIRST and COUNT go together)\n" + tools::usageLine(command), 1);
   }
   char* absolute = realpath(args[0].c_str(), nullptr);
-  if (absolute == nullptr) {
-    std::fprintf(stderr, "cannot find %s\n", args[0].c_str());
-    return 1;
-  }
+  if (absolute == nullptr) throw varnel::Failure("cannot find " + args[0] + "\n", 1);
   const std::string file = absolute;
   std::free(absolute);
   if (!dump.empty() && dump[0] != '/') {
     char cwd[4096];
     if (getcwd(cwd, sizeof cwd) != nullptr) dump = std::string(cwd) + "/" + dump;
   }
-  const int numItem = std::atoi(args[1].c_str());
-  const int topN = std::atoi(args[2].c_str());
-  const int sizes = std::atoi(args[3].c_str());
-  const int first = args.size() == 6 ? std::atoi(args[4].c_str()) : 0;
-  const int count = args.size() == 6 ? std::atoi(args[5].c_str()) : countTransactions(file);
+  const auto numItem = static_cast<int>(tools::wholeArgument(command, "NUM_ITEMS", args[1], 1));
+  const auto topN = static_cast<int>(tools::wholeArgument(command, "TOP_N", args[2], 1));
+  const auto sizes = static_cast<int>(tools::wholeArgument(command, "SIZES", args[3], 1));
+  const int first =
+      args.size() == 6 ? static_cast<int>(tools::wholeArgument(command, "FIRST", args[4], 0)) : 0;
+  const int count = args.size() == 6
+                        ? static_cast<int>(tools::wholeArgument(command, "COUNT", args[5], 0))
+                        : countTransactions(file);
 
   char scratch[] = "/tmp/varnel-mine-XXXXXX";
   if (mkdtemp(scratch) == nullptr || chdir(scratch) != 0) return 1;
   varnel::bench::MinerRun run;
   const int status = varnel::runGuarded([&] {
-    run = varnel::bench::runMiner(file, numItem, numTrans >= 0 ? numTrans : count + 1, topN, sizes,
-                                  first, count);
+    run = varnel::bench::runMiner(file, numItem,
+                                  numTrans >= 0 ? static_cast<int>(numTrans) : count + 1, topN,
+                                  sizes, first, count);
     return 0;
   });
   std::remove("configSample.txt");
@@ -109,4 +119,8 @@ int main(int argc, char** argv) {
   std::printf("  cpu %.3f s\n", run.cpuSeconds);
   if (!dump.empty()) std::ofstream(dump) << varnel::bench::describe(run);
   return 0;
+}
+
+int main(int argc, char** argv) {
+  return varnel::tools::runTool([&] { return mineFile(argc, argv); });
 }

@@ -3,17 +3,22 @@
 
 #include <cstdio>
 
+#include "config_text.h"
 #include "scratch.h"
 
 namespace varnel::bench {
 
 MinerRun runMiner(const std::string& dataPath, int itemCount, int transCount, int topN, int sizes,
                   int first, int count) {
-  std::FILE* config = std::fopen("configSample.txt", "w");
-  if (config == nullptr) failCantOpenConfig("configSample.txt");
-  std::fprintf(config, "%d %d 0.01 %d %d 0.5\n%s tree.txt out.txt\n1 %d 0\n0.5\n", topN, sizes,
-               itemCount, transCount, dataPath.c_str(), count > 0 ? count : 1);
-  std::fclose(config);
+  tools::ConfigFields fields;
+  fields.N = topN;
+  fields.expectedK = sizes;
+  fields.numItem = itemCount;
+  fields.numTrans = transCount;
+  fields.dataFile = dataPath;
+  fields.noOfBucket = 1;
+  fields.bucketSize = count > 0 ? count : 1;
+  tools::writeConfigFileText("configSample.txt", fields);
 
   MinerRun run;
   tools::QuietStdout quiet;  // the miner prints its statistics

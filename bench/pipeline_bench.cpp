@@ -21,6 +21,10 @@
 #include <string>
 #include <vector>
 
+#include "config_text.h"
+#include "flags.h"
+#include "tool_main.h"
+
 namespace {
 
 constexpr int kBucketSize = 1000;
@@ -78,50 +82,45 @@ bool runOnce(const std::string& program, const std::string& dir, Run& run) {
   return true;
 }
 
-int usage(const char* program) {
-  std::fprintf(stderr,
-               "usage: %s VARNEL FILE NUM_ITEMS TRANSACTIONS [--name NAME] [--reps R] [--json]\n"
-               "       [--sizes K] [--last-bucket B] [--legacy]\n",
-               program);
-  return 2;
-}
-
 }  // namespace
 
-int main(int argc, char** argv) {
-  std::vector<std::string> args;
+int pipelineBench(int argc, char** argv) {
+  namespace tools = varnel::tools;
   std::string name;
   int reps = 5;
   bool json = false;
   int sizes = 3;
   int lastBucket = kLastBucket;
   bool legacy = false;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--name") == 0 && i + 1 < argc) {
-      name = argv[++i];
-    } else if (std::strcmp(argv[i], "--reps") == 0 && i + 1 < argc) {
-      reps = std::atoi(argv[++i]);
-    } else if (std::strcmp(argv[i], "--json") == 0) {
-      json = true;
-    } else if (std::strcmp(argv[i], "--sizes") == 0 && i + 1 < argc) {
-      sizes = std::atoi(argv[++i]);
-    } else if (std::strcmp(argv[i], "--last-bucket") == 0 && i + 1 < argc) {
-      lastBucket = std::atoi(argv[++i]);
-    } else if (std::strcmp(argv[i], "--legacy") == 0) {
-      legacy = true;
-    } else {
-      args.push_back(argv[i]);
-    }
-  }
-  if (args.size() != 4 || reps < 1 || sizes < 1) return usage(argv[0]);
+  tools::Command command;
+  command.program = "varnel_pipeline_bench";
+  command.synopsis = "VARNEL FILE NUM_ITEMS TRANSACTIONS [options]";
+  command.about =
+      "Runs the program VARNEL on FILE (NUM_ITEMS items, TRANSACTIONS transactions) in buckets of\n"
+      "1,000 through a window of 4, timed as a whole process, and prints the medians.\n";
+  command.example = "  varnel_pipeline_bench build/varnel T10I4D100K.txt 1000 100000 --reps 3\n";
+  command.arguments = {"VARNEL", "FILE", "NUM_ITEMS", "TRANSACTIONS"};
+  command.required = 4;
+  command.flags = {
+      tools::textFlag("name", 0, &name, "NAME", "the name of the rows", "FILE"),
+      tools::wholeFlag("reps", 0, &reps, 1, "R", "repetitions"),
+      tools::switchFlag("json", 0, &json, "prints the figures as JSON"),
+      tools::wholeFlag("sizes", 0, &sizes, 1, "K", "largest itemset size (expectedK)"),
+      tools::wholeFlag("last-bucket", 0, &lastBucket, 0, "B", "the last bucket processed",
+                       std::to_string(kLastBucket) + ", at most the file's last whole one"),
+      tools::switchFlag("legacy", 0, &legacy, "runs the legacy setting"),
+  };
+  std::vector<std::string> args;
+  if (!tools::parseCommandLine(command, argc, argv, 1, args)) return 0;
   char* program = realpath(args[0].c_str(), nullptr);
   char* data = realpath(args[1].c_str(), nullptr);
   if (program == nullptr || data == nullptr) {
     std::fprintf(stderr, "cannot find %s\n", (program == nullptr ? args[0] : args[1]).c_str());
     return 1;
   }
-  const int items = std::atoi(args[2].c_str());
-  const int transactions = std::atoi(args[3].c_str());
+  const auto items = static_cast<int>(tools::wholeArgument(command, "NUM_ITEMS", args[2], 1));
+  const auto transactions =
+      static_cast<int>(tools::wholeArgument(command, "TRANSACTIONS", args[3], 1));
   const int last = std::min(lastBucket, transactions / kBucketSize - 1);
   if (last < 2) {
     std::fprintf(stderr, "%s holds fewer than 3 buckets of %d\n", data, kBucketSize);
@@ -134,10 +133,15 @@ int main(int argc, char** argv) {
     char scratch[] = "/tmp/varnel-pipeline-XXXXXX";
     if (mkdtemp(scratch) == nullptr) return 1;
     const std::string dir = scratch;
-    std::ofstream(dir + "/configSample.txt")
-        << "10 " << sizes << " 0.01 " << items << ' ' << transactions << " 0.5\n"
-        << data << " tree.txt out.txt\n4 " << kBucketSize << ' ' << last << "\n0.5\n"
-        << (legacy ? "legacy\n" : "");
+    tools::ConfigFields fields;
+    fields.expectedK = sizes;
+    fields.numItem = items;
+    fields.numTrans = transactions;
+    fields.dataFile = data;
+    fields.bucketSize = kBucketSize;
+    fields.curBucketNo = last;
+    fields.legacy = legacy;
+    tools::writeConfigFileText(dir + "/configSample.txt", fields);
     Run run;
     const bool ok = runOnce(program, dir, run);
     const std::string cleanup = "rm -rf '" + dir + "'";
@@ -190,4 +194,8 @@ int main(int argc, char** argv) {
   std::free(program);
   std::free(data);
   return 0;
+}
+
+int main(int argc, char** argv) {
+  return varnel::tools::runTool([&] { return pipelineBench(argc, argv); });
 }

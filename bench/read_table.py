@@ -117,7 +117,11 @@ def main():
             "first_pass": [tool(b, "varnel_mine_file"), p, str(i), "1", "1"] + whole})
         row("mine", name, lambda b, p=path, i=items, n=top: {
             "plain": plain,
-            "miner": [tool(b, "varnel_mine_file"), p, str(i), str(n), "4"] + whole})
+            "miner": [tool(b, "varnel_mine_file"), p, str(i), str(n), "4"] + whole,
+            # The exact miner tool beside the program, on the same file: its own reading of the
+            # file (for numItem and the count) is what it adds to the miner.
+            "topn": [os.path.join(os.path.dirname(b), "varnel_topn"), p, "--format", "varnel",
+                     "-n", str(n), "-k", "4"]})
 
     os.makedirs(args.work, exist_ok=True)
     for count in SCALE:
@@ -161,11 +165,15 @@ def print_tables(figures, builds):
         for build in builds:
             plain = get[("mine", name, build, "plain")]
             miner = get[("mine", name, build, "miner")]
+            topn = get[("mine", name, build, "topn")]
             rows.append([name, build, ms(plain), ms(miner),
-                         "%.1f" % (miner["wall_s"] / plain["wall_s"]), mib(miner)])
+                         "%.1f" % (miner["wall_s"] / plain["wall_s"]), mib(miner), ms(topn),
+                         "%.2f" % (topn["wall_s"] / miner["wall_s"])])
     if rows:
-        table("Exact miner, whole file, N 100 (chess 75), sizes up to 4 (median wall ms, peak MiB)",
-              ["file", "build", "plain loop", "miner", "x plain", "peak MiB"], rows)
+        table("Exact miner, whole file, N 100 (chess 75), sizes up to 4 (median wall ms, peak MiB; "
+              "varnel_topn --format varnel as a multiple of the miner)",
+              ["file", "build", "plain loop", "miner", "x plain", "peak MiB", "topn", "x miner"],
+              rows)
     rows = []
     for build in builds:
         base = None

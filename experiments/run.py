@@ -11,12 +11,14 @@ numTrans and, where the base asks for more, curBucketNo recomputed); the setting
 combination of the sweeps' values (a grid).
 
 Each run (a setting and a repeat) has its own directory OUT/runs/SETTING/rR, holding its
-configSample.txt (the base with DATA's absolute path and the setting), the program's report files,
-its standard output (stdout.txt) and varnel_evaluate's answer.tsv and accuracy.tsv. Runs go -j at a
+configSample.txt (the base with the setting, naming the transaction file through its link in
+OUT/data, relative to the run, so that OUT can move as a whole), the program's report files, its
+standard output (stdout.txt) and varnel_evaluate's answer.tsv and accuracy.tsv. Runs go -j at a
 time. OUT/results.csv collects one row per setting and size; gnuplot draws the plots into
-OUT/plots as PNG and SVG. With --track the first run of every setting is also tracked over the
-stream (varnel_track): OUT/results_track.csv gets a row per setting, bucket and size, and the
-plots gain the figures over the stream. A progress line per finished run goes to standard error.
+OUT/plots as PNG, SVG and PDF. With --track the first run of every setting is also tracked
+over the stream (varnel_track): OUT/results_track.csv gets a row per setting, bucket and size, and
+the plots gain the figures over the stream. A progress line per finished run goes to standard
+error, and while runs go on, a line with the program's own progress.
 
 Exit status: 0 when every run and its evaluation completed and every plot was drawn, 1 otherwise
 (the CSV then marks the failed settings), 2 for bad arguments.
@@ -26,25 +28,106 @@ import argparse
 import concurrent.futures
 import csv
 import os
+import pty
+import select
+import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.dont_write_bytecode = True  # keep the source tree free of caches
 
 import config_file  # noqa: E402
+import data_format  # noqa: E402
 import plots  # noqa: E402
 import run_outputs  # noqa: E402
 import sweep  # noqa: E402
 
 REPOSITORY = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DEFAULT_VARNEL = os.path.join(REPOSITORY, "build", "varnel")
-DEFAULT_OUT = os.path.join(REPOSITORY, "build", "experiments")
+# The runs go where the runner is started, not into the source tree.
+DEFAULT_OUT = "experiments-out"
+# A run that takes longer is most likely reading the wrong file; --timeout 0 waits for ever.
+DEFAULT_TIMEOUT = 3600.0
 # Files a run leaves behind; removed before each run so that a failed run shows no stale figure.
 REPORT_FILES = ("debug.txt", "count.txt", "time.txt", "time2.txt", "stdout.txt", "stderr.txt",
                 "answer.tsv", "accuracy.tsv", "evaluate.txt", "track.tsv", "track_answers.tsv",
                 "track.txt")
+
+
+class Progress:
+    """The runner's lines on standard error: one per finished run, and while runs go on, a line
+    of its own with the runs done and the bucket and estimate of the run that started first (the
+    program's progress line, which it draws on the terminal each run is given). On a terminal
+    that line is redrawn in place every second; otherwise it is written every 30 s when it has
+    changed."""
+
+    def __init__(self, total):
+        self.total = total
+        self.done = 0
+        self.lock = threading.Lock()
+        self.running = {}  # label -> the program's latest progress line ("" before the first)
+        self.terminal = sys.stderr.isatty()
+        self.shown = ""  # the live line on the terminal, or the last one written
+        self.stop = threading.Event()
+        self.thread = threading.Thread(target=self._draw, daemon=True)
+        self.thread.start()
+
+    def _live(self):
+        if not self.running:
+            return ""
+        label = next(iter(self.running))
+        text = self.running[label] or "started"
+        more = " (and %d more running)" % (len(self.running) - 1) if len(self.running) > 1 else ""
+        return "%d of %d runs done; %s: %s%s" % (self.done, self.total, label, text, more)
+
+    def _draw(self):
+        last_line = 0.0
+        while not self.stop.wait(1.0):
+            with self.lock:
+                line = self._live()
+                if self.terminal:
+                    sys.stderr.write("\r\033[Krun.py: %s" % line if line else "\r\033[K")
+                    self.shown = line
+                elif line and line != self.shown and time.monotonic() - last_line >= 30:
+                    sys.stderr.write("run.py: %s\n" % line)
+                    self.shown = line
+                    last_line = time.monotonic()
+                sys.stderr.flush()
+
+    def started(self, label):
+        with self.lock:
+            self.running[label] = ""
+
+    def update(self, label, text):
+        with self.lock:
+            if label in self.running:
+                self.running[label] = text
+
+    def finished(self, label, text):
+        with self.lock:
+            self.running.pop(label, None)
+            self.done += 1
+            self._write(text)
+
+    def say(self, text):
+        with self.lock:
+            self._write(text)
+
+    def _write(self, text):
+        sys.stderr.write(("\r\033[K" if self.terminal and self.shown else "") + "run.py: %s\n" % text)
+        self.shown = ""
+        sys.stderr.flush()
+
+    def close(self):
+        self.stop.set()
+        self.thread.join()
+        with self.lock:
+            if self.terminal and self.shown:
+                sys.stderr.write("\r\033[K")
+                sys.stderr.flush()
 
 
 def progress(text):
@@ -52,8 +135,81 @@ def progress(text):
     sys.stderr.flush()
 
 
-def run_setting(varnel, run_dir, config, timeout):
-    """Runs varnel in run_dir with config; returns (status, error, figures or None)."""
+class ChildRun:
+    """What run_child saw of a process: its status (or "timeout"), wall seconds and peak
+    resident memory (KiB, from the child's own resource usage)."""
+
+    def __init__(self, status, wall, peak_kib):
+        self.status, self.wall, self.peak_kib = status, wall, peak_kib
+
+
+def run_child(command, cwd, stdout_path, stderr_path, timeout, on_line=None):
+    """Runs command in cwd, standard output to stdout_path, standard error through a terminal of
+    its own (so that the program draws its progress line) copied to stderr_path; on_line gets
+    every line drawn there. Raises OSError when the command cannot start."""
+    master, slave = pty.openpty()
+    started = time.monotonic()
+    try:
+        with open(stdout_path, "w") as out:
+            child = subprocess.Popen(command, cwd=cwd, stdin=subprocess.DEVNULL, stdout=out,
+                                     stderr=slave, start_new_session=True)
+    except OSError:
+        os.close(master)
+        raise
+    finally:
+        os.close(slave)
+    pending = b""
+    status = None
+    usage = None
+    with open(stderr_path, "wb") as err:
+        def take(chunk):
+            nonlocal pending
+            err.write(chunk)
+            pending += chunk
+            parts = pending.replace(b"\r", b"\n").split(b"\n")
+            pending = parts.pop()
+            for part in parts:
+                if part.strip() and on_line is not None:
+                    on_line(part.decode("utf-8", "replace").strip())
+
+        open_master = True
+        while status is None:
+            if open_master:
+                ready, _, _ = select.select([master], [], [], 0.2)
+                if ready:
+                    try:
+                        chunk = os.read(master, 4096)
+                    except OSError:  # the terminal's other end is closed
+                        chunk = b""
+                    if chunk:
+                        take(chunk)
+                    else:
+                        open_master = False
+            else:
+                time.sleep(0.05)
+            pid, raw, usage = os.wait4(child.pid, os.WNOHANG)
+            if pid == child.pid:
+                status = os.waitstatus_to_exitcode(raw)
+            elif timeout is not None and time.monotonic() - started > timeout:
+                os.killpg(child.pid, signal.SIGKILL)
+                _, raw, usage = os.wait4(child.pid, 0)
+                status = "timeout"
+        child.returncode = status if isinstance(status, int) else -9  # reaped here, not by Popen
+        while open_master:
+            try:
+                chunk = os.read(master, 4096)
+            except OSError:
+                chunk = b""
+            if not chunk:
+                break
+            take(chunk)
+    os.close(master)
+    return ChildRun(status, time.monotonic() - started, usage.ru_maxrss if usage else 0)
+
+
+def run_setting(varnel, run_dir, config, timeout, on_line=None):
+    """Runs varnel in run_dir with config; returns (status, error, figures or None, ChildRun or
+    None)."""
     os.makedirs(run_dir, exist_ok=True)
     stale = list(REPORT_FILES)
     if "/" not in config["outFile"]:
@@ -64,22 +220,20 @@ def run_setting(varnel, run_dir, config, timeout):
             os.remove(path)
     with open(os.path.join(run_dir, "configSample.txt"), "w") as f:
         f.write(config_file.format_config(config))
-    with open(os.path.join(run_dir, "stdout.txt"), "w") as out, \
-            open(os.path.join(run_dir, "stderr.txt"), "w") as err:
-        try:
-            done = subprocess.run([varnel], cwd=run_dir, stdin=subprocess.DEVNULL, stdout=out,
-                                  stderr=err, timeout=timeout)
-        except subprocess.TimeoutExpired:
-            return "timeout", "no result after %g s" % timeout, None
-        except OSError as e:
-            return "not run", "cannot start %s: %s" % (varnel, e.strerror), None
-    if done.returncode != 0:
-        status = done.returncode if done.returncode > 0 else "signal %d" % -done.returncode
-        return status, last_line(os.path.join(run_dir, "stdout.txt")), None
     try:
-        return 0, "", run_outputs.parse_run(run_dir)
+        child = run_child([varnel], run_dir, os.path.join(run_dir, "stdout.txt"),
+                          os.path.join(run_dir, "stderr.txt"), timeout, on_line)
+    except OSError as e:
+        return "not run", "cannot start %s: %s" % (varnel, e.strerror), None, None
+    if child.status == "timeout":
+        return "timeout", "no result after %g s" % timeout, None, child
+    if child.status != 0:
+        status = child.status if child.status > 0 else "signal %d" % -child.status
+        return status, last_line(os.path.join(run_dir, "stdout.txt")), None, child
+    try:
+        return 0, "", run_outputs.parse_run(run_dir), child
     except run_outputs.OutputError as e:
-        return 0, str(e), None
+        return 0, str(e), None, child
 
 
 def last_line(path):
@@ -131,13 +285,18 @@ def track_run(track, run_dir, timeout):
         return "track: %s" % e, None
 
 
-def one_run(args, config, run_dir, tracked):
+def one_run(args, config, run_dir, tracked, on_line=None):
     """One run and its evaluation (and with tracked, varnel_track's track): a dict with status,
-    error, times, memory_usage, accuracy, track."""
+    error, figures (with the run's wall time and peak resident memory), accuracy, track and the
+    wall time of it all. on_line gets every progress line the program draws."""
     started = time.monotonic()
-    status, error, figures = run_setting(args.varnel, run_dir, config, args.timeout)
+    status, error, figures, child = run_setting(args.varnel, run_dir, config, args.timeout,
+                                                on_line)
     if status == 0 and figures is None:
         status = "bad output"  # the run ended well, but its report files cannot be read
+    if figures is not None:
+        figures["wall"] = child.wall
+        figures["peak_rss_kib"] = child.peak_kib
     result = {"status": status, "error": error, "figures": figures, "accuracy": None,
               "track": None}
     if figures is not None:
@@ -156,38 +315,67 @@ def clock(seconds_from_now):
     return time.strftime("%H:%M:%S", time.localtime(time.time() + seconds_from_now))
 
 
+def link_data(out, data):
+    """A link OUT/data/NAME to the transaction file (absolute), replaced if it is there: the run
+    directories name it relative to themselves, so that OUT can be moved as a whole."""
+    directory = os.path.join(out, "data")
+    os.makedirs(directory, exist_ok=True)
+    link = os.path.join(directory, os.path.basename(data))
+    fresh = "%s.%d.tmp" % (link, os.getpid())
+    os.symlink(data, fresh)
+    os.replace(fresh, link)
+    return link
+
+
 def run_grid(args, base, sweeps, gnuplot):
     """Runs every setting of the grid args.repeat times; returns True when all went well."""
     settings = sweep.expand_grid(sweeps)
+    links = {}  # the transaction files the runs read (absolute) -> their links under OUT/data
     tasks = []
     for index, setting in enumerate(settings):
-        config = sweep.apply_setting(base, setting, args.data_figures)
+        setting_config = sweep.apply_setting(base, setting, args.data_figures)
+        data = setting_config["dataFile"]
+        if data not in links:
+            links[data] = link_data(args.out, data)
         for repeat in range(1, args.repeat + 1):
             run_dir = os.path.join(args.out, "runs", sweep.setting_label(setting), "r%d" % repeat)
+            config = dict(setting_config)
+            config["dataFile"] = os.path.relpath(links[data], run_dir)
             tasks.append((index, repeat, config, run_dir))
     outcomes = {}
     started = time.monotonic()
+    watch = Progress(len(tasks))
+
+    def watched(index, repeat, config, run_dir, tracked):
+        label = "%s r%d" % (sweep.setting_label(settings[index]), repeat)
+        watch.started(label)
+        return label, one_run(args, config, run_dir, tracked,
+                              lambda text: watch.update(label, text))
+
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        futures = {pool.submit(one_run, args, config, run_dir, args.track and repeat == 1):
-                   (index, repeat)
+        futures = {pool.submit(watched, index, repeat, config, run_dir,
+                               args.track and repeat == 1): (index, repeat)
                    for index, repeat, config, run_dir in tasks}
         for done, future in enumerate(concurrent.futures.as_completed(futures), 1):
             index, repeat = futures[future]
-            r = future.result()
+            label, r = future.result()
             outcomes[(index, repeat)] = r
             left = len(tasks) - done
             elapsed = time.monotonic() - started
             eta = elapsed / done * left
-            where = "[%d done, %d left, finish about %s] %s r%d" % (
-                done, left, clock(eta), sweep.setting_label(settings[index]), repeat)
+            where = "[%d done, %d left, finish about %s] %s" % (done, left, clock(eta), label)
             if r["accuracy"] is not None and r["status"] == 0:
                 f = r["figures"]
                 recall = "/".join(a["recall"] or "-" for a in r["accuracy"])
-                progress("%s: done in %.1f s: stream %.3f s, exact %.3f s, memory %d, recall %s"
-                         % (where, r["wall"], f["stream_user"] + f["stream_system"],
-                            f["exact_user"] + f["exact_system"], f["memory_usage"], recall))
+                watch.finished(label, "%s: done in %.1f s: stream %.3f s, exact %.3f s, memory %d, "
+                               "peak %.1f MiB, recall %s"
+                               % (where, r["wall"], f["stream_user"] + f["stream_system"],
+                                  f["exact_user"] + f["exact_system"], f["memory_usage"],
+                                  f["peak_rss_kib"] / 1024.0, recall))
             else:
-                progress("%s: failed (status %s): %s" % (where, r["status"], r["error"]))
+                watch.finished(label, "%s: failed (status %s): %s" % (where, r["status"],
+                                                                       r["error"]))
+    watch.close()
 
     results, completed, tracked = [], [], []
     for index, setting in enumerate(settings):
@@ -241,10 +429,10 @@ def run_grid(args, base, sweeps, gnuplot):
         return False
     try:
         drawn = plots.plot_grid(gnuplot, os.path.join(args.out, "plots"), args.dataset, base,
-                                sweeps, completed)
+                                sweeps, completed, titles=not args.no_title)
         if args.track and tracked:
             drawn += plots.plot_track(gnuplot, os.path.join(args.out, "plots"), args.dataset,
-                                      base, sweeps, tracked)
+                                      base, sweeps, tracked, titles=not args.no_title)
     except plots.PlotError as e:
         progress(str(e))
         return False
@@ -266,12 +454,16 @@ def parse_arguments(argv):
     parser.add_argument("--set", action="append", default=[], metavar="NAME=VALUE",
                         help="override a field of the base configuration (repeatable)")
     parser.add_argument("--out", default=DEFAULT_OUT,
-                        help="directory of the sweeps (default: build/experiments)")
+                        help="directory of the sweeps (default: experiments-out in the working "
+                        "directory)")
     parser.add_argument("--varnel", default=DEFAULT_VARNEL,
                         help="the varnel executable (default: build/varnel)")
     parser.add_argument("--gnuplot", default=None,
                         help="the gnuplot executable (default: gnuplot on the PATH)")
     parser.add_argument("--no-plots", action="store_true", help="collect the CSV only")
+    parser.add_argument("--no-title", action="store_true",
+                        help="draw the plots without titles (for figures whose caption names the "
+                        "parameters)")
     parser.add_argument("--repeat", type=int, default=1, metavar="R",
                         help="run every setting R times (time figures: min, median, max)")
     parser.add_argument("-j", "--jobs", type=int, default=os.cpu_count() or 1, metavar="J",
@@ -280,8 +472,9 @@ def parse_arguments(argv):
                         help="the dataset column and plot titles (default: DATA's file name)")
     parser.add_argument("--evaluate", default=None,
                         help="the varnel_evaluate executable (default: beside --varnel)")
-    parser.add_argument("--timeout", type=float, default=None, metavar="SECONDS",
-                        help="give up on a run after this long")
+    parser.add_argument("--timeout", type=float, default=DEFAULT_TIMEOUT, metavar="SECONDS",
+                        help="give up on a run (and on its evaluation) after this long; 0: never "
+                        "(default: %g)" % DEFAULT_TIMEOUT)
     parser.add_argument("--track", action="store_true",
                         help="also track the first run of every setting over the stream "
                         "(varnel_track): results_track.csv and the track plots")
@@ -308,6 +501,7 @@ def parse_arguments(argv):
         for i, (name, values) in enumerate(sweeps):
             if name == config_file.DATA_AXIS:
                 sweeps[i] = (name, [check_data_path(v) for v in values])
+                check_data_names(sweeps[i][1])
     except config_file.ConfigError as e:
         parser.error(str(e))
     args.varnel = os.path.abspath(args.varnel)
@@ -316,8 +510,10 @@ def parse_arguments(argv):
                      % args.varnel)
     if args.gnuplot is not None and not args.no_plots and plots.find_gnuplot(args.gnuplot) is None:
         parser.error("no gnuplot executable at %s" % args.gnuplot)
-    if args.timeout is not None and args.timeout <= 0:
-        parser.error("--timeout must be positive")
+    if args.timeout < 0:
+        parser.error("--timeout must be 0 (none) or positive")
+    if args.timeout == 0:
+        args.timeout = None
     if args.repeat < 1:
         parser.error("--repeat must be at least 1")
     if args.jobs < 1:
@@ -347,15 +543,32 @@ def parse_arguments(argv):
 
 def check_data_path(path):
     """The absolute path of a transaction file; raises ConfigError when the program cannot use
-    it."""
+    it: no such file, a file of raw baskets (not yet converted), or a path the program cannot
+    read."""
     if not os.path.isfile(path):
         raise config_file.ConfigError("no transaction file %s" % path)
+    raw = data_format.raw_baskets_line(path, path)
+    if raw:
+        raise config_file.ConfigError(raw)
     absolute = os.path.abspath(path)
     if len(absolute) > config_file.MAX_DATA_PATH or any(c.isspace() for c in absolute):
         raise config_file.ConfigError(
             "the transaction file's path %s is longer than %d characters or holds white "
             "space; the program cannot read it" % (absolute, config_file.MAX_DATA_PATH))
     return absolute
+
+
+def check_data_names(paths):
+    """Raises ConfigError when two swept transaction files share a name: their runs' directories
+    and their links in OUT/data would be one."""
+    seen = {}
+    for path in paths:
+        name = sweep.data_name(path)
+        if name in seen:
+            raise config_file.ConfigError(
+                "sweep data: %s and %s are both named %s; give the files distinct names"
+                % (seen[name], path, name))
+        seen[name] = path
 
 
 def beside(args, given, name, option):

@@ -18,6 +18,9 @@ import config_file
 # (user + system): what a new bucket costs the stream against an exact answer recomputed then.
 TIME_FIGURES = ("stream_user", "stream_system", "exact_user", "exact_system",
                 "stream_cpu_per_bucket", "exact_cpu")
+# Per-run figures of the whole process, from the runner's own measure of the child: its wall
+# seconds and its peak resident memory (MiB).
+PROCESS_FIGURES = ("wall", "peak_rss_mib")
 SPREAD = ("min", "median", "max")
 # accuracy.tsv of varnel_evaluate, per size.
 ACCURACY_COLUMNS = ("answers", "exact", "both", "precision", "recall", "within_bounds",
@@ -85,22 +88,28 @@ def apply_setting(base, setting, figures):
 
 
 def time_figures(figures, config):
-    """The TIME_FIGURES of one run from run_outputs.parse_run's figures and its configuration."""
+    """The TIME_FIGURES of one run from run_outputs.parse_run's figures and its configuration,
+    and its PROCESS_FIGURES when figures hold the runner's "wall" and "peak_rss_kib"."""
     buckets = int(config["curBucketNo"]) + 1
-    return {
+    process = {}
+    if "wall" in figures:
+        process = {"wall": figures["wall"], "peak_rss_mib": figures["peak_rss_kib"] / 1024.0}
+    return dict(process, **{
         "stream_user": figures["stream_user"],
         "stream_system": figures["stream_system"],
         "exact_user": figures["exact_user"],
         "exact_system": figures["exact_system"],
         "stream_cpu_per_bucket": (figures["stream_user"] + figures["stream_system"]) / buckets,
         "exact_cpu": figures["exact_user"] + figures["exact_system"],
-    }
+    })
 
 
 def spread(runs):
     """{FIGURE_min, FIGURE_median, FIGURE_max} over a list of time_figures dicts."""
     out = {}
-    for name in TIME_FIGURES:
+    for name in TIME_FIGURES + PROCESS_FIGURES:
+        if any(name not in r for r in runs):
+            continue
         values = [r[name] for r in runs]
         out[name + "_min"] = min(values)
         out[name + "_median"] = statistics.median(values)
@@ -135,11 +144,19 @@ def csv_header():
                                                          "size"]
             + list(ACCURACY_COLUMNS) + ["within_bounds_share"]
             + ["%s_%s" % (t, s) for t in TIME_FIGURES for s in SPREAD]
+            + ["%s_%s" % (t, s) for t in PROCESS_FIGURES for s in SPREAD]
             + ["memory_usage", "run_dir"])
 
 
 def _seconds(value):
     return "%.6f" % value
+
+
+def _process(spread_figures, figure, which):
+    key = "%s_%s" % (figure, which)
+    if not spread_figures or key not in spread_figures:
+        return ""
+    return ("%.3f" if figure == "wall" else "%.1f") % spread_figures[key]
 
 
 def csv_rows(dataset, results):
@@ -157,6 +174,7 @@ def csv_rows(dataset, results):
         tail_times = spread(r["times"]) if r["times"] else None
         tail = ([_seconds(tail_times["%s_%s" % (t, s)]) if tail_times else ""
                  for t in TIME_FIGURES for s in SPREAD]
+                + [_process(tail_times, t, s) for t in PROCESS_FIGURES for s in SPREAD]
                 + [r.get("memory_usage", ""), r["run_dir"]])
         if not r.get("accuracy"):
             rows.append(head + [""] * (2 + len(ACCURACY_COLUMNS)) + tail)

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds the program and runs it on the bundled example in a scratch copy of examples/.
+# Builds the program and runs it on the bundled example in a scratch copy of examples/, made
+# under $TMPDIR (or /tmp); it prints where.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 [ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target varnel
-run=$(mktemp -d /tmp/varnel-example-XXXXXX)
+run=$(mktemp -d "${TMPDIR:-/tmp}/varnel-example-XXXXXX")
 cp examples/configSample.txt examples/baskets.txt "$run"/
 exe="$PWD/build/varnel"
 (cd "$run" && "$exe" > stdout.txt)

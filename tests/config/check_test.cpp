@@ -98,7 +98,8 @@ TEST_F(CheckTest, VerdictsOfMalformedConfigurations) {
       {"items above numItem",
        "10 4 0.01 50 5000 0.5\n" + line2 + "4 500 9\n0.5\n",
        false,
-       {"data file baskets.txt holds item 99, out of range for numItem 50"},
+       {"the program stops with: Invalid data file, baskets.txt, transaction 0: item 58 is out "
+        "of range."},
        ""},
       {"no data file",
        "10 4 0.01 100 5000 0.5\nnone.txt tree.txt out.txt\n4 500 9\n0.5\n",

@@ -1,5 +1,5 @@
-// Reading baskets: line structure, tokens split across reads, and every rejected token with the
-// line it names.
+// Reading baskets: line structure, words split across reads, each format's lines, and the lines
+// each format refuses.
 #include "basket_reader.h"
 
 #include <cstdio>
@@ -13,9 +13,9 @@
 namespace varnel::convert {
 namespace {
 
-using Baskets = std::vector<std::vector<std::uint32_t>>;
+using Baskets = std::vector<std::vector<std::string>>;
 
-// Chunk sizes that put read boundaries inside tokens, at line ends and between them.
+// Chunk sizes that put read boundaries inside words, at line ends and between them.
 const std::size_t kChunkSizes[] = {1, 2, 3, 7, kReadChunk};
 
 class BasketReaderTest : public testing::TempDirTest {
@@ -23,19 +23,20 @@ class BasketReaderTest : public testing::TempDirTest {
   // Reads every basket of text with the given chunk size; lines gets the line number of each.
   testing::GuardedRun readAll(const std::string& text, std::size_t chunk, Baskets& baskets,
                               std::vector<long long>* lines = nullptr,
-                              LineFormat format = LineFormat::kBlank) {
+                              InputFormat format = InputFormat::kBlank) {
     testing::writeFile("in.dat", text);
     baskets.clear();
     return testing::runCaptured([&] {
       std::FILE* file = std::fopen("in.dat", "rb");
       if (file == nullptr) return 2;
-      BasketReader reader(file, "in.dat", chunk, format);
-      std::vector<std::uint32_t> items;
+      BasketReader reader(file, "in.dat", format, chunk);
+      std::vector<std::string_view> words;
       try {
-        while (reader.next(items)) {
-          baskets.push_back(items);
+        while (reader.next(words)) {
+          baskets.emplace_back(words.begin(), words.end());
           if (lines != nullptr) lines->push_back(reader.line());
         }
+        names_ = reader.itemNames();
       } catch (...) {
         std::fclose(file);
         throw;
@@ -44,9 +45,10 @@ class BasketReaderTest : public testing::TempDirTest {
       return 0;
     });
   }
+  std::unordered_map<std::string, std::string> names_;
 };
 
-TEST_F(BasketReaderTest, LinesAreBaskets) {
+TEST_F(BasketReaderTest, LinesAreBasketsOfWords) {
   struct Case {
     const char* name;
     std::string text;
@@ -54,16 +56,16 @@ TEST_F(BasketReaderTest, LinesAreBaskets) {
   };
   const Case cases[] = {
       {"empty file", "", {}},
-      {"one basket", "3 0 7\n", {{3, 0, 7}}},
-      {"no final line end", "1 2\n3", {{1, 2}, {3}}},
-      {"blank lines are empty baskets", "\n1\n\n\n2\n", {{}, {1}, {}, {}, {2}}},
-      {"white space only is blank", " \t \n5\n", {{}, {5}}},
-      {"trailing blank per line", "1 2 \n3 \n", {{1, 2}, {3}}},
-      {"CRLF line ends", "1 2\r\n\r\n3\r\n", {{1, 2}, {}, {3}}},
-      {"runs of white space", "  10\t\t20 \v 30\f\n", {{10, 20, 30}}},
-      {"leading zeros", "007 0 00\n", {{7, 0, 0}}},
-      {"largest identifier", "2147483647 0\n", {{2147483647u, 0}}},
-      {"order and repeats kept", "9 1 9 1\n", {{9, 1, 9, 1}}},
+      {"one basket", "3 0 7\n", {{"3", "0", "7"}}},
+      {"no final line end", "1 2\n3", {{"1", "2"}, {"3"}}},
+      {"blank lines are empty baskets", "\n1\n\n\n2\n", {{}, {"1"}, {}, {}, {"2"}}},
+      {"white space only is blank", " \t \n5\n", {{}, {"5"}}},
+      {"CRLF line ends", "1 2\r\n\r\n3\r\n", {{"1", "2"}, {}, {"3"}}},
+      {"runs of white space", "  10\t\t20 \v 30\f\n", {{"10", "20", "30"}}},
+      {"words of any kind",
+       "milk bread -4 007 1,5 @x\n",
+       {{"milk", "bread", "-4", "007", "1,5", "@x"}}},
+      {"order and repeats kept", "9 1 9 1\n", {{"9", "1", "9", "1"}}},
   };
   for (const Case& c : cases) {
     for (std::size_t chunk : kChunkSizes) {
@@ -75,71 +77,41 @@ TEST_F(BasketReaderTest, LinesAreBaskets) {
   }
 }
 
-TEST_F(BasketReaderTest, LineNumbersCountBlankLines) {
-  Baskets baskets;
-  std::vector<long long> lines;
-  auto run = readAll("1\n\n2\n3", 2, baskets, &lines);
-  ASSERT_EQ(run.status, 0) << run.out;
-  EXPECT_EQ(lines, (std::vector<long long>{1, 2, 3, 4}));
-}
-
-TEST_F(BasketReaderTest, BadTokensNameTheirLine) {
-  struct Case {
-    std::string text;
-    std::string line;
-  };
-  const std::string prefix = "Invalid input file, in.dat, line ";
-  const std::string longWord(40, 'a');
-  const Case cases[] = {
-      {"1 2\n3 -4\n", "2: '-4' is negative.\n"},
-      {"-0\n", "1: '-0' is negative.\n"},
-      {"1\n\n\nabc 2\n", "4: 'abc' is not a number.\n"},
-      {"4abc\n", "1: '4abc' is not a number.\n"},
-      {"5-3\n", "1: '5-3' is not a number.\n"},
-      {"-\n", "1: '-' is not a number.\n"},
-      {"--5\n", "1: '--5' is not a number.\n"},
-      {"+5\n", "1: '+5' is not a number.\n"},
-      {"1.5\n", "1: '1.5' is not a number.\n"},
-      {"1,2\n", "1: '1,2' is not a number (items separated by commas: --format comma).\n"},
-      {"@ITEM=1\n", "1: '@ITEM=1' is not a number (a header or comment line: --format header).\n"},
-      {"# 1 2\n", "1: '#' is not a number (a header or comment line: --format header).\n"},
-      {"2147483648\n", "1: '2147483648' is above 2147483647.\n"},
-      {"1\n99999999999999999999999999", "2: '99999999999999999999999999' is above 2147483647.\n"},
-      {longWord + "\n", "1: '" + std::string(32, 'a') + "...' is not a number.\n"},
-      {"7 x\x01\xff\n", "1: 'x\?\?' is not a number.\n"},
-      {"1 2\n3 4 z", "2: 'z' is not a number.\n"},
-  };
-  for (const Case& c : cases) {
-    for (std::size_t chunk : kChunkSizes) {
-      Baskets baskets;
-      auto run = readAll(c.text, chunk, baskets);
-      EXPECT_EQ(run.status, 1) << c.text;
-      EXPECT_EQ(run.out, prefix + c.line) << "chunk " << chunk;
-    }
-  }
-}
-
-// The comma and header formats, with the same chunk sizes: a header line or a separator state
-// that spans a read must come out as in one read.
-TEST_F(BasketReaderTest, OtherFormatsReadTheirLines) {
+// The comma, header and pairs formats, with the same chunk sizes: a line that spans a read must
+// come out as in one read.
+TEST_F(BasketReaderTest, EachFormatReadsItsLines) {
   struct Case {
     const char* name;
-    LineFormat format;
+    InputFormat format;
     std::string text;
     Baskets expected;
     std::vector<long long> lines;
   };
   const Case cases[] = {
-      {"commas", LineFormat::kComma, "3,0,7\n1, 2 ,3\n", {{3, 0, 7}, {1, 2, 3}}, {1, 2}},
-      {"comma blank line", LineFormat::kComma, "5\n\n6,6\r\n", {{5}, {}, {6, 6}}, {1, 2, 3}},
+      {"commas",
+       InputFormat::kComma,
+       "3,0,7\n1, 2 ,3\n",
+       {{"3", "0", "7"}, {"1", "2", "3"}},
+       {1, 2}},
+      {"names with blanks",
+       InputFormat::kComma,
+       "whole milk, bread\n",
+       {{"whole milk", "bread"}},
+       {1}},
+      {"comma blank line", InputFormat::kComma, "5\n\n6,6\r\n", {{"5"}, {}, {"6", "6"}}, {1, 2, 3}},
       {"headers skipped",
-       LineFormat::kHeader,
+       InputFormat::kHeader,
        "@CONVERTED\n@ITEM=1=milk\n1 2\n# note 3\n4\n",
-       {{1, 2}, {4}},
+       {{"1", "2"}, {"4"}},
        {3, 5}},
-      {"header at the end", LineFormat::kHeader, "1\n# the end", {{1}}, {1}},
-      {"only headers", LineFormat::kHeader, "@A\n#B\n", {}, {}},
-      {"blank line kept", LineFormat::kHeader, "\n#c\n2\n", {{}, {2}}, {1, 3}},
+      {"header at the end", InputFormat::kHeader, "1\n# the end", {{"1"}}, {1}},
+      {"only headers", InputFormat::kHeader, "@A\n#B\n", {}, {}},
+      {"blank line kept", InputFormat::kHeader, "\n#c\n2\n", {{}, {"2"}}, {1, 3}},
+      {"pairs, blank lines skipped",
+       InputFormat::kPairs,
+       "T1 milk\n\nT2 eggs\n",
+       {{"T1", "milk"}, {"T2", "eggs"}},
+       {1, 3}},
   };
   for (const Case& c : cases) {
     for (std::size_t chunk : kChunkSizes) {
@@ -153,22 +125,36 @@ TEST_F(BasketReaderTest, OtherFormatsReadTheirLines) {
   }
 }
 
-TEST_F(BasketReaderTest, CommaFormatRejectsWhatItCannotSeparate) {
+TEST_F(BasketReaderTest, ItemLinesNameItems) {
+  Baskets baskets;
+  auto run = readAll("@ITEM=1=whole milk\r\n@ITEM=2=a=b\n@ITEM=bad\n@ITEM=1=milk\n1 2\n", 3,
+                     baskets, nullptr, InputFormat::kHeader);
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(names_, (std::unordered_map<std::string, std::string>{{"1", "milk"}, {"2", "a=b"}}));
+}
+
+TEST_F(BasketReaderTest, LinesAFormatCannotReadNameTheirLine) {
   const std::string prefix = "Invalid input file, in.dat, line ";
-  const std::pair<std::string, std::string> cases[] = {
-      {"1,2\n3 4\n", "2: items must be separated by commas.\n"},
-      {"1,,2\n", "1: an empty item before a comma.\n"},
-      {",1\n", "1: an empty item before a comma.\n"},
-      {"1,2,\n", "1: the line ends with a comma.\n"},
-      {"1,2, ", "1: the line ends with a comma.\n"},
-      {"1,x\n", "1: 'x' is not a number.\n"},
+  struct Case {
+    InputFormat format;
+    std::string text;
+    std::string line;
   };
-  for (const auto& [text, line] : cases) {
+  const Case cases[] = {
+      {InputFormat::kComma, "1,,2\n", "1: an empty item before a comma.\n"},
+      {InputFormat::kComma, "2\n,1\n", "2: an empty item before a comma.\n"},
+      {InputFormat::kComma, "1,2,\n", "1: the line ends with a comma.\n"},
+      {InputFormat::kComma, "1,2, ", "1: the line ends with a comma.\n"},
+      {InputFormat::kPairs, "1 5\n1 6 7\n",
+       "2: 3 words where a pairs file has 'transaction item'.\n"},
+      {InputFormat::kPairs, "milk\n", "1: 1 word where a pairs file has 'transaction item'.\n"},
+  };
+  for (const Case& c : cases) {
     for (std::size_t chunk : kChunkSizes) {
       Baskets baskets;
-      auto run = readAll(text, chunk, baskets, nullptr, LineFormat::kComma);
-      EXPECT_EQ(run.status, 1) << text;
-      EXPECT_EQ(run.out, prefix + line) << text << ", chunk " << chunk;
+      auto run = readAll(c.text, chunk, baskets, nullptr, c.format);
+      EXPECT_EQ(run.status, 1) << c.text;
+      EXPECT_EQ(run.out, prefix + c.line) << c.text << ", chunk " << chunk;
     }
   }
 }

@@ -34,8 +34,9 @@ class ConvertTest : public testing::TempDirTest {
 
 // The samples are 40 lines from the middle of the retail file (sparse identifiers) and the first
 // 30 lines of chess with identifiers 1 .. 75 as in its original; the expected outputs and maps
-// were made from the samples with sort and awk, the figures counted with awk.
-TEST_F(ConvertTest, SamplesAreRenumberedByIncreasingIdentifier) {
+// were made from the samples with awk (numbers in order of first appearance), the figures
+// counted with awk.
+TEST_F(ConvertTest, SamplesAreNumberedInOrderOfFirstAppearance) {
   struct Case {
     const char* name;
     long long transactions, distinct, longest, totalItems;
@@ -77,18 +78,19 @@ TEST_F(ConvertTest, FiguresAndSuggestedFirstLine) {
   tiny.totalItems = 5;
   tiny.emptyTransactions = 1;
   tiny.repeatedItems = 1;
+  tiny.repeatsKept = true;
   const Case cases[] = {
       {retail,
        "transactions: 40\ndistinct items: 307\nlongest transaction: 28\n"
-       "average transaction length: 9.4000\nempty transactions: 0\nrepeated items: 0\n"
+       "average transaction length: 9.4000\nempty transactions: 0\nrepeated items dropped: 0\n"
        "configSample.txt line 1: 10 4 0.01 307 40 0.5\n"},
       {tiny,
        "transactions: 3\ndistinct items: 4\nlongest transaction: 2\n"
-       "average transaction length: 1.6667\nempty transactions: 1\nrepeated items: 1\n"
+       "average transaction length: 1.6667\nempty transactions: 1\nrepeated items kept: 1\n"
        "configSample.txt line 1: 4 2 0.01 4 3 0.5\n"},
       {Figures{},
        "transactions: 0\ndistinct items: 0\nlongest transaction: 0\n"
-       "average transaction length: 0.0000\nempty transactions: 0\nrepeated items: 0\n"
+       "average transaction length: 0.0000\nempty transactions: 0\nrepeated items dropped: 0\n"
        "configSample.txt line 1: 0 0 0.01 0 0 0.5\n"},
   };
   for (const Case& c : cases) {
@@ -98,16 +100,16 @@ TEST_F(ConvertTest, FiguresAndSuggestedFirstLine) {
   }
 }
 
-TEST_F(ConvertTest, EmptyBasketsAndRepeatedItemsAreKept) {
+TEST_F(ConvertTest, EmptyBasketsAreKeptAndRepeatsDropped) {
   writeFile("in.dat", "30 10\n\n10 10 20 10\n   \n20");
   auto run = convert("in.dat", "out.txt", "map.txt");
   ASSERT_EQ(run.status, 0) << run.out;
-  EXPECT_EQ(readFile("out.txt"), "2 2 0\n0\n4 0 0 1 0\n0\n1 1\n");
-  EXPECT_EQ(readFile("map.txt"), "0 10\n1 20\n2 30\n");
+  EXPECT_EQ(readFile("out.txt"), "2 0 1\n0\n2 1 2\n0\n1 2\n");
+  EXPECT_EQ(readFile("map.txt"), "0\t30\n1\t10\n2\t20\n");
   EXPECT_EQ(figures_.transactions, 5);
   EXPECT_EQ(figures_.distinctItems, 3);
-  EXPECT_EQ(figures_.longest, 4);
-  EXPECT_EQ(figures_.totalItems, 7);
+  EXPECT_EQ(figures_.longest, 2);
+  EXPECT_EQ(figures_.totalItems, 5);
   EXPECT_EQ(figures_.emptyTransactions, 2);
   EXPECT_EQ(figures_.repeatedItems, 2);
 }
@@ -123,11 +125,16 @@ TEST_F(ConvertTest, EmptyInputGivesEmptyOutput) {
 }
 
 TEST_F(ConvertTest, BadInputLeavesExistingOutputsAlone) {
-  writeFile("in.dat", "1 2\n3 x\n");
+  writeFile("in.dat", "1 2\n3,,4\n");
   writeFile("out.txt", "earlier output\n");
-  auto run = convert("in.dat", "out.txt", "map.txt");
+  auto run = runCaptured([&] {
+    ConvertOptions options;
+    options.format = InputFormat::kComma;
+    convertFile("in.dat", "out.txt", "map.txt", options);
+    return 0;
+  });
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "Invalid input file, in.dat, line 2: 'x' is not a number.\n");
+  EXPECT_EQ(run.out, "Invalid input file, in.dat, line 2: an empty item before a comma.\n");
   EXPECT_EQ(readFile("out.txt"), "earlier output\n");
   EXPECT_FALSE(fileExists("map.txt"));
 }

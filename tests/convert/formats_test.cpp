@@ -1,5 +1,6 @@
-// The converter's input formats: the same baskets written in each format convert to the same
-// file, and a file in another format than the one asked for ends with a line that says so.
+// Whole conversions in each format, against outputs worked out by hand: named items, pairs in
+// any order, SPMF item names, repeats, the numbering orders, and the notes a likely mistake of
+// format gets.
 #include <string>
 #include <utility>
 
@@ -15,89 +16,83 @@ using testing::writeFile;
 
 class FormatsTest : public testing::TempDirTest {};
 
-// Baskets {30, 10}, {} and {20, 30, 10}: items 10, 20, 30 become 0, 1, 2 (worked out by hand).
-// The pairs file cannot hold an empty basket, so its expected file lacks it.
-TEST_F(FormatsTest, EachFormatGivesTheSameTransactions) {
-  const std::string withEmpty = "2 2 0\n0\n3 1 2 0\n";
-  const std::string withoutEmpty = "2 2 0\n3 1 2 0\n";
+TEST_F(FormatsTest, ConversionsWorkedOutByHand) {
   struct Case {
     const char* name;
-    InputFormat format;
+    ConvertOptions options;
     std::string text;
-    const std::string& expected;
+    std::string output;
+    std::string map;
+    long long repeats;
   };
+  ConvertOptions blank;
+  ConvertOptions comma;
+  comma.format = InputFormat::kComma;
+  ConvertOptions header;
+  header.format = InputFormat::kHeader;
+  ConvertOptions pairs;
+  pairs.format = InputFormat::kPairs;
+  ConvertOptions frequency;
+  frequency.order = ItemOrder::kFrequency;
+  ConvertOptions keep;
+  keep.keepRepeats = true;
   const Case cases[] = {
-      {"blank", InputFormat::kBlank, "30 10\n\n20\t30 10\n", withEmpty},
-      {"comma", InputFormat::kComma, "30,10\n\n20, 30 ,10\r\n", withEmpty},
-      {"header", InputFormat::kHeader,
-       "@CONVERTED_FROM_TEXT\n@ITEM=10=bread\n30 10\n\n# the third\n20 30 10\n", withEmpty},
-      {"pairs", InputFormat::kPairs, "7 30\n7 10\n\n3 20\n3 30\n3 10\n", withoutEmpty},
+      // Baskets {30, 10}, {} and {20, 30, 10}: 30, 10, 20 become 0, 1, 2 as they first appear.
+      {"blank", blank, "30 10\n\n20\t30 10\n", "2 0 1\n0\n3 2 0 1\n", "0\t30\n1\t10\n2\t20\n", 0},
+      {"words", blank, "milk bread\neggs milk\n", "2 0 1\n2 2 0\n", "0\tmilk\n1\tbread\n2\teggs\n",
+       0},
+      {"comma, names with blanks", comma, "whole milk, bread\n\nbread,eggs\r\n",
+       "2 0 1\n0\n2 1 2\n", "0\twhole milk\n1\tbread\n2\teggs\n", 0},
+      // The SPMF names go into the map; an item without one keeps its word.
+      {"header", header,
+       "@CONVERTED_FROM_TEXT\n@ITEM=1=bread\n@ITEM=3=milk\n3 1\n# a comment\n2 3\n",
+       "2 0 1\n2 2 0\n", "0\tmilk\n1\tbread\n2\t2\n", 0},
+      // Transactions in order of their first line, their lines anywhere; items numbered as they
+      // first appear in the file.
+      {"pairs in any order", pairs, "T2 milk\nT1 bread\n\nT2 eggs\nT1 milk\nT3 eggs\n",
+       "2 0 2\n2 1 0\n1 2\n", "0\tmilk\n1\tbread\n2\teggs\n", 0},
+      {"repeats dropped", blank, "a b a\nb b b\n", "2 0 1\n1 1\n", "0\ta\n1\tb\n", 3},
+      {"repeats kept", keep, "a b a\nb b b\n", "3 0 1 0\n3 1 1 1\n", "0\ta\n1\tb\n", 3},
+      {"pairs repeats dropped", pairs, "1 x\n1 x\n2 x\n", "1 0\n1 0\n", "0\tx\n", 1},
+      // By the baskets that hold them: c (3), b (2), a (1, first), d (1).
+      {"frequency order", frequency, "a b c\nd c\nb c\n", "3 2 1 0\n2 3 0\n2 1 0\n",
+       "0\tc\n1\tb\n2\ta\n3\td\n", 0},
   };
   for (const Case& c : cases) {
     writeFile("in.txt", c.text);
+    Figures figures;
     auto run = runCaptured([&] {
-      convertFile("in.txt", "out.txt", "map.txt", c.format);
+      figures = convertFile("in.txt", "out.txt", "map.txt", c.options);
       return 0;
     });
     ASSERT_EQ(run.status, 0) << c.name << ": " << run.out;
-    EXPECT_EQ(readFile("out.txt"), c.expected) << c.name;
-    EXPECT_EQ(readFile("map.txt"), "0 10\n1 20\n2 30\n") << c.name;
+    EXPECT_EQ(readFile("out.txt"), c.output) << c.name;
+    EXPECT_EQ(readFile("map.txt"), c.map) << c.name;
+    EXPECT_EQ(figures.repeatedItems, c.repeats) << c.name;
   }
 }
 
-TEST_F(FormatsTest, AFileOfAnotherFormatSaysWhy) {
-  struct Case {
-    InputFormat format;
-    std::string text;
-    std::string line;
+// The likeliest mistakes of format convert all the same, with a note on standard error.
+TEST_F(FormatsTest, ALikelyMistakeOfFormatIsNoted) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"2 5 7\n1 3\n\n", ""},  // a blank line is no transaction of that format
+      {"2 5 7\n1 3\n", std::string(kLooksConverted) + "\n"},
+      {"2 5 7\n3 1\n", ""},
+      {"1,2\n3,4 5\n", "note: 2 items hold a comma (items separated by commas: --format comma)\n"},
+      {"1 2\n@ITEM=1=milk\n",
+       "note: line 2 starts with '@' or '#' and was read as a basket (a header or comment line: "
+       "--format header)\n"},
   };
-  const std::string prefix = "Invalid input file, in.txt, line ";
-  const Case cases[] = {
-      {InputFormat::kBlank, "1 2\n3,4\n",
-       "2: '3,4' is not a number (items separated by commas: --format comma).\n"},
-      {InputFormat::kBlank, "@CONVERTED_FROM_TEXT\n1 2\n",
-       "1: '@CONVERTED_FROM_TEXT' is not a number (a header or comment line: --format header).\n"},
-      {InputFormat::kComma, "1,2\n3 4\n", "2: items must be separated by commas.\n"},
-      {InputFormat::kComma, "# c\n1\n",
-       "1: '#' is not a number (a header or comment line: --format header).\n"},
-      {InputFormat::kPairs, "1 5\n1 6 7\n",
-       "2: 3 numbers where a pairs file has 'transaction item'.\n"},
-      {InputFormat::kPairs, "1 5\n2 6\n1 7\n",
-       "3: transaction 1 again after other transactions (the lines of a transaction must stand "
-       "together).\n"},
-      {InputFormat::kHeader, "@x\n1, 2\n",
-       "2: '1,' is not a number (items separated by commas: --format comma).\n"},
-  };
-  for (const Case& c : cases) {
-    writeFile("in.txt", c.text);
-    auto run = runCaptured([&] {
-      convertFile("in.txt", "out.txt", "", c.format);
-      return 0;
-    });
-    EXPECT_EQ(run.status, 1) << c.text;
-    EXPECT_EQ(run.out, prefix + c.line) << c.text;
-    EXPECT_FALSE(testing::fileExists("out.txt")) << c.text;
-  }
-}
-
-// A file of the program's own format read as baskets is the likeliest mistake with the public
-// files that come converted: it converts, with a note.
-TEST_F(FormatsTest, AFileThatLooksConvertedAlreadyIsNoted) {
-  const std::pair<std::string, bool> cases[] = {
-      {"2 5 7\n1 3\n\n", false},  // a blank line is no transaction of that format
-      {"2 5 7\n1 3\n", true},
-      {"2 5 7\n3 1\n", false},
-  };
-  for (const auto& [text, noted] : cases) {
+  for (const auto& [text, notes] : cases) {
     writeFile("in.txt", text);
     Figures figures;
     auto run = runCaptured([&] {
       figures = convertFile("in.txt", "out.txt", "");
-      printFigures(stdout, figures);
+      printNotes(stdout, figures);
       return 0;
     });
     ASSERT_EQ(run.status, 0) << run.out;
-    EXPECT_EQ(run.out.find(kLooksConverted) != std::string::npos, noted) << text;
+    EXPECT_EQ(run.out, notes) << text;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "test_support.h"
 
@@ -65,7 +66,7 @@ TEST_F(EvaluateCliTest, FiguresOfRecordedRuns) {
        "3\t710\t10\t10\t0.0141\t1.0000\t710\t2.8972\t3\t0\t\n",
        "size 2: 142 answers, 23 exact, 23 in both, precision 0.1620, recall 1.0000, bounds hold "
        "for 142 of 142, mean width 2.2958, 0 exact missed\n",
-       {"3\t55 413 652\t5\t7\t5\t0\t1\n", "2\t31 445\t5\t7\t6\t1\t1\n"}},
+       {"3\t55 413 652\t5\t7\t5\t0.012500\t0\t1\n", "2\t31 445\t5\t7\t6\t0.015000\t1\t1\n"}},
       // The legacy exact run over this window is not exact: the sound one finds 11 pairs of the
       // true top 10 (with ties) that the answer leaves out.
       {"t10_legacy",
@@ -74,7 +75,7 @@ TEST_F(EvaluateCliTest, FiguresOfRecordedRuns) {
        "3\t31\t10\t10\t0.3226\t1.0000\t25\t0.0000\t0\t0\t\n",
        "size 2: 24 answers, 23 exact, 12 in both, precision 0.5000, recall 0.5217, bounds hold for "
        "14 of 24, mean width 0.0000, 11 exact missed (largest support 7)\n",
-       {"2\t191 297\t9\t9\t11\t1\t0\n", "2\t55 652\t5\t5\t5\t0\t1\n"}},
+       {"2\t191 297\t9\t9\t11\t0.027500\t1\t0\n", "2\t55 652\t5\t5\t5\t0.012500\t0\t1\n"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -88,8 +89,22 @@ TEST_F(EvaluateCliTest, FiguresOfRecordedRuns) {
     EXPECT_EQ(readFile("run/accuracy.tsv"), std::string(kAccuracyHeader) + c.accuracy);
     const std::string answer = readFile("run/answer.tsv");
     EXPECT_EQ(answer.substr(0, answer.find('\n') + 1),
-              "size\titems\tmin\tmax\tsupport\tin_exact\twithin_bounds\n");
+              "size\titems\tmin\tmax\tsupport\trelative_support\tin_exact\twithin_bounds\n");
     for (const char* row : c.answerRows) EXPECT_NE(answer.find(row), std::string::npos) << row;
+    // Sizes ascending, true supports descending within a size.
+    const auto lines = testing::splitLines(answer);
+    for (std::size_t k = 2; k < lines.size(); ++k) {
+      const int size = std::stoi(lines[k]);
+      const int previousSize = std::stoi(lines[k - 1]);
+      EXPECT_LE(previousSize, size) << lines[k];
+      if (size != previousSize) continue;
+      auto supportOf = [](const std::string& line) {
+        std::size_t at = 0;
+        for (int field = 0; field < 4; ++field) at = line.find('\t', at) + 1;
+        return std::stoi(line.substr(at));
+      };
+      EXPECT_GE(supportOf(lines[k - 1]), supportOf(lines[k])) << lines[k];
+    }
 
     // Only the two tables are new; the run's own files are as they were. From inside the run
     // directory, without an argument, the figures are the same.
@@ -115,11 +130,13 @@ TEST_F(EvaluateCliTest, MapAddsTheOriginalItems) {
   EXPECT_EQ(result.status, 0) << result.out;
   const std::string answer = readFile("run/answer.tsv");
   EXPECT_EQ(answer.substr(0, answer.find('\n') + 1),
-            "size\titems\tmin\tmax\tsupport\tin_exact\twithin_bounds\toriginal_items\n");
-  EXPECT_NE(answer.find("2\t191 297\t9\t9\t11\t1\t0\t1191 1297\n"), std::string::npos);
+            "size\titems\tmin\tmax\tsupport\trelative_support\tin_exact\twithin_bounds\t"
+            "original_items\n");
+  EXPECT_NE(answer.find("2\t191 297\t9\t9\t11\t0.027500\t1\t0\t1191 1297\n"), std::string::npos);
 
   writeFile("short.map", "0 5\n");
-  EXPECT_EQ(run("run --map short.map").out, "Invalid map file, short.map: no line for item 316.\n");
+  EXPECT_EQ(run("run --map short.map").err,
+            "Map file short.map lists 1 items; the data holds item 827.\n");
 }
 
 TEST_F(EvaluateCliTest, BadInputIsOneLineAndStatusOne) {
@@ -192,17 +209,32 @@ TEST_F(EvaluateCliTest, BadInputIsOneLineAndStatusOne) {
     c.spoil();
     auto result = run("run");
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, c.line);
+    EXPECT_EQ(result.err, c.line);
+    EXPECT_EQ(result.out, "");
     EXPECT_FALSE(testing::fileExists("run/accuracy.tsv"));
     std::system("rm -r run");
   }
-  EXPECT_EQ(run("").out, "No finished run in .: configSample.txt is missing.\n");
-  const char* usage = "usage: varnel_evaluate [RUN_DIR] [--map MAPFILE]\n";
-  for (const char* args : {"a b", "--map", "-x", "run --map a --map b"}) {
+  EXPECT_EQ(run("").err, "No finished run in .: configSample.txt is missing.\n");
+}
+
+TEST_F(EvaluateCliTest, OptionErrorsNameTheWord) {
+  const std::string usage = "usage: varnel_evaluate [RUN_DIR] [options]\n";
+  const std::pair<const char*, std::string> cases[] = {
+      {"a b", "unexpected argument b"},
+      {"--map", "--map needs a value (FILE)"},
+      {"-x", "unknown option -x"},
+      {"run --mpa a", "unknown option --mpa (did you mean --map?)"},
+  };
+  for (const auto& [args, line] : cases) {
     auto result = run(args);
     EXPECT_EQ(result.status, 1) << args;
-    EXPECT_EQ(result.out, usage) << args;
+    EXPECT_EQ(result.err, line + "\n" + usage) << args;
+    EXPECT_EQ(result.out, "") << args;
   }
+  auto help = run("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--map FILE"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("example:"), std::string::npos) << help.out;
 }
 
 }  // namespace

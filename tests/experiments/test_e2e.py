@@ -4,6 +4,7 @@ VARNEL_EVALUATE_EXE, by default those in build/)."""
 import csv
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -58,6 +59,24 @@ class GridSweepTest(unittest.TestCase):
                 for name in ("configSample.txt", "debug.txt", "time.txt", "accuracy.tsv",
                              "answer.tsv"):
                     self.assertTrue(os.path.isfile(os.path.join(run_dir, name)), run_dir + name)
+
+    def test_the_output_directory_can_move(self):
+        # The runs name the data through the output's own link, relative to themselves: a copy
+        # elsewhere evaluates (and would run) as the original did.
+        moved = tempfile.mkdtemp(prefix="varnel-moved-")
+        self.addCleanup(shutil.rmtree, moved)
+        copy = os.path.join(moved, "out")
+        shutil.copytree(self.out, copy, symlinks=True)
+        run_dir = os.path.join(copy, "runs", "N=3,noOfBucket=2", "r1")
+        self.assertTrue(support.read(os.path.join(run_dir, "configSample.txt")).splitlines()[1]
+                        .startswith("../../../data/data.txt "))
+        done = subprocess.run([EVALUATE], cwd=run_dir, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              universal_newlines=True)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(support.read(os.path.join(run_dir, "accuracy.tsv")),
+                         support.read(os.path.join(self.out, "runs", "N=3,noOfBucket=2", "r1",
+                                                   "accuracy.tsv")))
 
     def test_one_tidy_row_per_setting_and_size(self):
         with open(os.path.join(self.out, "results.csv")) as f:
@@ -133,6 +152,42 @@ class TrackSweepTest(unittest.TestCase):
                     for name, last in (("data", 5), ("short", 2))
                     for b in range(last + 1) for s in (1, 2, 3)]
         self.assertEqual(sorted(keys), sorted(expected))
+
+    def test_each_file_is_read_through_its_own_link(self):
+        # Every run names its file through OUT/data, relative to itself, so a moved copy of
+        # the output still tracks the file its setting swept.
+        for name, target in (("data", DATA), ("short", self.short)):
+            link = os.path.join(self.out, "data", name + ".txt")
+            self.assertEqual(os.path.realpath(link), os.path.realpath(target))
+            for setting in ("sound", "legacy"):
+                run_dir = os.path.join(self.out, "runs", "setting=%s,data=%s" % (setting, name),
+                                       "r1")
+                self.assertTrue(support.read(os.path.join(run_dir, "configSample.txt"))
+                                .splitlines()[1].startswith("../../../data/%s.txt " % name))
+        moved = tempfile.mkdtemp(prefix="varnel-moved-")
+        self.addCleanup(shutil.rmtree, moved)
+        copy = os.path.join(moved, "out")
+        shutil.copytree(self.out, copy, symlinks=True)
+        run_dir = os.path.join("runs", "setting=legacy,data=short", "r1")
+        done = subprocess.run([TRACK], cwd=os.path.join(copy, run_dir),
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.STDOUT, universal_newlines=True)
+        self.assertEqual(done.returncode, 0, done.stdout)
+        measured = ("bucket_cpu", "answer_cpu", "exact_cpu", "peak_rss_kb")  # differ run to run
+
+        def counted(out):
+            return [{k: v for k, v in row.items() if k not in measured}
+                    for row in sweep.read_track(os.path.join(out, run_dir))]
+        self.assertEqual(counted(copy), counted(self.out))
+        self.assertEqual(len(counted(copy)), 9)  # buckets 0 .. 2, sizes 1 .. 3
+
+    def test_tracked_runs_report_their_progress_wall_time_and_memory(self):
+        for setting in ("setting=sound,data=data", "setting=legacy,data=short"):
+            self.assertRegex(self.done.stderr, r"\] %s r1: done in .*, peak [0-9.]+ MiB, recall "
+                             % setting)
+        for r in self.rows:
+            self.assertGreater(float(r["wall_median"]), 0, r["run_dir"])
+            self.assertGreater(float(r["peak_rss_mib_median"]), 0, r["run_dir"])
 
     def test_the_last_bucket_of_a_track_is_the_runs_evaluation(self):
         for r in self.rows:

@@ -1,12 +1,15 @@
-"""The grid, its summaries and table, and the runner's arguments (no program is run)."""
+"""The grid, its summaries and table, the runner's child processes and its arguments (the
+program itself is not run)."""
 
 import os
 import shutil
+import sys
 import tempfile
 import unittest
 
 import support
 import config_file  # noqa: E402 (on the path through support)
+import run  # noqa: E402
 import sweep  # noqa: E402
 
 BASE = support.fixture("basic", "configSample.txt")  # N 5, expectedK 3, numItem 20, 3 100 5, 0.5
@@ -76,6 +79,39 @@ class GridTest(unittest.TestCase):
                          ("basic", "5", "sound", 1, "N > numItem", "", "", "", ""))
 
 
+class ChildTest(unittest.TestCase):
+    """run_child: the program's progress line, drawn on a terminal of its own, reaches the
+    runner line by line; its wall time and peak memory come with its status."""
+
+    def test_progress_lines_status_and_resources(self):
+        work = tempfile.mkdtemp(prefix="varnel-child-")
+        self.addCleanup(shutil.rmtree, work)
+        script = ("import os, sys\n"
+                  "tty = os.isatty(2)\n"
+                  "sys.stderr.write('\\rbucket 1 of 2\\rbucket 2 of 2, all in 0s\\n' if tty else '')\n"
+                  "blob = bytearray(30 << 20)\n"
+                  "print('done')\n"
+                  "sys.exit(3)\n")
+        lines = []
+        child = run.run_child([sys.executable, "-c", script], work,
+                              os.path.join(work, "out.txt"), os.path.join(work, "err.txt"),
+                              timeout=60, on_line=lines.append)
+        self.assertEqual(child.status, 3)
+        self.assertEqual(lines, ["bucket 1 of 2", "bucket 2 of 2, all in 0s"])
+        self.assertEqual(support.read(os.path.join(work, "out.txt")), "done\n")
+        self.assertGreater(child.peak_kib, 30 << 10)
+        self.assertGreater(child.wall, 0)
+
+    def test_a_run_past_its_timeout_is_stopped(self):
+        work = tempfile.mkdtemp(prefix="varnel-child-")
+        self.addCleanup(shutil.rmtree, work)
+        child = run.run_child([sys.executable, "-c", "import time; time.sleep(30)"], work,
+                              os.path.join(work, "out.txt"), os.path.join(work, "err.txt"),
+                              timeout=0.5)
+        self.assertEqual(child.status, "timeout")
+        self.assertLess(child.wall, 10)
+
+
 class ArgumentsTest(unittest.TestCase):
     def test_bad_arguments_are_refused_before_any_run(self):
         out = tempfile.mkdtemp(prefix="varnel-sweep-")
@@ -83,6 +119,8 @@ class ArgumentsTest(unittest.TestCase):
         short = os.path.join(out, "short.txt")
         with open(short, "w") as f:
             f.write("5 3 0.01 20 600 0.5\ndata.txt tree.txt out.txt\n")
+        shutil.copy(DATA, os.path.join(out, "data.txt"))
+        raw = os.path.join(support.REPOSITORY, "tests", "data", "convert", "retail_50001.dat")
         # The stand-in has no varnel_evaluate beside it: given explicitly, it passes the check.
         fake = ["--varnel", support.FAKE_VARNEL, "--evaluate", support.FAKE_VARNEL, "--out", out]
         cases = [
@@ -98,7 +136,18 @@ class ArgumentsTest(unittest.TestCase):
              "no varnel executable at"),
             ([DATA, BASE, "N=2", "--gnuplot", os.path.join(out, "none")] + fake,
              "no gnuplot executable at"),
-            ([DATA, BASE, "N=2", "--timeout", "0"] + fake, "--timeout must be positive"),
+            ([DATA, BASE, "N=2", "--timeout", "-1"] + fake, "--timeout must be 0 (none) or positive"),
+            ([raw, BASE, "N=2"] + fake,
+             "%s does not look like length-prefixed transactions: line 1 has 3 numbers after a "
+             "length of 150; convert it with varnel_convert" % raw),
+            # A swept file is held to the same rules as DATA, and two of them may not share a
+            # name (their runs' directories would be one).
+            ([DATA, BASE, "data=%s,%s" % (DATA, raw)] + fake,
+             "%s does not look like length-prefixed transactions" % raw),
+            ([DATA, BASE, "data=%s" % os.path.join(out, "none.txt")] + fake,
+             "no transaction file %s" % os.path.join(out, "none.txt")),
+            ([DATA, BASE, "data=%s,%s" % (DATA, os.path.join(out, "data.txt"))] + fake,
+             "sweep data: %s and %s are both named data" % (DATA, os.path.join(out, "data.txt"))),
             ([DATA, BASE, "N=2", "--repeat", "0"] + fake, "--repeat must be at least 1"),
             ([DATA, BASE, "N=2", "-j", "0"] + fake, "-j must be at least 1"),
             ([DATA, BASE, "N=2", "--varnel", support.FAKE_VARNEL, "--out", out],
@@ -109,7 +158,7 @@ class ArgumentsTest(unittest.TestCase):
             done = support.run_runner(args)
             self.assertEqual(done.returncode, 2, args)
             self.assertIn(why, done.stderr, args)
-        self.assertEqual(sorted(os.listdir(out)), ["short.txt"], "nothing was run")
+        self.assertEqual(sorted(os.listdir(out)), ["data.txt", "short.txt"], "nothing was run")
 
 
 if __name__ == "__main__":

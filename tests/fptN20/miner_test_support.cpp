@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "config_text.h"
+
 namespace varnel::testing {
 
 std::string transactionsText(const Transactions& transactions) {
@@ -32,9 +34,16 @@ void MinerTest::writeData(const Transactions& transactions) {
 
 void MinerTest::writeConfig(int n, int k, int items, int transactions,
                             const std::string& outFileName) {
-  writeFile("configSample.txt", std::to_string(n) + " " + std::to_string(k) + " 0.01 " +
-                                    std::to_string(items) + " " + std::to_string(transactions) +
-                                    " 0.5\ndata.txt tree.txt " + outFileName + "\n3 100 5\n0.5\n");
+  tools::ConfigFields fields;
+  fields.N = n;
+  fields.expectedK = k;
+  fields.numItem = items;
+  fields.numTrans = transactions;
+  fields.outFile = outFileName;
+  fields.noOfBucket = 3;
+  fields.bucketSize = 100;
+  fields.curBucketNo = 5;
+  writeFile("configSample.txt", tools::configFileText(fields));
 }
 
 void MinerTest::configure(int n, int k, int items, const std::string& data) {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "basket_generator.h"
 #include "test_support.h"
@@ -44,17 +45,26 @@ TEST_F(GenerateCliTest, NamedOptionsLettersAndTheLibraryAgree) {
   EXPECT_NE(readFile("seed8.txt"), readFile("library.txt"));
 }
 
-TEST_F(GenerateCliTest, BadArgumentsAreOneLine) {
+TEST_F(GenerateCliTest, OptionErrorsNameTheWord) {
   EXPECT_EQ(run("--help").status, 0);
-  EXPECT_EQ(run("--items 0 out.txt").out, "--items 0: not a whole number of at least 1.\n");
-  EXPECT_EQ(run("--length x out.txt").out, "--length x: not a number of at least 0.\n");
-  EXPECT_EQ(run("out.txt --seed").out.substr(0, 22), "--seed needs a value.\n");
-  for (const char* args : {"", "a.txt b.txt", "--colour 3 a.txt"}) {
+  const std::string usage = "usage: varnel_generate [options] OUTPUT\n";
+  const std::pair<const char*, std::string> cases[] = {
+      {"--items 0 out.txt", "--items 0: not a whole number of at least 1."},
+      {"--length x out.txt", "--length x: not a number of at least 0."},
+      {"--transactions 3000000000 out.txt",
+       "--transactions 3000000000: not a whole number of at least 0."},
+      {"out.txt --seed", "--seed needs a value (S)"},
+      {"", "missing OUTPUT"},
+      {"a.txt b.txt", "unexpected argument b.txt"},
+      {"--colour 3 a.txt", "unknown option --colour"},
+      {"--corelation 3 a.txt", "unknown option --corelation (did you mean --correlation?)"},
+  };
+  for (const auto& [args, line] : cases) {
     auto bad = run(args);
     EXPECT_EQ(bad.status, 1) << args;
-    EXPECT_EQ(bad.out.substr(0, 22), "usage: varnel_generate") << args;
+    EXPECT_EQ(bad.err, line + "\n" + usage) << args;
   }
-  EXPECT_EQ(run("--transactions 5 /no/such/dir/out.txt").out,
+  EXPECT_EQ(run("--transactions 5 /no/such/dir/out.txt").err,
             "Can't write output file, /no/such/dir/out.txt.\n");
 }
 

@@ -110,14 +110,16 @@ GuardedRun runCaptured(const std::function<int()>& body) {
 ProgramRun runProgram(const std::string& dir, const RunOptions& options) {
   ProgramRun run;
   const std::string outPath = makeScratchFile("varnel-run");
+  const std::string errPath = makeScratchFile("varnel-run-err");
   const int out = open(outPath.c_str(), O_WRONLY | O_TRUNC);
-  const pid_t child = out < 0 ? -1 : fork();
+  const int err = open(errPath.c_str(), O_WRONLY | O_TRUNC);
+  const pid_t child = out < 0 || err < 0 ? -1 : fork();
   if (child == 0) {
     if (options.asNobody &&
         (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
       _exit(kCannotRun);
     }
-    if (chdir(dir.c_str()) != 0 || dup2(out, 1) < 0) _exit(kCannotRun);
+    if (chdir(dir.c_str()) != 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(kCannotRun);
     // Where tracing is not allowed the program runs untraced and its peak stays 0.
     if (options.measurePeak) traceThisChild();
     const char* exe = options.exe.c_str();
@@ -139,8 +141,11 @@ ProgramRun runProgram(const std::string& dir, const RunOptions& options) {
     if (raw != -1 && WIFEXITED(raw)) run.status = WEXITSTATUS(raw);
   }
   if (out >= 0) ::close(out);
+  if (err >= 0) ::close(err);
   run.out = readFile(outPath);
+  run.err = readFile(errPath);
   std::remove(outPath.c_str());
+  std::remove(errPath.c_str());
   return run;
 }
 

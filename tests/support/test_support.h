@@ -69,13 +69,14 @@ struct RunOptions {
 struct ProgramRun {
   int status = -1;        // exit status, -1 when the program did not exit normally
   std::string out;        // everything it wrote to standard output
+  std::string err;        // everything it wrote to standard error
   long peakMemoryKb = 0;  // with measurePeak, where processes may be traced; 0 otherwise
 };
 // The status of a run whose program could not be started (as nobody, a build directory under a
 // private home directory is out of reach).
 inline constexpr int kCannotRun = 126;
 // Runs a program as a child process in dir (relative to the working directory, or absolute).
-// Its standard error is the test's; with args the program is started by /bin/sh, which reads them.
+// With args the program is started by /bin/sh, which reads them.
 ProgramRun runProgram(const std::string& dir, const RunOptions& options = {});
 
 // Replaces the figure of every "User time : X seconds" and "System time : X seconds" line by

@@ -67,9 +67,15 @@ std::vector<TopItemset> bruteForce(const std::vector<Basket>& baskets, int first
   std::vector<TopItemset> all;
   for (const auto& size : counts) {
     std::vector<TopItemset> list;
-    for (const auto& [items, support] : size) list.push_back({items, support});
-    std::sort(list.begin(), list.end(), [](const TopItemset& a, const TopItemset& b) {
-      return a.support != b.support ? a.support > b.support : a.items < b.items;
+    for (const auto& [items, support] : size) {
+      TopItemset itemset;
+      for (long long item : items) itemset.items.push_back(std::to_string(item));
+      itemset.support = support;
+      list.push_back(itemset);
+    }
+    // Items and lists of them in numeric order, as the counts' keys were.
+    std::stable_sort(list.begin(), list.end(), [](const TopItemset& a, const TopItemset& b) {
+      return a.support > b.support;
     });
     if (static_cast<int>(list.size()) > topN) {
       const int nth = list[topN - 1].support;
@@ -85,7 +91,7 @@ std::vector<TopItemset> bruteForce(const std::vector<Basket>& baskets, int first
 std::string describe(const std::vector<TopItemset>& itemsets) {
   std::string text;
   for (const TopItemset& e : itemsets) {
-    for (long long item : e.items) text += std::to_string(item) + " ";
+    for (const std::string& item : e.items) text += item + " ";
     text += "(" + std::to_string(e.support) + ")\n";
   }
   return text;
@@ -140,6 +146,37 @@ TEST_F(TopnTest, MatchesABruteForceCount) {
   }
 }
 
+// Named items come out by their names, in each layout; numbers sort by value, before words.
+TEST_F(TopnTest, NamesInEveryLayout) {
+  writeFile("in.dat", "milk bread 10\nbread 9 milk\nmilk\n");
+  TopnOptions o;
+  o.input = "in.dat";
+  o.topN = 1;
+  o.sizes = 3;
+  std::vector<TopItemset> itemsets;
+  auto run = testing::runCaptured([&] {
+    itemsets = mineTopN(o);
+    return 0;
+  });
+  ASSERT_EQ(run.status, 0) << run.out;
+  const std::pair<Layout, std::string> cases[] = {
+      {Layout::kItems, "milk (3)\nbread milk (2)\n9 bread milk (1)\n10 bread milk (1)\n"},
+      {Layout::kSpmf,
+       "milk #SUP: 3\nbread milk #SUP: 2\n9 bread milk #SUP: 1\n10 bread milk #SUP: 1\n"},
+      {Layout::kTsv,
+       "size\titems\tsupport\n1\tmilk\t3\n2\tbread milk\t2\n3\t9 bread milk\t1\n"
+       "3\t10 bread milk\t1\n"},
+  };
+  for (const auto& [layout, text] : cases) {
+    testing::CapturedStdout capture;
+    printItemsets(stdout, itemsets, layout);
+    EXPECT_EQ(capture.take(), text);
+  }
+  EXPECT_TRUE(itemBefore("9", "10"));
+  EXPECT_TRUE(itemBefore("10", "bread"));
+  EXPECT_FALSE(itemBefore("bread", "10"));
+}
+
 class TopnCliTest : public testing::TempDirTest {
  protected:
   testing::ProgramRun run(const std::string& args) {
@@ -150,40 +187,47 @@ class TopnCliTest : public testing::TempDirTest {
 TEST_F(TopnCliTest, PrintsItemsAndSupportOrFailsWithOneLine) {
   writeFile("in.dat", "5 3\n3\n3 5 9\n");
   writeFile("short.txt", "2 1\n");
-  auto result = run("in.dat -n 1 -k 2");
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, "3 (3)\n3 5 (2)\n");
+  // A length near the largest: read without ever holding room for it.
+  writeFile("bogus.txt", "2000000000 1 2\n");
+  // The old letters and the names of every tool give the same run.
+  for (const char* args : {"in.dat -n 1 -k 2", "in.dat --top 1 --sizes 2", "in.dat --top=1 -k 2"}) {
+    auto result = run(args);
+    EXPECT_EQ(result.status, 0) << args;
+    EXPECT_EQ(result.out, "3 (3)\n3 5 (2)\n") << args;
+    EXPECT_EQ(result.err, "") << args;
+  }
   writeFile("in.csv", "5,3\n3\n3,5,9\n");
-  EXPECT_EQ(run("in.csv --format comma -n 1 -k 2").out, "3 (3)\n3 5 (2)\n");
+  EXPECT_EQ(run("in.csv --format comma --top 1 --sizes 2").out, "3 (3)\n3 5 (2)\n");
+  EXPECT_EQ(run("in.dat --top 1 --sizes 2 --print spmf").out, "3 #SUP: 3\n3 5 #SUP: 2\n");
 
-  const std::string usage = run("--help").out.substr(0, 19);
-  EXPECT_EQ(usage, "usage: varnel_topn ");
+  const std::string usage = "usage: varnel_topn FILE [options]\n";
+  EXPECT_EQ(run("--help").out.compare(0, usage.size(), usage), 0);
   struct Case {
     std::string args;
-    std::string line;  // empty: the usage
+    std::string err;
   };
   const Case cases[] = {
-      {"", ""},
-      {"in.dat -n", ""},
-      {"in.dat -n x", ""},
-      {"in.dat --format tabs", ""},
-      {"in.dat other.dat", ""},
-      {"in.dat -n 0", "-n and -k must be at least 1.\n"},
+      {"", "missing FILE\n" + usage},
+      {"in.dat -n", "-n needs a value (N)\n" + usage},
+      {"in.dat --top x", "--top x: not a whole number of at least 1.\n" + usage},
+      {"in.dat -n 0", "--top 0: not a whole number of at least 1.\n" + usage},
+      {"in.dat --format tabs",
+       "unknown format tabs; known: blank, comma, header, pairs, varnel\n" + usage},
+      {"in.dat --print json", "unknown layout json; known: items, spmf, tsv\n" + usage},
+      {"in.dat --szes 2", "unknown option --szes (did you mean --sizes?)\n" + usage},
+      {"in.dat other.dat", "unexpected argument other.dat\n" + usage},
+      {"in.dat --range 3..2", "--range 3..2: not FIRST..LAST with 0 <= FIRST <= LAST.\n" + usage},
       {"none.dat", "Can't open input file, none.dat.\n"},
       {"in.dat --range 2..3", "The range 2..3 is not within the file's 3 transactions.\n"},
-      {"in.dat --range 3..2", "--range 3..2: not FIRST..LAST with 0 <= FIRST <= LAST.\n"},
       {"in.dat --map m", "--map goes with --format varnel: lines keep their items.\n"},
-      {"short.txt --format varnel",
-       "Invalid data file, short.txt, transaction 0: it ends early.\n"},
+      {"short.txt --format varnel", "Invalid data file, short.txt, transaction 0: ends early.\n"},
+      {"bogus.txt --format varnel", "Invalid data file, bogus.txt, transaction 0: ends early.\n"},
   };
   for (const Case& c : cases) {
     auto bad = run(c.args);
     EXPECT_EQ(bad.status, 1) << c.args;
-    if (c.line.empty()) {
-      EXPECT_EQ(bad.out.substr(0, 19), usage) << c.args;
-    } else {
-      EXPECT_EQ(bad.out, c.line) << c.args;
-    }
+    EXPECT_EQ(bad.err, c.err) << c.args;
+    EXPECT_EQ(bad.out, "") << c.args;
   }
 }
 

@@ -153,6 +153,24 @@ std::string answerBlock(const std::vector<std::vector<std::string>>& rows, int s
   return text;
 }
 
+// An answer block's lines with each output's item line after its size's heading, sorted: the
+// same block in any order of the outputs within a size gives the same lines.
+std::vector<std::string> sortedEntries(const std::string& block) {
+  std::vector<std::string> entries;
+  std::string heading;
+  std::istringstream lines(block);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("~~~ Size ", 0) == 0 || line.rfind("There are ", 0) == 0) {
+      entries.push_back(line);
+      if (line.rfind("~~~ Size ", 0) == 0) heading = line;
+    } else if (line.rfind(" *** Output ", 0) != 0) {
+      entries.push_back(heading + line);
+    }
+  }
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
 TEST_F(TrackTest, EveryBucketIsTheProgramsRunEndingThereAndItsEvaluation) {
   for (const RunCase& c : runCases()) {
     SCOPED_TRACE(std::string(c.name) + (c.legacy ? ", legacy" : ", sound"));
@@ -186,8 +204,10 @@ TEST_F(TrackTest, EveryBucketIsTheProgramsRunEndingThereAndItsEvaluation) {
       const std::size_t blockStart = program.out.find('\n', memory) + 1;
       const std::size_t blockEnd = program.out.find("build tree time:\n", blockStart);
       const std::vector<std::vector<std::string>> none;
-      EXPECT_EQ(answerBlock(answers.count(q) ? answers.at(q) : none, sizes),
-                program.out.substr(blockStart, blockEnd - blockStart));
+      // The same itemsets with the same bounds; the rows go by true support, the program's
+      // report by slot.
+      EXPECT_EQ(sortedEntries(answerBlock(answers.count(q) ? answers.at(q) : none, sizes)),
+                sortedEntries(program.out.substr(blockStart, blockEnd - blockStart)));
       const std::string records =
           program.out.substr(memory + 15, program.out.find('\n', memory) - memory - 15);
 
@@ -204,7 +224,16 @@ TEST_F(TrackTest, EveryBucketIsTheProgramsRunEndingThereAndItsEvaluation) {
       if (answers.count(q)) {
         for (const auto& row : answers.at(q)) tsvRows.push_back(joined(row, 1, row.size()));
       }
-      std::vector<std::string> answerTsv = splitLines(readFile(dir + "/answer.tsv"));
+      // answer.tsv's rows less its relative_support column (the sixth), which the track leaves
+      // to its readers.
+      std::vector<std::string> answerTsv;
+      for (const std::string& line : splitLines(readFile(dir + "/answer.tsv"))) {
+        std::vector<std::string> cells;
+        std::istringstream fields(line);
+        for (std::string cell; std::getline(fields, cell, '\t');) cells.push_back(cell);
+        if (cells.size() > 5) cells.erase(cells.begin() + 5);
+        answerTsv.push_back(joined(cells, 0, cells.size()));
+      }
       answerTsv.erase(answerTsv.begin());
       EXPECT_EQ(tsvRows, answerTsv);
     }
@@ -320,16 +349,17 @@ TEST_F(TrackTest, BadInputEndsWithOneLineAndLeavesTheTablesAsTheyWere) {
       {"a transaction file that ends early",
        "5 3 0.01 20 600 0.5\ndata.txt tree.txt out.txt\n3 100 9\n0.5\n", "run",
        "Invalid data file, run/data.txt, transaction 600: ends early.\n"},
-      {"a bad map", config, "run --map run/data.txt", "Invalid map file, run/data.txt, line 1.\n"},
+      {"a bad map", config, "run --map run/data.txt",
+       "Invalid map file, run/data.txt, line 1: not 'ID<TAB>NAME' with ID counting up from 0.\n"},
       {"a missing map", config, "run --map nothing.map", "Can't open map file, nothing.map.\n"},
       {"the transaction file is track.tsv",
        "5 3 0.01 20 600 0.5\ntrack.tsv tree.txt out.txt\n3 100 5\n0.5\n", "run",
        "configSample.txt names track.tsv as one of the run's files; varnel_track would overwrite "
        "it.\n"},
       {"a bad --every", config, "run --every 0",
-       "usage: varnel_track [RUN_DIR] [--every B] [--map MAPFILE]\n"},
+       "--every 0: not a whole number of at least 1.\nusage: varnel_track [RUN_DIR] [options]\n"},
       {"two directories", config, "run run",
-       "usage: varnel_track [RUN_DIR] [--every B] [--map MAPFILE]\n"},
+       "unexpected argument run\nusage: varnel_track [RUN_DIR] [options]\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -340,7 +370,8 @@ TEST_F(TrackTest, BadInputEndsWithOneLineAndLeavesTheTablesAsTheyWere) {
     writeFile("run/track_answers.tsv", "earlier\n");
     const auto run = track(c.args);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, c.line);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.line);
     EXPECT_EQ(readFile("run/track_answers.tsv"), "earlier\n");
     EXPECT_EQ(system("test $(ls -A run | wc -l) -le 4"), 0) << "a temporary file was left";
   }
@@ -355,7 +386,7 @@ TEST_F(TrackTest, UnwritableRunDirectoryEndsBeforeTheRun) {
   chmod("run", 0755);
   if (run.status == testing::kCannotRun) GTEST_SKIP() << "nobody cannot start the tool here";
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "Can't open output file, run/track.tsv.\n");
+  EXPECT_EQ(run.err, "Can't open output file, run/track.tsv.\n");
 }
 
 }  // namespace

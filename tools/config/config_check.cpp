@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "config_tool.h"
+#include "paths.h"
+#include "raw_baskets.h"
 #include "varnel.h"
 
 namespace varnel::config {
@@ -179,25 +181,19 @@ void checkRanges(CheckReport& report, const long long* value, const bool* valid)
   need(11, value[11] >= 0, "out of range: must be at least 0");
 }
 
-std::string dirOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string baseOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 void checkData(const std::string& dir, const ProgramRead& read, CheckReport& report) {
   const std::string& name = read.names[6];
   const std::string path = name.empty() || name[0] == '/' || dir == "." ? name : dir + "/" + name;
+  const std::string raw = tools::rawBasketsLine(path, name);
+  if (!raw.empty()) {
+    report.problems.push_back(raw);
+    return;
+  }
   const long long bucket = read.ints[10];
   const long long needed = (read.ints[11] + 1) * bucket;
   DataFigures data;
   try {
-    data = scanDataFile(path, needed);
+    data = tools::scanTransactions(path, static_cast<int>(read.ints[3]), needed);
   } catch (const Failure& failure) {
     std::string line = failure.line();
     if (!line.empty() && line.back() == '\n') line.pop_back();
@@ -207,20 +203,20 @@ void checkData(const std::string& dir, const ProgramRead& read, CheckReport& rep
   const std::string runs = "the run reads " + std::to_string(needed) +
                            " transactions (buckets 0 .. " + std::to_string(read.ints[11]) + " of " +
                            std::to_string(bucket) + ")";
-  if (!data.problem.empty()) {
-    report.problems.push_back("data file " + name + ", transaction " +
-                              std::to_string(data.problemTransaction) + ": " + data.problem);
+  if (!data.failure.empty()) {
+    // The program opens the file by the name the configuration gives.
+    std::string line = data.failure;
+    const std::string opened = "Invalid data file, " + path + ",";
+    if (line.compare(0, opened.size(), opened) == 0) {
+      line.replace(0, opened.size(), "Invalid data file, " + name + ",");
+    }
+    report.problems.push_back("the program stops with: " + line);
   } else if (data.transactions < needed) {
     report.problems.push_back("data file " + name + " holds " + std::to_string(data.transactions) +
                               " transactions; " + runs);
   } else {
     report.notes.push_back("data file " + name + ": " + runs + ", items 0 .. " +
                            std::to_string(data.numItem - 1));
-  }
-  if (data.numItem > read.ints[3]) {
-    report.problems.push_back("data file " + name + " holds item " +
-                              std::to_string(data.numItem - 1) + ", out of range for numItem " +
-                              std::to_string(read.ints[3]));
   }
   const long long window = std::min(read.ints[9], read.ints[11] + 1) * bucket;
   if (read.ints[4] <= window) {
@@ -237,8 +233,8 @@ CheckReport checkConfig(const std::string& path) {
   CheckReport report;
   struct stat info;
   if (stat(path.c_str(), &info) != 0) throw Failure("Can't open config. file, " + path + ".\n", 1);
-  const std::string dir = dirOf(path);
-  const ProgramRead read = readAsTheProgram(dir, baseOf(path));
+  const std::string dir = tools::dirOf(path);
+  const ProgramRead read = readAsTheProgram(dir, tools::baseOf(path));
   // A file the program will not read at all has no fields to report.
   if (!S_ISREG(info.st_mode) || info.st_size > kConfigSizeLimit) {
     throw Failure(read.stopLine + "\n", 1);

@@ -3,37 +3,57 @@
 #include <string>
 
 #include "config_tool.h"
+#include "flags.h"
+#include "paths.h"
+#include "raw_baskets.h"
 #include "varnel.h"
 
 namespace varnel::config {
 
 namespace {
 
+tools::Command checkCommand() {
+  tools::Command command;
+  command.program = "varnel_config check";
+  command.synopsis = "[FILE]";
+  command.about =
+      "Reads the configuration FILE (default: configSample.txt) strictly and prints every field\n"
+      "with what is written and what the program reads from it, the notes, the problems and the\n"
+      "verdict. It also reads the transaction file the configuration names (beside FILE when the\n"
+      "name is relative) as the program will. Status 0 when the program will run as written, 1\n"
+      "otherwise.\n";
+  command.example = "  varnel_config check runs/a/configSample.txt\n";
+  command.arguments = {"FILE"};
+  return command;
+}
+
+tools::Command makeCommand(std::string& output, MakeChoices& choices) {
+  tools::Command command;
+  command.program = "varnel_config make";
+  command.synopsis = "DATA [options]";
+  command.about =
+      "Writes a complete configuration for the transaction file DATA: numItem, numTrans and\n"
+      "curBucketNo come from the file, the rest from the options. Line 2 names DATA as seen from\n"
+      "the configuration's directory. Prints what it wrote.\n";
+  command.example =
+      "  varnel_config make retail.txt -o runs/a/configSample.txt --bucket-size 500\n";
+  command.arguments = {"DATA"};
+  command.required = 1;
+  command.flags.push_back(
+      tools::textFlag("output", 'o', &output, "FILE", "the configuration written", output));
+  for (tools::Flag& flag : makeFlags(choices)) command.flags.push_back(std::move(flag));
+  return command;
+}
+
 constexpr const char* kUsage =
     "usage: varnel_config check [FILE]\n"
-    "       varnel_config make DATA [-o FILE] [--top N] [--sizes K] [--bucket-size B]\n"
-    "                          [--window W] [--buckets Q] [--epsilon E] [--force]\n";
-
-constexpr const char* kHelp =
-    "check: reads a configuration (configSample.txt by default) strictly, names every field with\n"
-    "  its value and what the program reads from it, and checks the transaction file it names.\n"
-    "  Status 0 when the program will run as written, 1 otherwise.\n"
-    "make: writes a complete configuration (FILE, configSample.txt by default) for the\n"
-    "  transaction file DATA; numItem, numTrans and curBucketNo come from the file.\n"
-    "  --top N        itemsets per size (default 10)\n"
-    "  --sizes K      largest itemset size (default 4)\n"
-    "  --bucket-size B  transactions per bucket (default 1000)\n"
-    "  --window W     buckets in the window (default 4)\n"
-    "  --buckets Q    buckets processed (default: as many as the file fills)\n"
-    "  --epsilon E    error parameter of the bounds (default 0.5)\n"
-    "  --force        overwrite FILE\n";
-
-[[noreturn]] void failUsage() { throw Failure(kUsage, 1); }
+    "       varnel_config make DATA [options]\n";
 
 int check(int argc, char** argv) {
-  std::string path = "configSample.txt";
-  if (argc > 3) failUsage();
-  if (argc == 3) path = argv[2];
+  const tools::Command command = checkCommand();
+  std::vector<std::string> arguments;
+  if (!tools::parseCommandLine(command, argc, argv, 2, arguments)) return 0;
+  const std::string path = arguments.empty() ? "configSample.txt" : arguments[0];
   const CheckReport report = checkConfig(path);
   printCheckReport(stdout, path, report);
   return report.ok() ? 0 : 1;
@@ -41,23 +61,16 @@ int check(int argc, char** argv) {
 
 int make(int argc, char** argv) {
   MakeChoices choices;
-  std::string data;
   std::string output = "configSample.txt";
-  for (int i = 2; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (takeMakeOption(argc, argv, i, choices, kUsage)) continue;
-    if (arg == "-o" && i + 1 < argc) {
-      output = argv[++i];
-    } else if (!arg.empty() && arg[0] != '-' && data.empty()) {
-      data = arg;
-    } else {
-      failUsage();
-    }
-  }
-  if (data.empty() || output.empty()) failUsage();
+  const tools::Command command = makeCommand(output, choices);
+  std::vector<std::string> arguments;
+  if (!tools::parseCommandLine(command, argc, argv, 2, arguments)) return 0;
+  const std::string& data = arguments[0];
   refuseOverwrite(output, choices.force);
-  const DataFigures figures = scanDataFile(data);
-  const std::string text = configText(data, figures, choices);
+  const std::string raw = tools::rawBasketsLine(data, data);
+  if (!raw.empty()) throw Failure(raw + "\n", 1);
+  const DataFigures figures = tools::scanTransactions(data);
+  const std::string text = configText(data, tools::nameFrom(output, data), figures, choices);
   writeConfigFile(output, text);
   std::printf("%s:\n%s", output.c_str(), text.c_str());
   return 0;
@@ -66,13 +79,22 @@ int make(int argc, char** argv) {
 }  // namespace
 
 int configMain(int argc, char** argv) {
-  if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::printf("%s%s", kUsage, kHelp);
+  const std::string what = argc >= 2 ? argv[1] : "";
+  if (what == "--help" || what == "-h") {
+    std::printf(
+        "%s\ncheck: a strict reading of a configuration; make: a complete configuration\n"
+        "from a transaction file. varnel_config check --help and varnel_config make\n"
+        "--help say more.\n",
+        kUsage);
     return 0;
   }
-  if (argc >= 2 && std::strcmp(argv[1], "check") == 0) return check(argc, argv);
-  if (argc >= 2 && std::strcmp(argv[1], "make") == 0) return make(argc, argv);
-  failUsage();
+  if (what == "check") return check(argc, argv);
+  if (what == "make") return make(argc, argv);
+  if (what.empty()) throw Failure(std::string("missing command (check or make)\n") + kUsage, 1);
+  const std::string near = tools::closestName(what, {"check", "make"});
+  throw Failure("unknown command " + what + (near.empty() ? "" : " (did you mean " + near + "?)") +
+                    "; known: check, make\n" + kUsage,
+                1);
 }
 
 }  // namespace varnel::config

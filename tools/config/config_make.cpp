@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "config_text.h"
 #include "config_tool.h"
 #include "varnel.h"
 
@@ -20,27 +21,6 @@ namespace {
 // The program's example asks for the top 10 itemsets of sizes 1 to 4.
 constexpr long long kDefaultTop = 10;
 constexpr long long kDefaultSizes = 4;
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-bool isSpace(int c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// Reads the next white-space separated token; false at the end of the file.
-bool nextToken(std::FILE* in, std::string& token) {
-  token.clear();
-  int c;
-  while ((c = std::getc(in)) != EOF && isSpace(c)) {
-  }
-  if (c == EOF) return false;
-  do {
-    token.push_back(static_cast<char>(c));
-  } while ((c = std::getc(in)) != EOF && !isSpace(c));
-  return true;
-}
 
 }  // namespace
 
@@ -70,90 +50,37 @@ bool parseFloat(const std::string& token, double& value) {
   return true;
 }
 
-DataFigures scanDataFile(const std::string& path, long long maxTransactions) {
-  struct stat info;
-  if (stat(path.c_str(), &info) != 0) fail("Can't open data file, " + path + ".\n");
-  if (!S_ISREG(info.st_mode)) fail("Data file " + path + " is not a regular file.\n");
-  std::unique_ptr<std::FILE, FileCloser> in(std::fopen(path.c_str(), "rb"));
-  if (!in) fail("Can't open data file, " + path + ".\n");
-  DataFigures data;
-  std::string token;
-  long long value = 0;
-  long long maxItem = -1;
-  while ((maxTransactions < 0 || data.transactions < maxTransactions) &&
-         nextToken(in.get(), token)) {
-    if (!parseInt(token, value) || value < 0) {
-      data.problem = "its length '" + token + "' is not a count";
-      break;
-    }
-    const long long length = value;
-    for (long long k = 0; k < length && data.problem.empty(); ++k) {
-      if (!nextToken(in.get(), token)) {
-        data.problem = "it ends early";
-      } else if (!parseInt(token, value) || value < 0) {
-        data.problem = "item '" + token + "' is not an item";
-      } else if (value > maxItem) {
-        maxItem = value;
-      }
-    }
-    if (!data.problem.empty()) break;
-    if (length > data.longest) data.longest = length;
-    ++data.transactions;
-  }
-  data.problemTransaction = data.transactions;
-  data.numItem = maxItem + 1;
-  return data;
-}
-
-bool takeMakeOption(int argc, char** argv, int& i, MakeChoices& c, const char* usage) {
-  const std::string arg = argv[i];
-  if (arg == "--force") {
-    c.force = true;
-    return true;
-  }
-  struct Number {
-    const char* name;
-    long long* value;
-    long long least;
+std::vector<tools::Flag> makeFlags(MakeChoices& c, bool* given) {
+  std::vector<tools::Flag> flags = {
+      tools::wholeFlag("top", 0, &c.top, 1, "N", "itemsets per size, the K of the answer",
+                       "10, at most the file's items"),
+      tools::wholeFlag("sizes", 0, &c.sizes, 1, "K", "largest itemset size (expectedK)",
+                       "4, at most the longest transaction"),
+      tools::wholeFlag("bucket-size", 0, &c.bucketSize, 1, "B", "transactions per bucket"),
+      tools::wholeFlag("window", 0, &c.window, 1, "W", "buckets in the window (noOfBucket)"),
+      tools::wholeFlag("buckets", 0, &c.buckets, 1, "Q", "buckets processed",
+                       "as many as the file fills"),
+      tools::positiveTextFlag("epsilon", &c.epsilon, "E", "error parameter of the bounds"),
+      tools::switchFlag("force", 0, &c.force, "overwrite an existing configuration"),
   };
-  const Number numbers[] = {{"--top", &c.top, 1},
-                            {"--sizes", &c.sizes, 1},
-                            {"--bucket-size", &c.bucketSize, 1},
-                            {"--window", &c.window, 1},
-                            {"--buckets", &c.buckets, 1}};
-  const bool isEpsilon = arg == "--epsilon";
-  const Number* number = nullptr;
-  for (const Number& n : numbers) {
-    if (arg == n.name) number = &n;
+  if (given != nullptr) {
+    for (tools::Flag& flag : flags) {
+      flag.take = [given, take = flag.take](const std::string& value) {
+        *given = true;
+        return take(value);
+      };
+    }
   }
-  if (number == nullptr && !isEpsilon) return false;
-  if (i + 1 == argc) fail(arg + " needs a value.\n" + usage);
-  const std::string value = argv[++i];
-  if (isEpsilon) {
-    double e = 0;
-    if (!parseFloat(value, e) || !(e > 0))
-      fail("--epsilon " + value + ": not a positive number.\n");
-    c.epsilon = value;
-    return true;
-  }
-  long long v = 0;
-  if (!parseInt(value, v) || v < number->least) {
-    fail(arg + " " + value + ": not a whole number of at least " + std::to_string(number->least) +
-         ".\n");
-  }
-  *number->value = v;
-  return true;
+  return flags;
 }
 
-std::string configText(const std::string& dataName, const DataFigures& data, const MakeChoices& c) {
-  if (!data.problem.empty()) {
-    fail("Invalid data file, " + dataName + ", transaction " +
-         std::to_string(data.problemTransaction) + ": " + data.problem + ".\n");
-  }
+std::string configText(const std::string& dataName, const std::string& lineName,
+                       const DataFigures& data, const MakeChoices& c) {
+  if (!data.failure.empty()) fail(data.failure + "\n");
   // The program reads names up to white space.
-  for (char ch : dataName) {
+  for (char ch : lineName) {
     if (std::string(" \t\n\r\v\f").find(ch) != std::string::npos) {
-      fail("Data file name '" + dataName + "' holds white space, which the program cannot read.\n");
+      fail("Data file name '" + lineName + "' holds white space, which the program cannot read.\n");
     }
   }
   if (data.numItem < 1) fail("Data file " + dataName + " holds no items.\n");
@@ -177,14 +104,17 @@ std::string configText(const std::string& dataName, const DataFigures& data, con
       data.transactions > INT32_MAX) {
     fail("bucketSize times noOfBucket or the buckets exceed 2147483647.\n");
   }
-  std::string text;
-  text += std::to_string(top) + " " + std::to_string(sizes) + " 0.01 " +
-          std::to_string(data.numItem) + " " + std::to_string(data.transactions) + " 0.5\n";
-  text += dataName + " tree.txt out.txt\n";
-  text += std::to_string(c.window) + " " + std::to_string(c.bucketSize) + " " +
-          std::to_string(buckets - 1) + "\n";
-  text += c.epsilon + "\n";
-  return text;
+  tools::ConfigFields fields;
+  fields.N = top;
+  fields.expectedK = sizes;
+  fields.numItem = data.numItem;
+  fields.numTrans = data.transactions;
+  fields.dataFile = lineName;
+  fields.noOfBucket = c.window;
+  fields.bucketSize = c.bucketSize;
+  fields.curBucketNo = buckets - 1;
+  fields.epsilon = c.epsilon;
+  return tools::configFileText(fields);
 }
 
 void refuseOverwrite(const std::string& path, bool force) {

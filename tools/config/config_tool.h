@@ -6,22 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "flags.h"
+#include "transaction_scan.h"
+
 namespace varnel::config {
 
-// What a strict reading of a transaction file (each transaction its length, then its items)
-// found. problem is empty when every transaction read is sound; otherwise it says what is wrong
-// with transaction problemTransaction (0-based) and the figures cover the transactions before it.
-struct DataFigures {
-  long long transactions = 0;
-  long long numItem = 0;  // largest item + 1
-  long long longest = 0;
-  std::string problem;
-  long long problemTransaction = 0;
-};
-
-// Reads the file at path through, or its first maxTransactions transactions when that is >= 0. Ends
-// the run (throws Failure) only when it cannot be opened or is not a regular file.
-DataFigures scanDataFile(const std::string& path, long long maxTransactions = -1);
+using tools::DataFigures;
 
 // The choices of a configuration; numItem, numTrans and curBucketNo come from the data.
 struct MakeChoices {
@@ -34,15 +24,16 @@ struct MakeChoices {
   bool force = false;  // overwrite an existing configuration
 };
 
-// Takes the option at argv[i] (and its value, advancing i) when it is a choice of MakeChoices:
-// --top, --sizes, --bucket-size, --window, --buckets, --epsilon, --force. Returns false for
-// any other argument. Ends the run on a missing or malformed value.
-bool takeMakeOption(int argc, char** argv, int& i, MakeChoices& choices, const char* usage);
+// The flags of the choices, set in choices: --top, --sizes, --bucket-size, --window, --buckets,
+// --epsilon, --force; given (when not null) is set when one of them is taken.
+std::vector<tools::Flag> makeFlags(MakeChoices& choices, bool* given = nullptr);
 
-// The text of a complete configuration for the data file named dataName (as the program will
-// open it) with the figures of that file. Ends the run when the choices do not fit the file.
-std::string configText(const std::string& dataName, const DataFigures& data,
-                       const MakeChoices& choices);
+// The text of a complete configuration for the data file dataName (as the user named it, for the
+// failure lines) with the figures of that file, naming it on line 2 as lineName (the name as seen
+// from the configuration's directory, see tools::nameFrom). Ends the run when the choices do not
+// fit the file.
+std::string configText(const std::string& dataName, const std::string& lineName,
+                       const DataFigures& data, const MakeChoices& choices);
 
 // Ends the run when path exists and force is not set, before anything is written.
 void refuseOverwrite(const std::string& path, bool force);
@@ -75,7 +66,7 @@ bool parseInt(const std::string& token, long long& value);
 bool parseFloat(const std::string& token, double& value);
 
 // The whole command: varnel_config check [FILE] | make DATA [options]. Returns the exit status.
-// REQUIRES: called through runGuarded.
+// REQUIRES: called through tools::runTool.
 int configMain(int argc, char** argv);
 
 }  // namespace varnel::config

@@ -1,81 +1,77 @@
-// Reads a one-basket-per-line file: each line is one basket, its items non-negative decimal
-// integers no larger than 2^31 - 1 separated by blanks (or, in the comma format, by commas with
-// blanks allowed around them); a blank line is an empty basket. In the header format, lines that
-// start with '@' (header lines) or '#' (comments) are no baskets.
+// Reads a basket file a line at a time: each line's items are words, separated by blanks (or, in
+// the comma format, by commas with blanks allowed around them). In the header format, lines
+// that start with '@' (header lines; "@ITEM=ID=NAME" names an item) or '#' (comments) are no
+// baskets; in the pairs format every line is "transaction item".
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace varnel::convert {
 
-// Largest item identifier accepted: identifiers must fit a 32-bit signed int.
-inline constexpr std::uint32_t kMaxItemId = 2147483647u;
 // Bytes read from the file at a time.
 inline constexpr std::size_t kReadChunk = std::size_t{1} << 20;
-// How much of a bad token an error line quotes.
-inline constexpr std::size_t kQuotedTokenBytes = 32;
+// How much of a word an error line quotes.
+inline constexpr std::size_t kQuotedWordBytes = 32;
 
-enum class LineFormat { kBlank, kComma, kHeader };
+enum class InputFormat {
+  kBlank,   // one basket a line, items separated by blanks
+  kComma,   // one basket a line, items separated by commas
+  kHeader,  // as kBlank; '@' header and '#' comment lines skipped, "@ITEM=ID=NAME" names ID
+  kPairs,   // "transaction item" a line, in any order
+};
 
-// Streams the baskets of an open file, one line at a time, through a fixed-size buffer: memory
-// does not depend on the size of the file, only on the longest line's item count.
+// The format named by an option value; false for another name.
+bool formatNamed(const std::string& name, InputFormat& format);
+// The formats' names, for usage and error lines: "blank, comma, header, pairs".
+const char* formatNames();
+
+// Streams the lines of an open file through a fixed-size buffer: memory does not depend on the
+// size of the file, only on its longest line.
 class BasketReader {
  public:
   // path names the file in error lines. The reader does not own file.
-  // REQUIRES: chunkBytes >= 1 (tests use tiny chunks to split tokens across reads).
-  BasketReader(std::FILE* file, std::string path, std::size_t chunkBytes = kReadChunk,
-               LineFormat format = LineFormat::kBlank);
+  // REQUIRES: chunkBytes >= 1 (tests use tiny chunks to split words across reads).
+  BasketReader(std::FILE* file, std::string path, InputFormat format,
+               std::size_t chunkBytes = kReadChunk);
 
-  // Reads the next line into items (replacing its contents, in file order). Returns false, with
-  // items empty, at the end of the file. A last line without a line end still counts; an empty
-  // file has no lines. Ends the run (throws Failure) at a negative or non-numeric token or an
-  // identifier above kMaxItemId, naming the line; in the comma format also at items that no comma
-  // separates, an empty item and a line that ends with a comma.
-  bool next(std::vector<std::uint32_t>& items);
+  // Reads the next basket's words into words (valid until the next call), in file order: the
+  // items of a line, or a pairs line's transaction and item. Returns false at the end of the
+  // file. A last line without a line end still counts; a blank line is an empty basket (skipped
+  // in the pairs format). Ends the run (throws Failure) in the comma format at an empty item (a
+  // leading, trailing or doubled comma) and in the pairs format at a line of other than two
+  // words, naming the line.
+  bool next(std::vector<std::string_view>& words);
 
   // 1-based number of the line that the latest successful next() returned.
   long long line() const { return line_; }
+  // Header format: the names that "@ITEM=ID=NAME" lines gave, by ID (the last one for an ID).
+  const std::unordered_map<std::string, std::string>& itemNames() const { return itemNames_; }
+  // The first line (0: none) that starts with '@' or '#' outside the header format, where it is
+  // a basket.
+  long long firstHeaderLikeLine() const { return headerLike_; }
 
  private:
-  // Reads the next chunk; false at the end of the file. Keeps the quotable start of a token that
-  // runs across the chunk boundary.
+  // The next line without its line end; false at the end of the file.
+  bool nextLine(std::string_view& text);
   bool refill();
-  void startToken();
-  // Appends the finished token's identifier to items, or ends the run if it is not one.
-  void endToken(std::vector<std::uint32_t>& items);
-  [[noreturn]] void failToken(const char* reason) const;
-  [[noreturn]] void failLine(const char* reason) const;
-  // In the comma format: the separator state at a token's start, at a comma and at a line's end.
-  void checkTokenStart();
-  void takeComma(std::vector<std::uint32_t>& items);
-  void endLine(std::vector<std::uint32_t>& items);
+  [[noreturn]] void failLine(const std::string& reason) const;
 
   std::FILE* file_;
   std::string path_;
+  InputFormat format_;
   std::vector<char> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool eof_ = false;
+  std::string carried_;  // a line that runs across reads
   long long line_ = 0;
-  LineFormat format_;
-  bool lineStart_ = true;    // nothing of the current line read yet
-  bool skipLine_ = false;    // inside a header or comment line
-  bool afterItem_ = false;   // comma format: an item ended and no comma followed yet
-  bool afterComma_ = false;  // comma format: a comma and no item after it yet
-
-  // State of the token being read; it may span several chunks.
-  bool inToken_ = false;
-  std::size_t tokenStart_ = 0;    // where it starts in buffer_ (0 once it spans a refill)
-  std::string carried_;           // its quotable start from earlier chunks
-  std::size_t carriedBytes_ = 0;  // its length in earlier chunks
-  bool negative_ = false;         // it starts with a minus sign
-  bool notNumber_ = false;        // it holds a byte that no identifier can hold
-  bool hasDigit_ = false;
-  bool tooLarge_ = false;    // its digits exceed kMaxItemId
-  std::uint32_t value_ = 0;  // its digits so far, while not tooLarge_
+  long long headerLike_ = 0;
+  std::unordered_map<std::string, std::string> itemNames_;
 };
 
 }  // namespace varnel::convert

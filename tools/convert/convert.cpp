@@ -2,15 +2,18 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <numeric>
 #include <vector>
 
-#include "basket_source.h"
 #include "convert_failure.h"
-#include "id_table.h"
+#include "item_map.h"
 #include "output_file.h"
+#include "word_table.h"
 
 namespace varnel::convert {
 
@@ -39,62 +42,208 @@ void checkDistinct(const std::string& input, const struct stat& inputStat,
   }
 }
 
-// First pass: the distinct identifiers and the figures that do not need the new numbering.
-void collectItems(std::FILE* file, const std::string& path, InputFormat format, IdTable& ids,
-                  Figures& figures) {
-  BasketSource reader(file, path, format);
-  std::vector<std::uint32_t> items;
-  while (reader.next(items)) {
-    for (std::uint32_t id : items) ids.insert(id);
-    long long length = static_cast<long long>(items.size());
-    ++figures.transactions;
-    figures.totalItems += length;
-    if (length > figures.longest) figures.longest = length;
-    if (length == 0) ++figures.emptyTransactions;
-    if (format != InputFormat::kPairs && length > 0 && items[0] == length - 1) {
-      ++figures.lengthPrefixed;
+bool isCount(std::string_view word, std::size_t count) {
+  std::size_t value = 0;
+  const auto parsed = std::from_chars(word.data(), word.data() + word.size(), value);
+  return parsed.ec == std::errc() && parsed.ptr == word.data() + word.size() && value == count;
+}
+
+// The items of one basket as they are numbered so far, repeats dropped or counted; seen[k] is
+// 1 + the number of the latest basket holding item k.
+class BasketItems {
+ public:
+  BasketItems(const ConvertOptions& options, Figures& figures)
+      : keep_(options.keepRepeats), figures_(figures) {}
+
+  // Starts basket number basket (counted from 1).
+  void start(long long basket) {
+    basket_ = basket;
+    items_.clear();
+  }
+  void add(std::int32_t item) {
+    if (static_cast<std::size_t>(item) >= seen_.size()) seen_.resize(item + std::size_t{1}, 0);
+    if (seen_[item] == basket_) {
+      ++figures_.repeatedItems;
+      if (!keep_) return;
     }
+    seen_[item] = basket_;
+    items_.push_back(item);
+  }
+  const std::vector<std::int32_t>& items() const { return items_; }
+
+ private:
+  bool keep_;
+  Figures& figures_;
+  long long basket_ = 0;
+  std::vector<long long> seen_;
+  std::vector<std::int32_t> items_;
+};
+
+// Counts a finished basket into the figures and each item into the baskets that hold it.
+void countBasket(const std::vector<std::int32_t>& items, Figures& figures,
+                 std::vector<long long>& holding) {
+  const auto length = static_cast<long long>(items.size());
+  ++figures.transactions;
+  figures.totalItems += length;
+  figures.longest = std::max(figures.longest, length);
+  if (length == 0) ++figures.emptyTransactions;
+  for (std::int32_t item : items) {
+    if (static_cast<std::size_t>(item) >= holding.size()) holding.resize(item + std::size_t{1}, 0);
+    ++holding[item];
   }
 }
 
-// Second pass: each transaction as its length and its renumbered items.
-void writeTransactions(std::FILE* file, const std::string& path, InputFormat format,
-                       const IdTable& ids, OutputFile& out, Figures& figures) {
-  BasketSource reader(file, path, format);
-  std::vector<std::uint32_t> items;
-  // lastSeen[k] is 1 + the number of the latest transaction holding new item k.
-  std::vector<long long> lastSeen(ids.size(), 0);
-  long long transactions = 0;
-  while (reader.next(items)) {
-    ++transactions;
-    if (transactions > figures.transactions) failInputChanged(path);
-    out.put(static_cast<std::int64_t>(items.size()));
-    for (std::uint32_t id : items) {
-      std::int32_t item = ids.find(id);
-      if (item < 0) failInputChanged(path);
-      if (lastSeen[item] == transactions) ++figures.repeatedItems;
-      lastSeen[item] = transactions;
-      out.put(' ');
-      out.put(static_cast<std::int64_t>(item));
-    }
-    out.put('\n');
+// The new number of every item numbered in order of appearance.
+std::vector<std::int32_t> renumbering(const std::vector<long long>& holding, std::size_t items,
+                                      ItemOrder order) {
+  std::vector<std::int32_t> byRank(items);
+  std::iota(byRank.begin(), byRank.end(), 0);
+  if (order == ItemOrder::kFrequency) {
+    auto held = [&](std::int32_t k) {
+      return static_cast<std::size_t>(k) < holding.size() ? holding[k] : 0;
+    };
+    std::stable_sort(byRank.begin(), byRank.end(),
+                     [&](std::int32_t a, std::int32_t b) { return held(a) > held(b); });
   }
-  if (transactions != figures.transactions) failInputChanged(path);
+  std::vector<std::int32_t> renumbered(items);
+  for (std::size_t r = 0; r < items; ++r) renumbered[byRank[r]] = static_cast<std::int32_t>(r);
+  return renumbered;
 }
 
-void writeMap(OutputFile& map, const std::vector<std::uint32_t>& original) {
-  for (std::size_t k = 0; k < original.size(); ++k) {
-    map.put(static_cast<std::int64_t>(k));
-    map.put(' ');
-    map.put(static_cast<std::int64_t>(original[k]));
-    map.put('\n');
+void putTransaction(OutputFile& out, const std::vector<std::int32_t>& items,
+                    const std::vector<std::int32_t>& renumbered) {
+  out.put(static_cast<std::int64_t>(items.size()));
+  for (std::int32_t item : items) {
+    out.put(' ');
+    out.put(static_cast<std::int64_t>(renumbered[item]));
   }
+  out.put('\n');
+}
+
+void writeMap(OutputFile& map, const WordTable& words, const std::vector<std::int32_t>& renumbered,
+              const BasketReader& reader) {
+  std::vector<std::int32_t> byNumber(renumbered.size());
+  for (std::size_t k = 0; k < renumbered.size(); ++k) {
+    byNumber[renumbered[k]] = static_cast<std::int32_t>(k);
+  }
+  const auto& names = reader.itemNames();
+  for (std::size_t n = 0; n < byNumber.size(); ++n) {
+    const std::string_view word = words.word(byNumber[n]);
+    const auto named = names.empty() ? names.end() : names.find(std::string(word));
+    map.put(tools::itemMapLine(static_cast<long long>(n),
+                               named == names.end() ? word : std::string_view(named->second)));
+  }
+}
+
+struct Outputs {
+  OutputFile out;
+  std::unique_ptr<OutputFile> map;
+  Outputs(const std::string& output, const std::string& mapPath) : out(output) {
+    if (!mapPath.empty()) map = std::make_unique<OutputFile>(mapPath);
+  }
+  // The output and its map stay together or not at all.
+  void finish() {
+    out.close();
+    if (map) map->close();
+    out.keep();
+    if (map) map->keep();
+  }
+};
+
+// The line formats: the first pass numbers the items, the second writes the transactions.
+void convertLines(std::FILE* file, const std::string& input, const std::string& output,
+                  const std::string& mapPath, const ConvertOptions& options, Figures& figures) {
+  WordTable items;
+  std::vector<long long> holding;
+  std::vector<std::string_view> words;
+  BasketItems basket(options, figures);
+  {
+    BasketReader reader(file, input, options.format);
+    while (reader.next(words)) {
+      basket.start(figures.transactions + 1);
+      for (std::string_view word : words) {
+        if (options.format != InputFormat::kComma && word.find(',') != word.npos) {
+          ++figures.commaItems;
+        }
+        basket.add(items.intern(word));
+      }
+      if (!words.empty() && isCount(words[0], words.size() - 1)) ++figures.lengthPrefixed;
+      countBasket(basket.items(), figures, holding);
+    }
+    figures.headerLikeLine = reader.firstHeaderLikeLine();
+  }
+  const std::vector<std::int32_t> renumbered = renumbering(holding, items.size(), options.order);
+  figures.distinctItems = static_cast<long long>(items.size());
+
+  if (std::fseek(file, 0, SEEK_SET) != 0) failCantReadInput(input);
+  std::clearerr(file);
+  Outputs outputs(output, mapPath);
+  BasketReader reader(file, input, options.format);
+  Figures again;
+  BasketItems second(options, again);
+  while (reader.next(words)) {
+    ++again.transactions;
+    if (again.transactions > figures.transactions) failInputChanged(input);
+    second.start(again.transactions);
+    for (std::string_view word : words) {
+      const std::int32_t item = items.find(word);
+      if (item < 0) failInputChanged(input);
+      second.add(item);
+    }
+    putTransaction(outputs.out, second.items(), renumbered);
+  }
+  if (again.transactions != figures.transactions) failInputChanged(input);
+  if (outputs.map) writeMap(*outputs.map, items, renumbered, reader);
+  outputs.finish();
+}
+
+// The pairs format: every transaction's items, in order of the transactions' first lines.
+void convertPairs(std::FILE* file, const std::string& input, const std::string& output,
+                  const std::string& mapPath, const ConvertOptions& options, Figures& figures) {
+  WordTable transactions;
+  WordTable items;
+  std::vector<std::vector<std::int32_t>> baskets;
+  std::vector<std::string_view> words;
+  BasketReader reader(file, input, options.format);
+  while (reader.next(words)) {
+    const auto t = static_cast<std::size_t>(transactions.intern(words[0]));
+    if (t == baskets.size()) baskets.emplace_back();
+    baskets[t].push_back(items.intern(words[1]));
+  }
+  figures.headerLikeLine = reader.firstHeaderLikeLine();
+  std::vector<long long> holding;
+  BasketItems basket(options, figures);
+  for (std::vector<std::int32_t>& items_ : baskets) {
+    basket.start(figures.transactions + 1);
+    for (std::int32_t item : items_) basket.add(item);
+    items_ = basket.items();
+    countBasket(items_, figures, holding);
+  }
+  const std::vector<std::int32_t> renumbered = renumbering(holding, items.size(), options.order);
+  figures.distinctItems = static_cast<long long>(items.size());
+  Outputs outputs(output, mapPath);
+  for (const std::vector<std::int32_t>& items_ : baskets) {
+    putTransaction(outputs.out, items_, renumbered);
+  }
+  if (outputs.map) writeMap(*outputs.map, items, renumbered, reader);
+  outputs.finish();
 }
 
 }  // namespace
 
+bool orderNamed(const std::string& name, ItemOrder& order) {
+  if (name == "first") {
+    order = ItemOrder::kFirst;
+  } else if (name == "frequency") {
+    order = ItemOrder::kFrequency;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 Figures convertFile(const std::string& input, const std::string& output, const std::string& mapPath,
-                    InputFormat format) {
+                    const ConvertOptions& options) {
   // The kind first, without opening: opening a FIFO for reading waits for a writer.
   struct stat inputStat;
   if (stat(input.c_str(), &inputStat) == 0 && !S_ISREG(inputStat.st_mode)) {
@@ -107,23 +256,12 @@ Figures convertFile(const std::string& input, const std::string& output, const s
   checkDistinct(input, inputStat, output, mapPath);
 
   Figures figures;
-  IdTable ids;
-  collectItems(file.get(), input, format, ids, figures);
-  std::vector<std::uint32_t> original = ids.renumber();
-  figures.distinctItems = static_cast<long long>(original.size());
-
-  if (std::fseek(file.get(), 0, SEEK_SET) != 0) failCantReadInput(input);
-  std::clearerr(file.get());
-  OutputFile out(output);
-  std::unique_ptr<OutputFile> map;
-  if (!mapPath.empty()) map = std::make_unique<OutputFile>(mapPath);
-  writeTransactions(file.get(), input, format, ids, out, figures);
-  if (map) writeMap(*map, original);
-  // The output and its map stay together or not at all.
-  out.close();
-  if (map) map->close();
-  out.keep();
-  if (map) map->keep();
+  figures.repeatsKept = options.keepRepeats;
+  if (options.format == InputFormat::kPairs) {
+    convertPairs(file.get(), input, output, mapPath, options, figures);
+  } else {
+    convertLines(file.get(), input, output, mapPath, options, figures);
+  }
   return figures;
 }
 

@@ -1,16 +1,31 @@
-// varnel_convert: turns a basket file (one basket a line, items as blank or comma separated
-// non-negative integers, a blank line an empty basket; or "transaction item" pairs) into the
-// program's transaction file (each transaction its length, then its items), renumbering the items
-// densely to 0 .. numItem - 1 in increasing order of their original identifier, and reports the
-// figures a configuration needs.
+// varnel_convert: turns a basket file (one basket a line, its items words separated by blanks or
+// commas, a blank line an empty basket; or "transaction item" pairs in any order) into the
+// program's transaction file (each transaction its length, then its items), numbering the items
+// densely 0 .. numItem - 1, and reports the figures a configuration needs.
 #pragma once
 
 #include <cstdio>
 #include <string>
 
-#include "basket_source.h"
+#include "basket_reader.h"
 
 namespace varnel::convert {
+
+// How the items are numbered.
+enum class ItemOrder {
+  kFirst,      // in order of first appearance in the file
+  kFrequency,  // by the number of baskets that hold them, most first; ties in order of appearance
+};
+// The order named by an option value (first, frequency); false for another name.
+bool orderNamed(const std::string& name, ItemOrder& order);
+
+struct ConvertOptions {
+  InputFormat format = InputFormat::kBlank;
+  ItemOrder order = ItemOrder::kFirst;
+  // Keep an item listed again in the same basket (the program counts every occurrence); by
+  // default it is dropped.
+  bool keepRepeats = false;
+};
 
 // Figures of a converted file.
 struct Figures {
@@ -19,37 +34,43 @@ struct Figures {
   long long longest = 0;        // items in the longest transaction
   long long totalItems = 0;     // items over all transactions
   long long emptyTransactions = 0;
-  // Occurrences of an item already listed earlier in the same transaction. They are kept: the
-  // program counts every occurrence.
+  // Occurrences of an item already listed earlier in the same basket: dropped, or kept with
+  // keepRepeats.
   long long repeatedItems = 0;
-  // Baskets whose first number is the count of the numbers after it, as in the program's own
-  // format (in the line formats only).
+  bool repeatsKept = false;
+  // Baskets whose first word is the count of the words after it, as in the program's own format
+  // (in the line formats only).
   long long lengthPrefixed = 0;
+  // Items that hold a comma, outside the comma format.
+  long long commaItems = 0;
+  // Outside the header format, the first line that starts with '@' or '#' (0: none).
+  long long headerLikeLine = 0;
   // Every basket looks like a transaction of the program's format: the input may be one already.
   bool looksConverted() const { return transactions > 0 && lengthPrefixed == transactions; }
 
   double averageLength() const;
 };
 
-// Converts input to output in two streaming passes (the first collects the distinct identifiers,
-// the second writes), keeping the order of the transactions and of the items in each. With a
-// non-empty mapPath, also writes there one line "NEW ORIGINAL" per new identifier, in increasing
-// order. format says how input lists its baskets. Returns the figures. Ends the run (throws
-// Failure) on bad input or a file that cannot be read or written; no output or map file is left
-// behind then.
+// Converts input to output, keeping the order of the transactions (in the pairs format: in order
+// of their identifiers' first appearance) and of the items in each. The line formats are read in
+// two streaming passes (the first numbers the items, the second writes); the pairs format is
+// read once and held. With a non-empty mapPath, also writes there the map of the items' names
+// (tools/common/item_map.h): an item's word, or its "@ITEM=" name in the header format. Returns
+// the figures. Ends the run (throws Failure) on bad input or a file that cannot be read or
+// written; no output or map file is left behind then.
 Figures convertFile(const std::string& input, const std::string& output, const std::string& mapPath,
-                    InputFormat format = InputFormat::kBlank);
+                    const ConvertOptions& options = {});
 
-// Writes the figures and a configSample.txt line 1 suggestion to out, one figure a line, and a
-// note when the input looks like a transaction file of the program already.
+// Writes the figures and a configSample.txt line 1 suggestion to out, one figure a line.
 void printFigures(std::FILE* out, const Figures& figures);
+// Writes to out what the figures suggest about a wrong format, one "note: " line each.
+void printNotes(std::FILE* out, const Figures& figures);
 inline constexpr const char* kLooksConverted =
     "note: every line starts with the count of the items after it: the input may be in the "
     "program's transaction format already";
 
-// The whole command: varnel_convert INPUT OUTPUT [--map MAPFILE] [--format F] [--config FILE
-// and the choices of varnel_config make]. Returns the exit status.
-// REQUIRES: called through runGuarded (failures unwind out of it).
+// The whole command: varnel_convert INPUT OUTPUT [options]. Returns the exit status.
+// REQUIRES: called through the tools' guard (failures unwind out of it).
 int convertMain(int argc, char** argv);
 
 }  // namespace varnel::convert

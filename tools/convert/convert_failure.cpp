@@ -10,8 +10,6 @@ namespace {
 
 }  // namespace
 
-void failUsage() { fail(kUsage); }
-
 void failCantOpenInput(const std::string& path) { fail("Can't open input file, " + path + ".\n"); }
 
 void failInputNotRegular(const std::string& path) {

@@ -1,17 +1,11 @@
-// The converter's failure lines. Each throws varnel::Failure with status 1; runGuarded prints the
-// line on standard output.
+// The converter's failure lines. Each throws varnel::Failure with status 1; the tools' guard prints
+// the line on standard error.
 #pragma once
 
 #include <string>
 
 namespace varnel::convert {
 
-inline constexpr const char* kUsage =
-    "usage: varnel_convert INPUT OUTPUT [--map MAPFILE] [--format blank|comma|header|pairs]\n"
-    "                      [--config FILE [--top N] [--sizes K] [--bucket-size B] [--window W]\n"
-    "                      [--buckets Q] [--epsilon E] [--force]]\n";
-// kUsage
-[[noreturn]] void failUsage();
 // "Can't open input file, %s.\n"
 [[noreturn]] void failCantOpenInput(const std::string& path);
 // "Input file %s is not a regular file; it is read twice.\n"

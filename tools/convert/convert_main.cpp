@@ -5,71 +5,76 @@
 #include "config_tool.h"
 #include "convert.h"
 #include "convert_failure.h"
+#include "flags.h"
+#include "paths.h"
+#include "varnel.h"
 
 namespace varnel::convert {
 
-namespace {
-
-constexpr const char* kHelp =
-    "  --map MAPFILE   writes 'NEW ORIGINAL' for every item\n"
-    "  --format F      how INPUT lists its baskets: blank (default: one basket a line, items\n"
-    "                  separated by blanks), comma (separated by commas), header (blanks, with\n"
-    "                  '@' header and '#' comment lines), pairs ('transaction item' a line, the\n"
-    "                  lines of a transaction together)\n"
-    "  --config FILE   also writes a complete configuration for OUTPUT, with the choices of\n"
-    "                  varnel_config make: --top --sizes --bucket-size --window --buckets\n"
-    "                  --epsilon --force\n";
-
-}  // namespace
-
 int convertMain(int argc, char** argv) {
-  std::vector<std::string> paths;
   std::string mapPath;
   std::string configPath;
-  bool haveMap = false;
-  bool haveFormat = false;
-  InputFormat format = InputFormat::kBlank;
+  ConvertOptions options;
   config::MakeChoices choices;
   bool madeChoice = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      std::fputs(kHelp, stdout);
-      return 0;
-    }
-    if (arg == "--map") {
-      if (haveMap || i + 1 == argc) failUsage();
-      haveMap = true;
-      mapPath = argv[++i];
-      if (mapPath.empty()) failUsage();
-    } else if (arg == "--format") {
-      if (haveFormat || i + 1 == argc) failUsage();
-      haveFormat = true;
-      if (!formatNamed(argv[++i], format)) failUsage();
-    } else if (arg == "--config") {
-      if (!configPath.empty() || i + 1 == argc) failUsage();
-      configPath = argv[++i];
-      if (configPath.empty()) failUsage();
-    } else if (config::takeMakeOption(argc, argv, i, choices, kUsage)) {
-      madeChoice = true;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      failUsage();
-    } else {
-      paths.push_back(arg);
-    }
+  tools::Command command;
+  command.program = "varnel_convert";
+  command.synopsis = "INPUT OUTPUT [options]";
+  command.about =
+      "Converts the basket file INPUT to the program's transaction file OUTPUT (each transaction\n"
+      "its length, then its items numbered 0 .. numItem - 1) and prints the figures a\n"
+      "configuration needs. Items are words of any kind.\n";
+  command.example =
+      "  varnel_convert retail.dat retail.txt --map retail.map --config configSample.txt\n"
+      "  varnel_convert baskets.csv baskets.txt --format comma --map baskets.map\n";
+  command.arguments = {"INPUT", "OUTPUT"};
+  command.required = 2;
+  auto format = [&](InputFormat f) { return [&options, f] { options.format = f; }; };
+  command.flags = {
+      tools::textFlag("map", 0, &mapPath, "FILE",
+                      "writes the items' names there, 'ID<TAB>NAME' a line"),
+      tools::choiceFlag("format", 0, "format",
+                        {{"blank", format(InputFormat::kBlank)},
+                         {"comma", format(InputFormat::kComma)},
+                         {"header", format(InputFormat::kHeader)},
+                         {"pairs", format(InputFormat::kPairs)},
+                         {"lines", format(InputFormat::kBlank)}},
+                        {"blank", "comma", "header", "pairs"}, "F",
+                        "how INPUT lists its baskets: one a line, items separated by blanks or "
+                        "by commas, with '@'/'#' header lines, or 'transaction item' pairs",
+                        "blank"),
+      tools::choiceFlag("order", 0, "order",
+                        {{"first", [&] { options.order = ItemOrder::kFirst; }},
+                         {"frequency", [&] { options.order = ItemOrder::kFrequency; }}},
+                        {"first", "frequency"}, "O",
+                        "how items are numbered: by first appearance, or most frequent first",
+                        "first"),
+      tools::switchFlag("keep-repeats", 0, &options.keepRepeats,
+                        "keeps an item listed again in the same basket (dropped by default)"),
+      tools::textFlag("config", 0, &configPath, "FILE",
+                      "also writes a complete configuration for OUTPUT, with the choices below"),
+  };
+  for (tools::Flag& flag : config::makeFlags(choices, &madeChoice)) {
+    flag.help = "with --config: " + flag.help;
+    command.flags.push_back(std::move(flag));
   }
-  if (paths.size() != 2 || paths[0].empty() || paths[1].empty()) failUsage();
-  if (madeChoice && configPath.empty()) failUsage();
+  std::vector<std::string> paths;
+  if (!tools::parseCommandLine(command, argc, argv, 1, paths)) return 0;
+  if (madeChoice && configPath.empty()) {
+    throw Failure("the configuration's choices go with --config FILE\n" + tools::usageLine(command),
+                  1);
+  }
   if (!configPath.empty()) config::refuseOverwrite(configPath, choices.force);
-  Figures figures = convertFile(paths[0], paths[1], mapPath, format);
+  Figures figures = convertFile(paths[0], paths[1], mapPath, options);
   printFigures(stdout, figures);
+  printNotes(stderr, figures);
   if (!configPath.empty()) {
     config::DataFigures data;
     data.transactions = figures.transactions;
     data.numItem = figures.distinctItems;
     data.longest = figures.longest;
-    const std::string text = config::configText(paths[1], data, choices);
+    const std::string text =
+        config::configText(paths[1], tools::nameFrom(configPath, paths[1]), data, choices);
     config::writeConfigFile(configPath, text);
     std::printf("%s:\n%s", configPath.c_str(), text.c_str());
   }

@@ -24,11 +24,25 @@ void printFigures(std::FILE* out, const Figures& f) {
   std::fprintf(out, "longest transaction: %lld\n", f.longest);
   std::fprintf(out, "average transaction length: %.4f\n", f.averageLength());
   std::fprintf(out, "empty transactions: %lld\n", f.emptyTransactions);
-  std::fprintf(out, "repeated items: %lld\n", f.repeatedItems);
+  std::fprintf(out, "repeated items %s: %lld\n", f.repeatsKept ? "kept" : "dropped",
+               f.repeatedItems);
   std::fprintf(out, "configSample.txt line 1: %lld %lld 0.01 %lld %lld 0.5\n",
                std::min(kSuggestedN, f.distinctItems), std::min(kSuggestedExpectedK, f.longest),
                f.distinctItems, f.transactions);
+}
+
+void printNotes(std::FILE* out, const Figures& f) {
   if (f.looksConverted()) std::fprintf(out, "%s\n", kLooksConverted);
+  if (f.commaItems > 0) {
+    std::fprintf(out, "note: %lld items hold a comma (items separated by commas: --format comma)\n",
+                 f.commaItems);
+  }
+  if (f.headerLikeLine > 0) {
+    std::fprintf(out,
+                 "note: line %lld starts with '@' or '#' and was read as a basket (a header or "
+                 "comment line: --format header)\n",
+                 f.headerLikeLine);
+  }
 }
 
 }  // namespace varnel::convert

@@ -1,6 +1,6 @@
 #include "convert.h"
-#include "varnel.h"
+#include "tool_main.h"
 
 int main(int argc, char** argv) {
-  return varnel::runGuarded([&] { return varnel::convert::convertMain(argc, argv); });
+  return varnel::tools::runTool([&] { return varnel::convert::convertMain(argc, argv); });
 }

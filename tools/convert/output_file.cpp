@@ -37,6 +37,15 @@ void OutputFile::put(std::int64_t value) {
   buffer_.insert(buffer_.end(), digits, end);
 }
 
+void OutputFile::put(std::string_view text) {
+  if (buffer_.capacity() - buffer_.size() < text.size()) flush();
+  if (text.size() > buffer_.capacity()) {
+    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) failCantWriteOutput(path_);
+    return;
+  }
+  buffer_.insert(buffer_.end(), text.begin(), text.end());
+}
+
 void OutputFile::flush() {
   if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
     failCantWriteOutput(path_);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace varnel::convert {
@@ -21,6 +22,7 @@ class OutputFile {
 
   // Appends the decimal digits of value.
   void put(std::int64_t value);
+  void put(std::string_view text);
   void put(char c) {
     if (buffer_.size() == buffer_.capacity()) flush();
     buffer_.push_back(c);

@@ -190,6 +190,13 @@ Evaluation evaluateAnswer(const RecordedSizes& answer, const SizeResults& exact,
     }
     evaluation.sizes.push_back(figures);
   }
+  std::stable_sort(evaluation.rows.begin(), evaluation.rows.end(),
+                   [](const AnswerRow& a, const AnswerRow& b) {
+                     if (a.size != b.size) return a.size < b.size;
+                     if (a.support != b.support) return a.support > b.support;
+                     return a.items < b.items;
+                   });
+  evaluation.windowTransactions = window.count;
   return evaluation;
 }
 
@@ -213,13 +220,17 @@ void printMeanWidth(FILE* out, const SizeFigures& f, const char* none) {
 
 }  // namespace
 
-void writeAnswerRow(FILE* out, const AnswerRow& row, const std::vector<std::string>& map) {
+void writeAnswerRow(FILE* out, const AnswerRow& row, const std::vector<std::string>& map,
+                    int windowTransactions) {
   std::fprintf(out, "%d\t", row.size);
   for (std::size_t k = 0; k < row.items.size(); ++k) {
     std::fprintf(out, k == 0 ? "%d" : " %d", row.items[k]);
   }
-  std::fprintf(out, "\t%d\t%d\t%d\t%d\t%d", row.min, row.max, row.support, row.inExact ? 1 : 0,
-               row.withinBounds ? 1 : 0);
+  std::fprintf(out, "\t%d\t%d\t%d", row.min, row.max, row.support);
+  if (windowTransactions > 0) {
+    std::fprintf(out, "\t%.6f", static_cast<double>(row.support) / windowTransactions);
+  }
+  std::fprintf(out, "\t%d\t%d", row.inExact ? 1 : 0, row.withinBounds ? 1 : 0);
   if (!map.empty()) {
     for (std::size_t k = 0; k < row.items.size(); ++k) {
       std::fprintf(out, "%s%s", k == 0 ? "\t" : " ", map[row.items[k]].c_str());
@@ -228,10 +239,10 @@ void writeAnswerRow(FILE* out, const AnswerRow& row, const std::vector<std::stri
 }
 
 void writeAnswerTsv(FILE* out, const Evaluation& evaluation, const std::vector<std::string>& map) {
-  std::fputs("size\titems\tmin\tmax\tsupport\tin_exact\twithin_bounds", out);
+  std::fputs("size\titems\tmin\tmax\tsupport\trelative_support\tin_exact\twithin_bounds", out);
   std::fputs(map.empty() ? "\n" : "\toriginal_items\n", out);
   for (const AnswerRow& row : evaluation.rows) {
-    writeAnswerRow(out, row, map);
+    writeAnswerRow(out, row, map, evaluation.windowTransactions);
     std::fputs("\n", out);
   }
 }
@@ -277,41 +288,14 @@ void printSummary(FILE* out, const Evaluation& evaluation) {
     if (f.missed > 0) std::fprintf(out, " (largest support %d)", f.missedMaxSupport);
     std::fputs("\n", out);
   }
+}
+
+void printNotes(FILE* out, const Evaluation& evaluation) {
   if (evaluation.repeats > 0) {
     std::fprintf(out,
                  "note: %d transactions of the window list an item twice; each counts once in "
                  "the supports above, the program's miners count every occurrence\n",
                  evaluation.repeats);
-  }
-}
-
-std::vector<std::string> readMap(const std::string& path, int numItems) {
-  std::ifstream in(path);
-  if (!in) throw Failure("Can't open map file, " + path + ".\n", 1);
-  std::vector<std::string> map(numItems);
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    std::istringstream fields(line);
-    long item = -1;
-    std::string original, extra;
-    if (!(fields >> item >> original) || (fields >> extra) || item < 0 || item >= numItems) {
-      if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-      throw Failure("Invalid map file, " + path + ", line " + std::to_string(number) + ".\n", 1);
-    }
-    map[item] = original;
-  }
-  return map;
-}
-
-void checkMapCovers(const std::vector<std::string>& map, const std::string& path,
-                    const std::vector<AnswerRow>& rows) {
-  for (const AnswerRow& row : rows) {
-    for (int item : row.items) {
-      if (map[item].empty()) {
-        throw Failure(
-            "Invalid map file, " + path + ": no line for item " + std::to_string(item) + ".\n", 1);
-      }
-    }
   }
 }
 

@@ -47,7 +47,9 @@ struct SizeFigures {
 };
 
 struct Evaluation {
+  // Sizes ascending, then true supports descending, then items ascending.
   std::vector<AnswerRow> rows;
+  int windowTransactions = 0;  // the transactions the window covers
   std::vector<SizeFigures> sizes;
   int repeats = 0;  // window transactions that list an item twice
 };
@@ -63,23 +65,20 @@ Evaluation evaluateAnswer(const RecordedSizes& answer, const SizeResults& exact,
                           const std::vector<int>& counts, const std::string& dataPath, int numItems,
                           WindowRange window);
 
-// The converter's map: per line "NEW ORIGINAL", NEW in 0 .. numItems - 1 (blank lines allowed).
-// Throws Failure("Can't open map file, ..." or "Invalid map file, PATH, line N.").
-std::vector<std::string> readMap(const std::string& path, int numItems);
-// Ends with "Invalid map file, PATH: no line for item N." unless map names every item of rows.
-void checkMapCovers(const std::vector<std::string>& map, const std::string& path,
-                    const std::vector<AnswerRow>& rows);
-
 void writeAnswerTsv(FILE* out, const Evaluation& evaluation, const std::vector<std::string>& map);
 void writeAccuracyTsv(FILE* out, const Evaluation& evaluation);
 // accuracy.tsv's column names, tab separated (no line end), and one size's row without its line
 // end: what varnel_track writes beside its own columns.
 extern const char kAccuracyColumns[];
 void writeAccuracyRow(FILE* out, const SizeFigures& figures);
-// answer.tsv's columns of one row (size, items, min, max, support, in_exact, within_bounds and,
-// with a map, original_items) without its line end.
-void writeAnswerRow(FILE* out, const AnswerRow& row, const std::vector<std::string>& map);
+// answer.tsv's columns of one row (size, items, min, max, support, relative_support when
+// windowTransactions is positive, in_exact, within_bounds and, with a map, original_items)
+// without its line end.
+void writeAnswerRow(FILE* out, const AnswerRow& row, const std::vector<std::string>& map,
+                    int windowTransactions = 0);
 void printSummary(FILE* out, const Evaluation& evaluation);
+// A note when transactions of the window list an item twice; nothing otherwise.
+void printNotes(FILE* out, const Evaluation& evaluation);
 
 // The body of varnel_evaluate [RUN_DIR] [--map MAPFILE]; returns the exit status.
 int evaluateMain(int argc, char** argv);

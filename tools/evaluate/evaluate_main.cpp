@@ -1,20 +1,17 @@
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "evaluate.h"
+#include "flags.h"
+#include "item_map.h"
 #include "varnel.h"
 
 namespace varnel::evaluate {
 
 namespace {
-
-const char kUsage[] = "usage: varnel_evaluate [RUN_DIR] [--map MAPFILE]\n";
-
-[[noreturn]] void failUsage() { throw Failure(kUsage, 1); }
 
 // The run directory's file name, written whole or not at all.
 void writeFile(const std::string& dir, const char* name, const std::function<void(FILE*)>& write) {
@@ -29,35 +26,38 @@ void writeFile(const std::string& dir, const char* name, const std::function<voi
 
 int evaluateMain(int argc, char** argv) {
   Options options;
-  bool haveDir = false;
-  bool haveMap = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (arg == "--map") {
-      if (haveMap || i + 1 == argc) failUsage();
-      haveMap = true;
-      options.mapPath = argv[++i];
-      if (options.mapPath.empty()) failUsage();
-    } else if (arg.empty() || (arg.size() > 1 && arg[0] == '-') || haveDir) {
-      failUsage();
-    } else {
-      haveDir = true;
-      options.dir = arg;
-    }
-  }
+  tools::Command command;
+  command.program = "varnel_evaluate";
+  command.synopsis = "[RUN_DIR] [options]";
+  command.about =
+      "Measures how close the answer of the finished run in RUN_DIR (default: the working\n"
+      "directory) comes to the exact top K of its window: recounts every answer itemset over the\n"
+      "window, builds the exact top K per size with the program's exact miner, writes answer.tsv\n"
+      "and accuracy.tsv into RUN_DIR and prints one summary line per size.\n";
+  command.example = "  varnel_evaluate runs/a --map retail.map\n";
+  command.arguments = {"RUN_DIR"};
+  command.flags = {
+      tools::textFlag("map", 0, &options.mapPath, "FILE",
+                      "the converter's map: answer.tsv names the items in original_items"),
+  };
+  std::vector<std::string> arguments;
+  if (!tools::parseCommandLine(command, argc, argv, 1, arguments)) return 0;
+  if (!arguments.empty()) options.dir = arguments[0];
+  const bool haveMap = !options.mapPath.empty();
   const Evaluation evaluation = evaluateRun(options);
   std::vector<std::string> map;
   if (haveMap) {
-    map = readMap(options.mapPath, numItem);
-    checkMapCovers(map, options.mapPath, evaluation.rows);
+    map = tools::readItemMap(options.mapPath);
+    int largest = -1;
+    for (const AnswerRow& row : evaluation.rows) {
+      for (int item : row.items) largest = std::max(largest, item);
+    }
+    tools::checkMapCovers(options.mapPath, map, largest);
   }
   writeFile(options.dir, "answer.tsv", [&](FILE* fp) { writeAnswerTsv(fp, evaluation, map); });
   writeFile(options.dir, "accuracy.tsv", [&](FILE* fp) { writeAccuracyTsv(fp, evaluation); });
   printSummary(stdout, evaluation);
+  printNotes(stderr, evaluation);
   return 0;
 }
 

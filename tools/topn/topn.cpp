@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <memory>
 
-#include "config_tool.h"
+#include "config_text.h"
 #include "convert.h"
 #include "fptN20.h"
+#include "item_map.h"
 #include "scratch.h"
+#include "transaction_scan.h"
 #include "varnel.h"
 
 namespace varnel::topn {
@@ -16,61 +18,73 @@ namespace {
 
 [[noreturn]] void fail(const std::string& line) { throw Failure(line, 1); }
 
-// The converter's map: original identifier of every new one, in order.
-std::vector<long long> readMap(const std::string& path, long long itemCount) {
-  std::FILE* in = std::fopen(path.c_str(), "r");
-  if (in == nullptr) fail("Can't open map file, " + path + ".\n");
-  std::vector<long long> original;
-  long long fresh = 0;
-  long long old = 0;
-  int got = 0;
-  while ((got = std::fscanf(in, "%lld %lld", &fresh, &old)) == 2) {
-    if (fresh != static_cast<long long>(original.size())) break;
-    original.push_back(old);
+// The number of a whole number's name, or -1 for another name.
+long long numberOf(const std::string& name) {
+  if (name.empty() || name.size() > 18) return -1;
+  long long value = 0;
+  for (char c : name) {
+    if (c < '0' || c > '9') return -1;
+    value = value * 10 + (c - '0');
   }
-  const bool complete = got == EOF && !std::ferror(in);
-  std::fclose(in);
-  if (!complete) {
-    fail("Invalid map file, " + path + ", line " + std::to_string(original.size() + 1) +
-         ": not 'NEW ORIGINAL' with NEW counting up from 0.\n");
-  }
-  if (static_cast<long long>(original.size()) < itemCount) {
-    fail("Map file " + path + " lists " + std::to_string(original.size()) +
-         " items; the data holds item " + std::to_string(itemCount - 1) + ".\n");
-  }
-  return original;
+  return value;
 }
 
 }  // namespace
 
+bool layoutNamed(const std::string& name, Layout& layout) {
+  const std::pair<const char*, Layout> names[] = {
+      {"items", Layout::kItems}, {"spmf", Layout::kSpmf}, {"tsv", Layout::kTsv}};
+  for (const auto& entry : names) {
+    if (name == entry.first) {
+      layout = entry.second;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool itemBefore(const std::string& a, const std::string& b) {
+  const long long x = numberOf(a);
+  const long long y = numberOf(b);
+  if ((x < 0) != (y < 0)) return x >= 0;
+  if (x >= 0 && x != y) return x < y;
+  return a < b;
+}
+
 std::vector<TopItemset> mineTopN(const TopnOptions& o) {
-  if (o.topN < 1 || o.sizes < 1) fail("-n and -k must be at least 1.\n");
+  if (o.topN < 1 || o.sizes < 1) fail("--top and --sizes must be at least 1.\n");
   // Only a file in another format needs a place of its own: its conversion.
   std::unique_ptr<tools::ScratchDir> scratch;
   std::string data = o.input;
-  std::vector<long long> original;
+  std::vector<std::string> names;
   long long transactions = 0;
   long long numItem = 0;
   if (o.varnelFormat) {
-    config::DataFigures figures = config::scanDataFile(o.input);
-    if (!figures.problem.empty()) {
-      fail("Invalid data file, " + o.input + ", transaction " +
-           std::to_string(figures.problemTransaction) + ": " + figures.problem + ".\n");
-    }
+    const tools::DataFigures figures = tools::scanTransactions(o.input);
+    if (!figures.failure.empty()) fail(figures.failure + "\n");
     transactions = figures.transactions;
     numItem = figures.numItem;
-    if (!o.mapPath.empty()) original = readMap(o.mapPath, numItem);
+    if (!o.mapPath.empty()) {
+      names = tools::readItemMap(o.mapPath);
+      tools::checkMapCovers(o.mapPath, names, static_cast<int>(numItem - 1));
+    } else {
+      for (long long k = 0; k < numItem; ++k) names.push_back(std::to_string(k));
+    }
   } else {
     if (!o.mapPath.empty()) fail("--map goes with --format varnel: lines keep their items.\n");
     scratch = std::make_unique<tools::ScratchDir>("varnel-topn");
     data = scratch->file("data.txt");
+    convert::ConvertOptions options;
+    options.format = o.format;
+    // The sound setting reads a transaction as a set: an item listed twice counts once.
     const convert::Figures figures =
-        convert::convertFile(o.input, data, scratch->file("map.txt"), o.format);
+        convert::convertFile(o.input, data, scratch->file("map.txt"), options);
     transactions = figures.transactions;
     numItem = figures.distinctItems;
-    if (figures.looksConverted())
+    if (figures.looksConverted()) {
       std::fprintf(stderr, "%s (--format varnel)\n", convert::kLooksConverted);
-    original = readMap(scratch->file("map.txt"), numItem);
+    }
+    names = tools::readItemMap(scratch->file("map.txt"));
   }
   const long long last = o.last < 0 ? transactions - 1 : o.last;
   if (o.first > last || last >= transactions) {
@@ -99,25 +113,32 @@ std::vector<TopItemset> mineTopN(const TopnOptions& o) {
     std::vector<TopItemset> size;
     for (int e = 0; e < counts[s]; ++e) {
       TopItemset itemset;
-      for (int item : result[s][e].items) {
-        itemset.items.push_back(original.empty() ? item : original[item]);
-      }
-      std::sort(itemset.items.begin(), itemset.items.end());
+      for (int item : result[s][e].items) itemset.items.push_back(names[item]);
+      std::sort(itemset.items.begin(), itemset.items.end(), itemBefore);
       itemset.support = result[s][e].support;
       size.push_back(itemset);
     }
     std::sort(size.begin(), size.end(), [](const TopItemset& a, const TopItemset& b) {
-      return a.support != b.support ? a.support > b.support : a.items < b.items;
+      if (a.support != b.support) return a.support > b.support;
+      return std::lexicographical_compare(a.items.begin(), a.items.end(), b.items.begin(),
+                                          b.items.end(), itemBefore);
     });
     itemsets.insert(itemsets.end(), size.begin(), size.end());
   }
   return itemsets;
 }
 
-void printItemsets(std::FILE* out, const std::vector<TopItemset>& itemsets) {
+void printItemsets(std::FILE* out, const std::vector<TopItemset>& itemsets, Layout layout) {
+  if (layout == Layout::kTsv) std::fputs("size\titems\tsupport\n", out);
   for (const TopItemset& itemset : itemsets) {
-    for (long long item : itemset.items) std::fprintf(out, "%lld ", item);
-    std::fprintf(out, "(%d)\n", itemset.support);
+    if (layout == Layout::kTsv) std::fprintf(out, "%zu\t", itemset.items.size());
+    for (std::size_t k = 0; k < itemset.items.size(); ++k) {
+      if (k > 0) std::fputc(' ', out);
+      std::fputs(itemset.items[k].c_str(), out);
+    }
+    if (layout == Layout::kItems) std::fprintf(out, " (%d)\n", itemset.support);
+    if (layout == Layout::kSpmf) std::fprintf(out, " #SUP: %d\n", itemset.support);
+    if (layout == Layout::kTsv) std::fprintf(out, "\t%d\n", itemset.support);
   }
 }
 

@@ -1,8 +1,9 @@
 #include <cstdio>
 #include <string>
 
-#include "basket_source.h"
+#include "basket_reader.h"
 #include "config_tool.h"
+#include "flags.h"
 #include "topn.h"
 #include "varnel.h"
 
@@ -10,74 +11,80 @@ namespace varnel::topn {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: varnel_topn FILE [-n N] [-k K] [--range FIRST..LAST]\n"
-    "                   [--format lines|comma|header|pairs|varnel] [--map MAPFILE]\n";
-
-constexpr const char* kHelp =
-    "Prints the N most frequent itemsets of every size 1 .. K of FILE (all itemsets tied with\n"
-    "the N-th included), one a line as 'items (support)', sizes ascending, supports descending.\n"
-    "  -n N             itemsets per size (default 10)\n"
-    "  -k K             largest itemset size (default 4)\n"
-    "  --range A..B     transactions A to B only, counted from 0 (default: all)\n"
-    "  --format lines   FILE holds one basket a line, items separated by blanks (default)\n"
-    "  --format comma, header, pairs  the other formats of varnel_convert\n"
-    "  --format varnel  FILE is a transaction file of the program (length, then the items)\n"
-    "  --map MAPFILE    with --format varnel: print the original items of varnel_convert's map\n";
-
-[[noreturn]] void failUsage() { throw Failure(kUsage, 1); }
-
-int intValue(int argc, char** argv, int& i) {
-  long long value = 0;
-  if (i + 1 == argc || !config::parseInt(argv[i + 1], value)) failUsage();
-  ++i;
-  return static_cast<int>(value);
-}
-
-void parseRange(const std::string& text, TopnOptions& o) {
+std::string takeRange(const std::string& text, TopnOptions& o) {
   const std::size_t dots = text.find("..");
   long long first = 0;
   long long last = 0;
   if (dots == std::string::npos || !config::parseInt(text.substr(0, dots), first) ||
       !config::parseInt(text.substr(dots + 2), last) || first < 0 || last < first) {
-    throw Failure("--range " + text + ": not FIRST..LAST with 0 <= FIRST <= LAST.\n", 1);
+    return "--range " + text + ": not FIRST..LAST with 0 <= FIRST <= LAST.";
   }
   o.first = first;
   o.last = last;
+  return "";
 }
 
 }  // namespace
 
 int topnMain(int argc, char** argv) {
   TopnOptions o;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::printf("%s%s", kUsage, kHelp);
-      return 0;
-    }
-    if (arg == "-n") {
-      o.topN = intValue(argc, argv, i);
-    } else if (arg == "-k") {
-      o.sizes = intValue(argc, argv, i);
-    } else if (arg == "--range" && i + 1 < argc) {
-      parseRange(argv[++i], o);
-    } else if (arg == "--format" && i + 1 < argc) {
-      const std::string format = argv[++i];
-      o.varnelFormat = format == "varnel";
-      if (!o.varnelFormat && format != "lines" && !convert::formatNamed(format, o.format)) {
-        failUsage();
-      }
-    } else if (arg == "--map" && i + 1 < argc) {
-      o.mapPath = argv[++i];
-    } else if (!arg.empty() && arg[0] != '-' && o.input.empty()) {
-      o.input = arg;
-    } else {
-      failUsage();
-    }
-  }
-  if (o.input.empty()) failUsage();
-  printItemsets(stdout, mineTopN(o));
+  Layout layout = Layout::kItems;
+  tools::Command command;
+  command.program = "varnel_topn";
+  command.synopsis = "FILE [options]";
+  command.about =
+      "Prints the N most frequent itemsets of every size 1 .. K of FILE (all itemsets tied with\n"
+      "the N-th included), one a line, sizes ascending, supports descending, equal supports in\n"
+      "increasing order of their items: the program's exact miner in the sound setting.\n";
+  command.example =
+      "  varnel_topn retail.dat --top 20 --sizes 3\n"
+      "  varnel_topn retail.txt --format varnel --map retail.map --print spmf\n";
+  command.arguments = {"FILE"};
+  command.required = 1;
+  auto format = [&o](convert::InputFormat f) {
+    return [&o, f] {
+      o.varnelFormat = false;
+      o.format = f;
+    };
+  };
+  tools::Flag range;
+  range.name = "range";
+  range.value = "A..B";
+  range.help = "transactions A to B only, counted from 0";
+  range.shown = "all";
+  range.take = [&o](const std::string& text) { return takeRange(text, o); };
+  tools::Flag top = tools::wholeFlag("top", 'n', &o.topN, 1, "N", "itemsets per size");
+  tools::Flag sizes = tools::wholeFlag("sizes", 'k', &o.sizes, 1, "K", "largest itemset size");
+  command.flags = {
+      top,
+      sizes,
+      range,
+      tools::choiceFlag("format", 0, "format",
+                        {{"blank", format(convert::InputFormat::kBlank)},
+                         {"comma", format(convert::InputFormat::kComma)},
+                         {"header", format(convert::InputFormat::kHeader)},
+                         {"pairs", format(convert::InputFormat::kPairs)},
+                         {"varnel", [&o] { o.varnelFormat = true; }},
+                         {"lines", format(convert::InputFormat::kBlank)}},
+                        {"blank", "comma", "header", "pairs", "varnel"}, "F",
+                        "how FILE lists its baskets: the converter's formats, or the program's "
+                        "transaction format",
+                        "blank"),
+      tools::textFlag("map", 0, &o.mapPath, "FILE",
+                      "with --format varnel: prints the names of the converter's map"),
+      tools::choiceFlag("print", 0, "layout",
+                        {{"items", [&layout] { layout = Layout::kItems; }},
+                         {"spmf", [&layout] { layout = Layout::kSpmf; }},
+                         {"tsv", [&layout] { layout = Layout::kTsv; }}},
+                        {"items", "spmf", "tsv"}, "L",
+                        "'items (support)', SPMF's 'items #SUP: support', or a table of size, "
+                        "items and support under a header line",
+                        "items"),
+  };
+  std::vector<std::string> arguments;
+  if (!tools::parseCommandLine(command, argc, argv, 1, arguments)) return 0;
+  o.input = arguments[0];
+  printItemsets(stdout, mineTopN(o), layout);
   return 0;
 }
 

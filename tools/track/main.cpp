@@ -1,6 +1,6 @@
+#include "tool_main.h"
 #include "track.h"
-#include "varnel.h"
 
 int main(int argc, char** argv) {
-  return varnel::runGuarded([&] { return varnel::track::trackMain(argc, argv); });
+  return varnel::tools::runTool([&] { return varnel::track::trackMain(argc, argv); });
 }

@@ -1,9 +1,12 @@
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "flags.h"
+#include "item_map.h"
 #include "track.h"
 #include "track_files.h"
 #include "varnel.h"
@@ -12,22 +15,9 @@ namespace varnel::track {
 
 namespace {
 
-const char kUsage[] = "usage: varnel_track [RUN_DIR] [--every B] [--map MAPFILE]\n";
-
-[[noreturn]] void failUsage() { throw Failure(kUsage, 1); }
-
 bool isFile(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// B of --every: a whole number of at least 1.
-int everyOf(const std::string& text) {
-  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
-    failUsage();
-  const int every = std::stoi(text);
-  if (every < 1) failUsage();
-  return every;
 }
 
 std::string inDir(const std::string& dir, const std::string& name) {
@@ -38,33 +28,27 @@ std::string inDir(const std::string& dir, const std::string& name) {
 
 int trackMain(int argc, char** argv) {
   Options options;
-  bool haveDir = false;
-  bool haveMap = false;
-  bool haveEvery = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (arg == "--map" || arg == "--every") {
-      bool& seen = arg == "--map" ? haveMap : haveEvery;
-      if (seen || i + 1 == argc) failUsage();
-      seen = true;
-      const std::string value = argv[++i];
-      if (arg == "--every") {
-        options.every = everyOf(value);
-      } else {
-        if (value.empty()) failUsage();
-        options.mapPath = value;
-      }
-    } else if (arg.empty() || (arg.size() > 1 && arg[0] == '-') || haveDir) {
-      failUsage();
-    } else {
-      haveDir = true;
-      options.dir = arg;
-    }
-  }
+  tools::Command command;
+  command.program = "varnel_track";
+  command.synopsis = "[RUN_DIR] [options]";
+  command.about =
+      "Runs the stream of the run directory RUN_DIR (default: the working directory) once, as the\n"
+      "program would with its configSample.txt, and after every bucket takes the answer a run\n"
+      "ending there prints, the exact top K of that window and the accuracy figures of\n"
+      "varnel_evaluate, with the window's records and the CPU times. Writes track.tsv (a row per\n"
+      "bucket and size) and track_answers.tsv (a row per answer itemset) into RUN_DIR.\n";
+  command.example = "  varnel_track runs/a --every 5 --map retail.map\n";
+  command.arguments = {"RUN_DIR"};
+  command.flags = {
+      tools::wholeFlag("every", 0, &options.every, 1, "B",
+                       "take buckets 0, B, 2B, ... only (and always the last)"),
+      tools::textFlag("map", 0, &options.mapPath, "FILE",
+                      "the converter's map: track_answers.tsv names the items in original_items"),
+  };
+  std::vector<std::string> arguments;
+  if (!tools::parseCommandLine(command, argc, argv, 1, arguments)) return 0;
+  if (!arguments.empty()) options.dir = arguments[0];
+  const bool haveMap = !options.mapPath.empty();
 
   const std::string& dir = options.dir;
   struct stat st;
@@ -92,7 +76,7 @@ int trackMain(int argc, char** argv) {
   }
   checkDataFileKind(data);
   std::vector<std::string> map;
-  if (haveMap) map = evaluate::readMap(options.mapPath, params.head.numItem);
+  if (haveMap) map = tools::readItemMap(options.mapPath);
 
   // Both files are created before the run, so that a directory they cannot be written to ends
   // the tool at once; they replace the earlier ones only once complete.
@@ -101,7 +85,13 @@ int trackMain(int argc, char** argv) {
   writeTrackHeader(track.get());
   writeAnswersHeader(answers.get(), haveMap);
   trackStream(params, data, options.every, [&](const BucketFigures& figures) {
-    if (haveMap) evaluate::checkMapCovers(map, options.mapPath, figures.evaluation.rows);
+    if (haveMap) {
+      int largest = -1;
+      for (const evaluate::AnswerRow& row : figures.evaluation.rows) {
+        for (int item : row.items) largest = std::max(largest, item);
+      }
+      tools::checkMapCovers(options.mapPath, map, largest);
+    }
     writeTrackRows(track.get(), figures);
     writeAnswerRows(answers.get(), figures, map);
   });
