@@ -19,6 +19,12 @@
 //   returnZEPOResult, displayResult  result.cpp, writer.cpp
 //   q_sortD, q_sortA, q_sort2 ...... sorts.cpp (sparse_sort.cpp: the sparse prefix sort)
 // Large arrays (the node pool, the parsed range) come from large_memory.h.
+//
+// What a run uses: the main tree of main_tree.h (buildMainTree, growMainTree) and the compact
+// conditional trees of pattern growth. The pointer trees (buildTree, FPgrowth over FPNode,
+// buildConTree, combine, initThresholdK, visitTree) are the tree and growth as first described,
+// kept as the reference the tests hold the run's trees to: a fix of mining lands in growth.cpp's
+// Growth and in main_tree.cpp.
 #pragma once
 
 #include <algorithm>

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "itemset_map.h"
 #include "trans.h"
 
 namespace varnel {

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "itemset_map.h"
 #include "trans.h"
 
 namespace varnel {

@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 #endif
 
+#include "itemset_map.h"
 #include "trans.h"
 
 namespace varnel {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "itemset_map.h"
 #include "stream_fixture.h"
 
 namespace varnel {
