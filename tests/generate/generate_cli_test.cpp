@@ -55,7 +55,7 @@ TEST_F(GenerateCliTest, BadArgumentsAreOneLine) {
     EXPECT_EQ(bad.out.substr(0, 22), "usage: varnel_generate") << args;
   }
   EXPECT_EQ(run("--transactions 5 /no/such/dir/out.txt").out,
-            "Can't write output file, /no/such/dir/out.txt.\n");
+            "Can't create output file, /no/such/dir/out.txt.\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "config_tool.h"
+#include "safe_file.h"
 #include "varnel.h"
 
 namespace varnel::config {
@@ -55,6 +56,8 @@ int make(int argc, char** argv) {
     }
   }
   if (data.empty() || output.empty()) failUsage();
+  // Whatever --force says, the configuration never replaces the data it describes.
+  tools::refuseOverlap({{"the data file", data}}, {{"the configuration", output}});
   refuseOverwrite(output, choices.force);
   const DataFigures figures = scanDataFile(data);
   const std::string text = configText(data, figures, choices);

@@ -1,5 +1,7 @@
 // A complete configuration from a transaction file and a few choices.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -9,6 +11,7 @@
 #include <memory>
 
 #include "config_tool.h"
+#include "safe_file.h"
 #include "varnel.h"
 
 namespace varnel::config {
@@ -71,11 +74,21 @@ bool parseFloat(const std::string& token, double& value) {
 }
 
 DataFigures scanDataFile(const std::string& path, long long maxTransactions) {
+  // The program's own rule, looked at without opening (a FIFO would wait for a writer), and
+  // again on what was opened, without waiting, in case the name changed in between.
+  checkDataFileKind(path);
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) failCantOpenDataFile(path);
   struct stat info;
-  if (stat(path.c_str(), &info) != 0) fail("Can't open data file, " + path + ".\n");
-  if (!S_ISREG(info.st_mode)) fail("Data file " + path + " is not a regular file.\n");
-  std::unique_ptr<std::FILE, FileCloser> in(std::fopen(path.c_str(), "rb"));
-  if (!in) fail("Can't open data file, " + path + ".\n");
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    failDataFileKind(path, "is not a regular file");
+  }
+  std::unique_ptr<std::FILE, FileCloser> in(fdopen(fd, "rb"));
+  if (!in) {
+    close(fd);
+    failCantOpenDataFile(path);
+  }
   DataFigures data;
   std::string token;
   long long value = 0;
@@ -83,7 +96,7 @@ DataFigures scanDataFile(const std::string& path, long long maxTransactions) {
   while ((maxTransactions < 0 || data.transactions < maxTransactions) &&
          nextToken(in.get(), token)) {
     if (!parseInt(token, value) || value < 0) {
-      data.problem = "its length '" + token + "' is not a count";
+      data.problem = "its length '" + tools::shown(token) + "' is not a count";
       break;
     }
     const long long length = value;
@@ -91,7 +104,7 @@ DataFigures scanDataFile(const std::string& path, long long maxTransactions) {
       if (!nextToken(in.get(), token)) {
         data.problem = "it ends early";
       } else if (!parseInt(token, value) || value < 0) {
-        data.problem = "item '" + token + "' is not an item";
+        data.problem = "item '" + tools::shown(token) + "' is not an item";
       } else if (value > maxItem) {
         maxItem = value;
       }
@@ -153,7 +166,8 @@ std::string configText(const std::string& dataName, const DataFigures& data, con
   // The program reads names up to white space.
   for (char ch : dataName) {
     if (std::string(" \t\n\r\v\f").find(ch) != std::string::npos) {
-      fail("Data file name '" + dataName + "' holds white space, which the program cannot read.\n");
+      fail("Data file name '" + tools::shown(dataName) +
+           "' holds white space, which the program cannot read.\n");
     }
   }
   if (data.numItem < 1) fail("Data file " + dataName + " holds no items.\n");
@@ -195,14 +209,7 @@ void refuseOverwrite(const std::string& path, bool force) {
 }
 
 void writeConfigFile(const std::string& path, const std::string& text) {
-  std::FILE* out = std::fopen(path.c_str(), "w");
-  if (out == nullptr) fail("Can't create output file, " + path + ".\n");
-  bool ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  ok = std::fclose(out) == 0 && ok;
-  if (!ok) {
-    std::remove(path.c_str());
-    fail("Can't write output file, " + path + ".\n");
-  }
+  tools::writeWholeFile(path, text);
 }
 
 }  // namespace varnel::config

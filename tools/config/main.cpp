@@ -1,6 +1,6 @@
 #include "config_tool.h"
-#include "varnel.h"
+#include "safe_file.h"
 
 int main(int argc, char** argv) {
-  return varnel::runGuarded([&] { return varnel::config::configMain(argc, argv); });
+  return varnel::tools::runTool(varnel::config::configMain, argc, argv);
 }

@@ -5,6 +5,7 @@
 #include "config_tool.h"
 #include "convert.h"
 #include "convert_failure.h"
+#include "safe_file.h"
 
 namespace varnel::convert {
 
@@ -61,6 +62,11 @@ int convertMain(int argc, char** argv) {
   }
   if (paths.size() != 2 || paths[0].empty() || paths[1].empty()) failUsage();
   if (madeChoice && configPath.empty()) failUsage();
+  // Before anything is written, whatever --force says: no output may be an input or another
+  // output.
+  tools::refuseOverlap({{"the input file", paths[0]}}, {{"the output file", paths[1]},
+                                                        {"the map file", mapPath},
+                                                        {"the configuration", configPath}});
   if (!configPath.empty()) config::refuseOverwrite(configPath, choices.force);
   Figures figures = convertFile(paths[0], paths[1], mapPath, format);
   printFigures(stdout, figures);

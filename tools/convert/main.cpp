@@ -1,6 +1,6 @@
 #include "convert.h"
-#include "varnel.h"
+#include "safe_file.h"
 
 int main(int argc, char** argv) {
-  return varnel::runGuarded([&] { return varnel::convert::convertMain(argc, argv); });
+  return varnel::tools::runTool(varnel::convert::convertMain, argc, argv);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "evaluate.h"
+#include "safe_file.h"
 #include "varnel.h"
 
 namespace varnel::evaluate {
@@ -18,11 +19,9 @@ const char kUsage[] = "usage: varnel_evaluate [RUN_DIR] [--map MAPFILE]\n";
 
 // The run directory's file name, written whole or not at all.
 void writeFile(const std::string& dir, const char* name, const std::function<void(FILE*)>& write) {
-  const std::string path = dir + "/" + name;
-  FILE* fp = std::fopen(path.c_str(), "w");
-  if (fp == nullptr) failCantOpenOutputFile(path);
-  write(fp);
-  closeOutputFile(fp, path);
+  tools::SafeOutput out(dir + "/" + name);
+  write(out.stream());
+  out.commit();
 }
 
 }  // namespace
@@ -54,6 +53,10 @@ int evaluateMain(int argc, char** argv) {
   if (haveMap) {
     map = readMap(options.mapPath, numItem);
     checkMapCovers(map, options.mapPath, evaluation.rows);
+  }
+  // Both tables or neither: a target that is no regular file is refused before either is written.
+  for (const char* name : {"answer.tsv", "accuracy.tsv"}) {
+    tools::refuseNonRegularTarget(options.dir + "/" + name);
   }
   writeFile(options.dir, "answer.tsv", [&](FILE* fp) { writeAnswerTsv(fp, evaluation, map); });
   writeFile(options.dir, "accuracy.tsv", [&](FILE* fp) { writeAccuracyTsv(fp, evaluation); });

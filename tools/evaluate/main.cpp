@@ -1,6 +1,6 @@
 #include "evaluate.h"
-#include "varnel.h"
+#include "safe_file.h"
 
 int main(int argc, char** argv) {
-  return varnel::runGuarded([&] { return varnel::evaluate::evaluateMain(argc, argv); });
+  return varnel::tools::runTool(varnel::evaluate::evaluateMain, argc, argv);
 }

@@ -4,6 +4,7 @@
 
 #include "basket_generator.h"
 #include "config_tool.h"
+#include "safe_file.h"
 #include "varnel.h"
 
 namespace {
@@ -94,14 +95,14 @@ int generateMain(int argc, char** argv) {
   p.items = static_cast<int>(items);
   p.patterns = static_cast<int>(patterns);
   p.seed = static_cast<std::uint64_t>(seed);
-  if (!varnel::generate::writeBaskets(output, varnel::generate::generateBaskets(p))) {
+  varnel::tools::SafeOutput out(output);
+  if (!varnel::generate::writeBaskets(out.stream(), varnel::generate::generateBaskets(p))) {
     fail("Can't write output file, " + output + ".\n");
   }
+  out.commit();
   return 0;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  return varnel::runGuarded([&] { return generateMain(argc, argv); });
-}
+int main(int argc, char** argv) { return varnel::tools::runTool(generateMain, argc, argv); }

@@ -1,6 +1,6 @@
+#include "safe_file.h"
 #include "topn.h"
-#include "varnel.h"
 
 int main(int argc, char** argv) {
-  return varnel::runGuarded([&] { return varnel::topn::topnMain(argc, argv); });
+  return varnel::tools::runTool(varnel::topn::topnMain, argc, argv);
 }

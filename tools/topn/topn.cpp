@@ -7,6 +7,7 @@
 #include "config_tool.h"
 #include "convert.h"
 #include "fptN20.h"
+#include "safe_file.h"
 #include "scratch.h"
 #include "varnel.h"
 
@@ -18,6 +19,7 @@ namespace {
 
 // The converter's map: original identifier of every new one, in order.
 std::vector<long long> readMap(const std::string& path, long long itemCount) {
+  tools::refuseIrregularInput(path, "Can't open map file, ");
   std::FILE* in = std::fopen(path.c_str(), "r");
   if (in == nullptr) fail("Can't open map file, " + path + ".\n");
   std::vector<long long> original;
