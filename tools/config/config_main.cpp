@@ -58,6 +58,7 @@ int make(int argc, char** argv) {
   if (data.empty() || output.empty()) failUsage();
   // Whatever --force says, the configuration never replaces the data it describes.
   tools::refuseOverlap({{"the data file", data}}, {{"the configuration", output}});
+  tools::refuseNonRegularTarget(output);
   refuseOverwrite(output, choices.force);
   const DataFigures figures = scanDataFile(data);
   const std::string text = configText(data, figures, choices);

@@ -67,6 +67,9 @@ int convertMain(int argc, char** argv) {
   tools::refuseOverlap({{"the input file", paths[0]}}, {{"the output file", paths[1]},
                                                         {"the map file", mapPath},
                                                         {"the configuration", configPath}});
+  for (const std::string& target : {paths[1], mapPath, configPath}) {
+    if (!target.empty()) tools::refuseNonRegularTarget(target);
+  }
   if (!configPath.empty()) config::refuseOverwrite(configPath, choices.force);
   Figures figures = convertFile(paths[0], paths[1], mapPath, format);
   printFigures(stdout, figures);
