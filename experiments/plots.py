@@ -12,6 +12,7 @@ import shutil
 import subprocess
 
 import config_file
+import files
 import sweep
 
 INSTALL_HINT = "apt-get install -y gnuplot-nox"
@@ -102,15 +103,33 @@ def _draw_panels(gnuplot, directory, name, title, xlabel, ylabel, panels, png_te
 
 
 def _run_script(gnuplot, directory, name, script):
-    with open(os.path.join(directory, name + ".gp"), "w") as f:
-        f.write(script)
-    done = subprocess.run([gnuplot, name + ".gp"], cwd=directory, stdin=subprocess.DEVNULL,
-                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, universal_newlines=True)
-    images = [os.path.join(directory, name + ext) for ext in (".png", ".svg")]
-    if done.returncode != 0 or not all(os.path.isfile(p) and os.path.getsize(p) for p in images):
-        why = (done.stderr.strip().splitlines() or ["no image written"])[-1]
-        raise PlotError("gnuplot failed on %s.gp: %s" % (name, why))
-    return images
+    """Writes NAME.gp and draws it. gnuplot writes each image under a temporary name beside it,
+    which replaces the image only once both are whole (files.py)."""
+    try:
+        png, png_target = files.temporary_beside(os.path.join(directory, name + ".png"))
+        svg, svg_target = files.temporary_beside(os.path.join(directory, name + ".svg"))
+    except files.FileError as e:
+        raise PlotError(str(e))
+    try:
+        files.write_text(os.path.join(directory, name + ".gp"), script)
+        drawing = script
+        for image, temporary in ((name + ".png", png), (name + ".svg", svg)):
+            drawing = drawing.replace("set output %s" % _quote(image),
+                                      "set output %s" % _quote(os.path.basename(temporary)))
+        done = subprocess.run([gnuplot, "-"], cwd=directory, input=drawing,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              universal_newlines=True)
+        if done.returncode != 0 or not all(os.path.getsize(p) for p in (png, svg)):
+            why = (done.stderr.strip().splitlines() or ["no image written"])[-1]
+            raise PlotError("gnuplot failed on %s.gp: %s" % (name, why))
+        files.put_in_place(png, png_target, os.path.join(directory, name + ".png"))
+        files.put_in_place(svg, svg_target, os.path.join(directory, name + ".svg"))
+    except files.FileError as e:
+        raise PlotError(str(e))
+    finally:
+        files.remove_quietly(png)
+        files.remove_quietly(svg)
+    return [os.path.join(directory, name + ext) for ext in (".png", ".svg")]
 
 
 def _number(text):
@@ -175,8 +194,7 @@ def plot_grid(gnuplot, directory, dataset, base, sweeps, settings):
                              "title %s" % (name, len(blocks), size, size, dash,
                                            _quote(label(key, "size %d" % size))))
                 blocks.append("\n".join(lines) or "nan nan")
-        with open(os.path.join(directory, name + ".dat"), "w") as f:
-            f.write("\n\n\n".join(blocks) + "\n")
+        files.write_text(os.path.join(directory, name + ".dat"), "\n\n\n".join(blocks) + "\n")
         images.extend(_draw(gnuplot, directory, name, title_of(what), xlabel, ylabel,
                             "plot " + ", ".join(plots), png, yrange, xtics))
 
@@ -208,8 +226,7 @@ def plot_grid(gnuplot, directory, dataset, base, sweeps, settings):
                          "lw 2 title %s" % (len(blocks), colour, colour, dash,
                                             _quote(label(key, what))))
             blocks.append("\n".join(lines))
-    with open(os.path.join(directory, "cpu.dat"), "w") as f:
-        f.write("\n\n\n".join(blocks) + "\n")
+    files.write_text(os.path.join(directory, "cpu.dat"), "\n\n\n".join(blocks) + "\n")
     repeats = max(len(r["times"]) for _, r in settings)
     images.extend(_draw(
         gnuplot, directory, "cpu",
@@ -223,8 +240,7 @@ def plot_grid(gnuplot, directory, dataset, base, sweeps, settings):
         blocks.append("\n".join("%r %d" % (x, int(r["memory_usage"])) for x, r in points))
         plots.append("'memory.dat' index %d using 1:2 with linespoints lc 1 pt 7 dt %d lw 2 "
                      "title %s" % (len(blocks) - 1, dash, _quote(label(key, "memory"))))
-    with open(os.path.join(directory, "memory.dat"), "w") as f:
-        f.write("\n\n\n".join(blocks) + "\n")
+    files.write_text(os.path.join(directory, "memory.dat"), "\n\n\n".join(blocks) + "\n")
     images.extend(_draw(gnuplot, directory, "memory", title_of("memory of the window"), xlabel,
                         "records held in the window (Memory Usage)", "plot " + ", ".join(plots),
                         png, "[0:*]", xtics))
@@ -277,8 +293,7 @@ def plot_track(gnuplot, directory, dataset, base, sweeps, tracked):
                              "title %s" % (name, len(blocks), colour, colour, _quote(key_of(t))))
                 blocks.append("\n".join(lines) or "nan nan")
             panels.append(("size %d" % size, "plot " + ", ".join(plots)))
-        with open(os.path.join(directory, name + ".dat"), "w") as f:
-            f.write("\n\n\n".join(blocks) + "\n")
+        files.write_text(os.path.join(directory, name + ".dat"), "\n\n\n".join(blocks) + "\n")
         images.extend(_draw_panels(gnuplot, directory, name, title_of(what), xlabel, ylabel,
                                    panels, png, "[0:1.05]"))
 
@@ -304,8 +319,7 @@ def plot_track(gnuplot, directory, dataset, base, sweeps, tracked):
         blocks.append("\n".join("%s %s" % (r["bucket"], r["records"]) for r in per_bucket(t)))
         plots.append("'track_memory.dat' index %d using 1:2 with linespoints lc %d pt 7 lw 2 "
                      "title %s" % (len(blocks) - 1, colour, _quote(key_of(t))))
-    with open(os.path.join(directory, "track_memory.dat"), "w") as f:
-        f.write("\n\n\n".join(blocks) + "\n")
+    files.write_text(os.path.join(directory, "track_memory.dat"), "\n\n\n".join(blocks) + "\n")
     images.extend(_draw(gnuplot, directory, "track_memory", title_of("records in the window"),
                         xlabel, "records held in the window", "plot " + ", ".join(plots), png))
 
@@ -318,8 +332,7 @@ def plot_track(gnuplot, directory, dataset, base, sweeps, tracked):
             plots.append("'track_cpu.dat' index %d using 1:2 with linespoints lc %d pt %d dt %d "
                          "lw 2 title %s" % (len(blocks) - 1, colour, dash, dash,
                                             _quote("%s, %s" % (what, key_of(t)))))
-    with open(os.path.join(directory, "track_cpu.dat"), "w") as f:
-        f.write("\n\n\n".join(blocks) + "\n")
+    files.write_text(os.path.join(directory, "track_cpu.dat"), "\n\n\n".join(blocks) + "\n")
     images.extend(_draw(
         gnuplot, directory, "track_cpu",
         title_of("CPU time per bucket: the stream against exact recomputation") +
