@@ -22,6 +22,8 @@ struct ReportStreamsGuard {
       if (*stream != nullptr) std::fclose(*stream);
       *stream = nullptr;
     }
+    // The files kept for the output file's checks are this run's only.
+    forgetRunFiles();
   }
 };
 

@@ -199,6 +199,7 @@ std::string shown(const std::string& text) {
 }
 
 int runTool(int (*body)(int, char**), int argc, char** argv) {
+  openStandardStreams();
   const int status = runGuarded([&] { return body(argc, argv); });
   const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
   if (std::fclose(stdout) != 0 || failed) {
