@@ -83,8 +83,9 @@ void writeWholeFile(const std::string& path, const std::string& text);
 inline constexpr std::size_t kShownLength = 60;
 std::string shown(const std::string& text);
 
-// Runs a tool's body through runGuarded (after openStandardStreams), then flushes and closes standard output: when any write
-// to it failed, says "Can't write standard output.\n" on standard error and returns 1.
+// Runs a tool's body through runGuarded (after openStandardStreams), then flushes and closes
+// standard output: when any write to it failed, says "Can't write standard output.\n" on
+// standard error and returns 1.
 int runTool(int (*body)(int, char**), int argc, char** argv);
 
 }  // namespace varnel::tools
