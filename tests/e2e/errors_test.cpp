@@ -465,11 +465,16 @@ TEST_F(ReportFileTest, StandardOutputAndOutputsThatAreNoRunFileAreFine) {
 TEST_F(ReportFileTest, ClosedStandardStreamsTakeNoRunFile) {
   writeFile("configSample.txt", kConfig);
   writeFile("data.txt", validData());
-  ASSERT_EQ(runWith(dir(), ""), 0);
+  ASSERT_EQ(runWith(dir(), ">/dev/null"), 0);
   const std::string debug = testing::maskCpuTimes(readFile("debug.txt"));
-  EXPECT_EQ(runWith(dir(), ">&- 2>&- <&-"), 0);
-  EXPECT_EQ(testing::maskCpuTimes(readFile("debug.txt")), debug);
-  EXPECT_EQ(readFile("out.txt"), "");
+  const std::string count = readFile("count.txt");
+  for (const char* closed : {">&-", ">&- 2>&- <&-", "<&-"}) {
+    SCOPED_TRACE(closed);
+    EXPECT_EQ(runWith(dir(), closed), 0);
+    EXPECT_EQ(testing::maskCpuTimes(readFile("debug.txt")), debug);
+    EXPECT_EQ(readFile("count.txt"), count);
+    EXPECT_EQ(readFile("out.txt"), "");
+  }
 }
 
 // A time.txt of an earlier run that cannot be removed would be read as this run's: the run is
