@@ -76,7 +76,9 @@ def temporary_beside(path):
     target = write_target(path)
     directory, name = os.path.split(target)
     try:
-        fd, temporary = tempfile.mkstemp(prefix="." + name + ".", dir=directory or ".")
+        # A name near the longest a directory allows leaves no room for the suffix.
+        prefix = "." + (name if len(name) <= 200 else "varnel") + "."
+        fd, temporary = tempfile.mkstemp(prefix=prefix, dir=directory or ".")
     except OSError:
         raise FileError("Can't create output file, %s." % path)
     os.close(fd)

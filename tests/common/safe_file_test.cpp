@@ -53,6 +53,13 @@ TEST_F(SafeOutputTest, ReplacesTheTargetOnlyWhenCommitted) {
   EXPECT_EQ(filesHere(), std::set<std::string>{"target.txt"});
 }
 
+TEST_F(SafeOutputTest, ANameOfTheLongestLengthIsWritten) {
+  const std::string name(255, 'n');
+  writeWholeFile(name, "text\n");
+  EXPECT_EQ(readFile(name), "text\n");
+  EXPECT_EQ(filesHere(), std::set<std::string>{name});
+}
+
 TEST_F(SafeOutputTest, ALinkStaysALinkToTheFileWritten) {
   writeFile("real.txt", "earlier\n");
   ASSERT_EQ(symlink("real.txt", "link.txt"), 0);

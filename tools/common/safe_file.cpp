@@ -50,6 +50,8 @@ std::string writeTarget(const std::string& path) {
   return target;
 }
 
+constexpr std::size_t kLongestKeptName = 200;
+
 mode_t creationMode() {
   const mode_t mask = umask(0);
   umask(mask);
@@ -104,7 +106,9 @@ SafeOutput::SafeOutput(std::string path) : path_(std::move(path)), target_(write
   refuseNonRegularTarget(path_);
   std::string dir, name;
   splitPath(target_, dir, name);
-  temporary_ = dir + "/." + name + ".XXXXXX";
+  // A name near the longest a directory allows leaves no room for the suffix: such a file is
+  // written under a short temporary name instead.
+  temporary_ = dir + "/." + (name.size() > kLongestKeptName ? "varnel" : name) + ".XXXXXX";
   const int fd = mkostemp(temporary_.data(), O_CLOEXEC);
   if (fd < 0) {
     temporary_.clear();
