@@ -91,6 +91,9 @@ std::vector<ToolCase> toolCases() {
       {"GeneratedFileIsAFifo", VARNEL_GENERATE_EXE, "--transactions 5 pipe", [] { fifo("pipe"); },
        "Can't write pipe: it is not a regular file.\n"},
 
+      {"TrackTableIsAFifo", VARNEL_TRACK_EXE, ".", [] { fifo("track.tsv"); },
+       "Can't write ./track.tsv: it is not a regular file.\n"},
+
       // Inputs read under the program's rules: no device, FIFO or directory is read.
       {"CheckedConfigIsADevice", VARNEL_CONFIG_EXE, "check zero", [] { link("/dev/zero", "zero"); },
        "Can't open config. file, zero: is not a regular file.\n"},
@@ -208,6 +211,7 @@ TEST_F(ToolOutputTest, AFullStandardOutputIsStatusOne) {
       {VARNEL_CONFIG_EXE, "--help"},
       {VARNEL_GENERATE_EXE, "--help"},
       {VARNEL_EVALUATE_EXE, "--help"},
+      {VARNEL_TRACK_EXE, "--help"},
   };
   for (const auto& [exe, args] : runs) {
     EXPECT_EQ(shell(std::string("'") + exe + "' " + args + " >/dev/full 2>err.txt"), 1) << args;

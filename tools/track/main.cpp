@@ -1,6 +1,6 @@
+#include "safe_file.h"
 #include "track.h"
-#include "varnel.h"
 
 int main(int argc, char** argv) {
-  return varnel::runGuarded([&] { return varnel::track::trackMain(argc, argv); });
+  return varnel::tools::runTool(varnel::track::trackMain, argc, argv);
 }
