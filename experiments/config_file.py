@@ -5,6 +5,8 @@ configuration is read as a sequence of thirteen white-space separated fields and
 the usual four lines.
 """
 
+import math
+import struct
 from decimal import Decimal, InvalidOperation
 
 # Every field, in the order the program reads them, with its line.
@@ -81,7 +83,28 @@ def check_value(name, text, source="setting"):
             raise ConfigError("%s: %s must be a number, not %r" % (source, name, text))
         if not value.is_finite():
             raise ConfigError("%s: %s must be finite, not %r" % (source, name, text))
+        if name == "epsilon":
+            check_epsilon(text, source)
     return text
+
+
+def program_float(text):
+    """The value of a decimal number as the program reads it: a C float (infinity past its
+    range, 0 below its smallest value)."""
+    try:
+        return struct.unpack("f", struct.pack("f", float(text)))[0]
+    except OverflowError:
+        return math.copysign(math.inf, float(text))
+
+
+def check_epsilon(text, source):
+    """Refuses an epsilon the program refuses, in its words, and one it reads as infinity."""
+    value = program_float(text)
+    if math.isinf(value):
+        raise ConfigError("%s: epsilon %s is beyond the range of the program's numbers, which "
+                          "reads it as infinity" % (source, text))
+    if not value > 0:
+        raise ConfigError("%s: epsilon must be positive" % source)
 
 
 def format_config(config):

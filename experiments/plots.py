@@ -20,6 +20,7 @@ import shutil
 import subprocess
 
 import config_file
+import files
 import sweep
 
 INSTALL_HINT = "apt-get install -y gnuplot-nox"
@@ -152,14 +153,41 @@ def _draw(gnuplot, directory, name, title, x_lines, ylabel, panels, outputs, yra
     for extension, terminal in outputs:
         script += ([_sized(terminal, rows), "set output %s" % _quote(name + extension)] + body
                    + ["unset output"])
-    with open(os.path.join(directory, name + ".gp"), "w") as f:
-        f.write("\n".join(script) + "\n")
-    done = subprocess.run([gnuplot, name + ".gp"], cwd=directory, stdin=subprocess.DEVNULL,
-                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, universal_newlines=True)
-    images = [os.path.join(directory, name + ext) for ext, _ in outputs]
-    if done.returncode != 0 or not all(os.path.isfile(p) and os.path.getsize(p) for p in images):
-        why = (done.stderr.strip().splitlines() or ["no image written"])[-1]
-        raise PlotError("gnuplot failed on %s.gp: %s" % (name, why))
+    return _run_script(gnuplot, directory, name, "\n".join(script) + "\n",
+                       [extension for extension, _ in outputs])
+
+
+def _run_script(gnuplot, directory, name, script, extensions):
+    """Writes NAME.gp and draws it. gnuplot writes each image under a temporary name beside it,
+    which replaces the image only once all of them are whole (files.py)."""
+    images = [os.path.join(directory, name + ext) for ext in extensions]
+    made = []
+    try:
+        for image in images:
+            made.append(files.temporary_beside(image))
+    except files.FileError as e:
+        for temporary, _ in made:
+            files.remove_quietly(temporary)
+        raise PlotError(str(e))
+    try:
+        files.write_text(os.path.join(directory, name + ".gp"), script)
+        drawing = script
+        for ext, (temporary, _) in zip(extensions, made):
+            drawing = drawing.replace("set output %s" % _quote(name + ext),
+                                      "set output %s" % _quote(os.path.basename(temporary)))
+        done = subprocess.run([gnuplot, "-"], cwd=directory, input=drawing,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              universal_newlines=True)
+        if done.returncode != 0 or not all(os.path.getsize(t) for t, _ in made):
+            why = (done.stderr.strip().splitlines() or ["no image written"])[-1]
+            raise PlotError("gnuplot failed on %s.gp: %s" % (name, why))
+        for image, (temporary, target) in zip(images, made):
+            files.put_in_place(temporary, target, image)
+    except files.FileError as e:
+        raise PlotError(str(e))
+    finally:
+        for temporary, _ in made:
+            files.remove_quietly(temporary)
     return images
 
 
@@ -170,9 +198,9 @@ def _figure(text):
 def _write_blocks(directory, name, blocks):
     """NAME.dat: blocks [(header, lines)], each under its header line, two blank lines apart
     (gnuplot's index)."""
-    with open(os.path.join(directory, name + ".dat"), "w") as f:
-        f.write("\n\n\n".join("# " + header + "\n" + ("\n".join(lines) or "nan nan")
-                              for header, lines in blocks) + "\n")
+    files.write_text(os.path.join(directory, name + ".dat"),
+                     "\n\n\n".join("# " + header + "\n" + ("\n".join(lines) or "nan nan")
+                                  for header, lines in blocks) + "\n")
 
 
 def write_summary(path, x_name, settings, repeats):
@@ -189,8 +217,7 @@ def write_summary(path, x_name, settings, repeats):
                                     number(s["stream_cpu_per_bucket_median"]),
                                     number(s["exact_cpu_median"]),
                                     str(result["memory_usage"])]))
-    with open(path, "w") as f:
-        f.write("\n".join(lines) + "\n")
+    files.write_text(path, "\n".join(lines) + "\n")
     return [path]
 
 

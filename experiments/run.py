@@ -27,6 +27,7 @@ Exit status: 0 when every run and its evaluation completed and every plot was dr
 import argparse
 import concurrent.futures
 import csv
+import io
 import os
 import pty
 import select
@@ -41,6 +42,7 @@ sys.dont_write_bytecode = True  # keep the source tree free of caches
 
 import config_file  # noqa: E402
 import data_format  # noqa: E402
+import files  # noqa: E402
 import plots  # noqa: E402
 import run_outputs  # noqa: E402
 import sweep  # noqa: E402
@@ -218,8 +220,7 @@ def run_setting(varnel, run_dir, config, timeout, on_line=None):
         path = os.path.join(run_dir, name)
         if os.path.lexists(path):
             os.remove(path)
-    with open(os.path.join(run_dir, "configSample.txt"), "w") as f:
-        f.write(config_file.format_config(config))
+    files.write_text(os.path.join(run_dir, "configSample.txt"), config_file.format_config(config))
     try:
         child = run_child([varnel], run_dir, os.path.join(run_dir, "stdout.txt"),
                           os.path.join(run_dir, "stderr.txt"), timeout, on_line)
@@ -253,8 +254,7 @@ def evaluate_run(evaluate, run_dir, timeout):
         return "evaluation: no result after %g s" % timeout, None
     except OSError as e:
         return "cannot start %s: %s" % (evaluate, e.strerror), None
-    with open(os.path.join(run_dir, "evaluate.txt"), "w") as f:
-        f.write(done.stdout)
+    files.write_text(os.path.join(run_dir, "evaluate.txt"), done.stdout)
     if done.returncode != 0:
         lines = [line for line in done.stdout.splitlines() if line.strip()]
         return "evaluation: " + (lines[-1] if lines else "status %d" % done.returncode), None
@@ -274,8 +274,7 @@ def track_run(track, run_dir, timeout):
         return "track: no result after %g s" % timeout, None
     except OSError as e:
         return "cannot start %s: %s" % (track, e.strerror), None
-    with open(os.path.join(run_dir, "track.txt"), "w") as f:
-        f.write(done.stdout)
+    files.write_text(os.path.join(run_dir, "track.txt"), done.stdout)
     if done.returncode != 0:
         lines = [line for line in done.stdout.splitlines() if line.strip()]
         return "track: " + (lines[-1] if lines else "status %d" % done.returncode), None
@@ -404,18 +403,28 @@ def run_grid(args, base, sweeps, gnuplot):
                     runs[0]["track"]))
 
     csv_path = os.path.join(args.out, "results.csv")
-    with open(csv_path, "w", newline="") as f:
-        writer = csv.writer(f)
-        writer.writerow(sweep.csv_header())
-        writer.writerows(sweep.csv_rows(args.dataset, results))
+    table = io.StringIO()
+    writer = csv.writer(table)
+    writer.writerow(sweep.csv_header())
+    writer.writerows(sweep.csv_rows(args.dataset, results))
+    try:
+        files.write_text(csv_path, table.getvalue(), newline="")
+    except files.FileError as e:
+        progress(str(e))
+        return False
     progress("%d of %d settings completed (%d runs each); figures in %s"
              % (len(completed), len(settings), args.repeat, csv_path))
     if args.track:
         track_path = os.path.join(args.out, "results_track.csv")
-        with open(track_path, "w", newline="") as f:
-            writer = csv.writer(f)
-            writer.writerow(sweep.track_csv_header())
-            writer.writerows(sweep.track_csv_rows(tracked))
+        table = io.StringIO()
+        writer = csv.writer(table)
+        writer.writerow(sweep.track_csv_header())
+        writer.writerows(sweep.track_csv_rows(tracked))
+        try:
+            files.write_text(track_path, table.getvalue(), newline="")
+        except files.FileError as e:
+            progress(str(e))
+            return False
         progress("%d settings tracked over the stream; figures in %s" % (len(tracked), track_path))
 
     ok = len(completed) == len(settings)
@@ -433,7 +442,7 @@ def run_grid(args, base, sweeps, gnuplot):
         if args.track and tracked:
             drawn += plots.plot_track(gnuplot, os.path.join(args.out, "plots"), args.dataset,
                                       base, sweeps, tracked, titles=not args.no_title)
-    except plots.PlotError as e:
+    except (plots.PlotError, files.FileError) as e:
         progress(str(e))
         return False
     progress("plots %s" % ", ".join(drawn))
@@ -482,12 +491,17 @@ def parse_arguments(argv):
                         help="the varnel_track executable (default: beside --varnel)")
     args = parser.parse_args(argv)
 
+    # The base configuration under the program's own rules (a regular file of at most 1 MiB),
+    # refused as the program refuses it: its one line and status 1.
     try:
-        try:
-            with open(args.config, encoding="utf-8", errors="replace") as f:
-                base = config_file.parse_config(f.read(), args.config)
-        except OSError as e:
-            raise config_file.ConfigError("cannot read %s: %s" % (args.config, e.strerror))
+        text = files.read_config(args.config)
+    except files.FileError as e:
+        sys.stderr.write("%s\n" % e)
+        sys.exit(1)
+    except OSError as e:
+        parser.error("cannot read %s: %s" % (args.config, e.strerror))
+    try:
+        base = config_file.parse_config(text, args.config)
         settable = tuple(n for n in config_file.FIELD_NAMES if n != "dataFile")
         for text in args.set:
             name, value = config_file.parse_assignment(text, settable, "--set")
@@ -538,6 +552,13 @@ def parse_arguments(argv):
     if args.dataset is None:
         args.dataset = sweep.data_name(args.data)
     args.out = os.path.abspath(args.out)
+    # The table and the plots are written at the end: a target that is no file is refused now,
+    # before any run.
+    try:
+        files.refuse_non_regular(os.path.join(args.out, "results.csv"))
+    except files.FileError as e:
+        sys.stderr.write("%s\n" % e)
+        sys.exit(1)
     return args, base, sweeps
 
 

@@ -17,13 +17,15 @@ std::string& sandboxPath() {
   return path;
 }
 
-// Removes the sandbox's files (the program writes only plain files there) and the directory.
+// Removes the sandbox's files and empty directories (a harness may make one), and the directory.
 void removeSandbox() {
   const std::string& path = sandboxPath();
   if (DIR* dir = opendir(path.c_str())) {
     while (const dirent* entry = readdir(dir)) {
       const std::string name = entry->d_name;
-      if (name != "." && name != "..") unlinkat(dirfd(dir), name.c_str(), 0);
+      if (name != "." && name != ".." && unlinkat(dirfd(dir), name.c_str(), 0) != 0) {
+        unlinkat(dirfd(dir), name.c_str(), AT_REMOVEDIR);
+      }
     }
     closedir(dir);
   }

@@ -33,6 +33,8 @@ class Bytes {
     return high * 256 + next();
   }
   bool done() const { return pos_ >= size_; }
+  // The bytes read so far (at most the input's size).
+  size_t used() const { return pos_ < size_ ? pos_ : size_; }
 
  private:
   const uint8_t* data_;

@@ -150,13 +150,18 @@ void varnel_input(const std::string& path);
 // ---------------------------------------------------------------------------------------------
 class Failure : public std::runtime_error {
  public:
-  Failure(const std::string& line, int status) : std::runtime_error(line), status_(status) {}
+  Failure(const std::string& line, int status, bool onStandardError = false)
+      : std::runtime_error(line), status_(status), onStandardError_(onStandardError) {}
   // The exact line to print on standard output, line end included.
   const char* line() const { return what(); }
   int status() const { return status_; }
+  // The line goes to standard error instead: standard output is no place for it (it is one of
+  // the run's own files).
+  bool onStandardError() const { return onStandardError_; }
 
  private:
   int status_;
+  bool onStandardError_;
 };
 
 [[noreturn]] void failCantOpenDataFile(const std::string& path);  // "Can't open data file, %s.\n"
@@ -173,6 +178,16 @@ class Failure : public std::runtime_error {
 [[noreturn]] void failOutputIsInput(const std::string& name, const std::string& what);
 [[noreturn]] void failCantOpenOutputFile(
     const std::string& name);  // "Can't open output file, %s.\n"
+// "Can't open output file, %s: %s.\n" with the reason (is a directory, is a FIFO, ...)
+[[noreturn]] void failOutputFileKind(const std::string& name, const std::string& reason);
+// "Can't open data file, %s: it is the report %s.\n"
+[[noreturn]] void failDataFileIsReport(const std::string& path, const std::string& report);
+// "Can't open config. file, %s: it is the report %s.\n"
+[[noreturn]] void failConfigIsReport(const std::string& path, const std::string& report);
+// "standard output is %s, a file the run %s\n" (reads or writes), on standard error
+[[noreturn]] void failStandardOutputIsRunFile(const std::string& name, const std::string& use);
+// "Can't remove time.txt, left by an earlier run.\n"
+[[noreturn]] void failCantRemoveOldTimes();
 [[noreturn]] void failFileCannotBeOpened(const std::string& path);  // "File %s cannot be opened!\n"
 // A configuration check: line is the whole message, e.g. "N > numItem\n".
 [[noreturn]] void failInvalidConfig(const std::string& line);
@@ -180,7 +195,8 @@ class Failure : public std::runtime_error {
 [[noreturn]] void failInvalidDataFile(const std::string& path, int transaction,
                                       const std::string& reason);
 
-// Runs body and returns its status; a Failure prints its line on standard output and returns its
+// Runs body and returns its status; a Failure prints its line on standard output (or standard
+// error, when it says so) and returns its
 // status, exhausted memory prints "out of memory\n" and returns 1, and any other exception prints
 // "internal error: " and its message as one line and returns 1.
 int runGuarded(const std::function<int()>& body);
@@ -205,14 +221,45 @@ bool sameFile(const std::string& a, const std::string& b);
 // the configuration at configPath or one of the run's report files, before anything is emptied.
 void checkOutputFileIsNoInput(const std::string& configPath);
 
+// The report files every run writes, besides the miner's output file.
+inline constexpr const char* kReportFiles[] = {"debug.txt", "count.txt", "time.txt", "time2.txt"};
+
+// Makes sure descriptors 0, 1 and 2 are open (on /dev/null when they were closed), so that no
+// file the run opens takes the place of a standard stream. Call before anything is opened.
+void openStandardStreams();
+
+// The checks before a run opens anything, knowing only the fixed names: no report file is a
+// directory, a FIFO, a socket or a block device (failOutputFileKind); standard output is neither
+// the configuration nor a report (failStandardOutputIsRunFile); the configuration is no report
+// (failConfigIsReport). Forgets the files kept by an earlier run (see emptyOutputFile).
+void checkFixedRunFiles(const std::string& configPath);
+
+// After the configuration is read and before a report is emptied: the transaction file is no
+// report (failDataFileIsReport) and not standard output.
+void checkDataFileIsNoReport();
+
 // The checks of a run's start, in this order, looking at each file once: checkDataFileKind of
-// dataFile, checkOutputFileIsNoInput, and then the removal of a time.txt an earlier run left, so
+// dataFile; the output file is no directory, FIFO, socket or block device and not standard
+// output; checkOutputFileIsNoInput; and then the removal of a time.txt an earlier run left, so
 // that a run stopped early leaves no times that are not its own (a time.txt that is the
-// configuration or the transaction file stays).
+// configuration or the transaction file stays; one that cannot be removed ends the run with
+// failCantRemoveOldTimes). Keeps the identities of the transaction file and the configuration
+// for emptyOutputFile.
 void checkRunFiles(const std::string& configPath);
 
+// Empties the miner's output file, as every miner run does, after one look (fstat) at what the
+// name now stands for: it must still be none of the files kept at the run's start (the
+// transaction file, the configuration, the reports opened so far) and no FIFO, socket or block
+// device, else the run ends with failOutputIsInput or failOutputFileKind. Ends the run with
+// "Can't open data file, NAME." when it cannot be opened.
+void emptyOutputFile();
+// Forgets the files a run kept for emptyOutputFile (resetRunParameters calls it).
+void forgetRunFiles();
+
 // Opens the output file name for writing, emptied, and returns it (closeOutputFile closes it).
-// Ends the run with "Can't open output file, NAME." when it cannot be opened.
+// Ends the run with "Can't open output file, NAME." when it cannot be opened, or
+// failOutputFileKind when it is a directory, a FIFO, a socket or a block device (never waiting
+// for a reader). Keeps the file's identity for emptyOutputFile.
 FILE* createOutputFile(const std::string& name);
 // Closes fp and ends the run with "Can't write output file, NAME." when any write to it or the
 // close failed (a full disk, say).

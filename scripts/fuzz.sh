@@ -5,8 +5,8 @@
 # the script; its input is kept under BUILD/findings/. BUILD is the build directory,
 # FUZZ_BUILD_DIR (relative to the repository, or absolute; default build-fuzz).
 #   scripts/fuzz.sh [SECONDS] [HARNESS...]
-# Harnesses: config_fuzzer, reader_fuzzer, run_fuzzer, miner_fuzzer (default: all four, one after
-# another).
+# Harnesses: config_fuzzer, reader_fuzzer, run_fuzzer, miner_fuzzer, tools_fuzzer (default: all
+# five, one after another).
 # FUZZ_JOBS=N runs N worker processes per harness (libFuzzer's -fork=N) for long local runs;
 # FUZZ_RUNS=N ends each harness after N executions (SECONDS still caps the time), counted over all
 # its processes together, as is the count printed.
@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 harnesses=("$@")
-[ ${#harnesses[@]} -gt 0 ] || harnesses=(config_fuzzer reader_fuzzer run_fuzzer miner_fuzzer)
+[ ${#harnesses[@]} -gt 0 ] || harnesses=(config_fuzzer reader_fuzzer run_fuzzer miner_fuzzer tools_fuzzer)
 jobs=${FUZZ_JOBS:-1}
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 case $build in /*) ;; *) build=$PWD/$build ;; esac

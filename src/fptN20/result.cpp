@@ -17,11 +17,7 @@ void flatLists(int numSize, std::vector<int>& sizeCount, FlatResults& result, bo
   const int sizes = numSize > 0 ? numSize : 0;
   sizeCount.assign(sizes, 0);
   // Every run of the program leaves the output file empty.
-  if (givenConfig == nullptr) {
-    FILE* out = std::fopen(outFile.c_str(), "w");
-    if (out == nullptr) failCantOpenDataFile(outFile);
-    std::fclose(out);
-  }
+  if (givenConfig == nullptr) emptyOutputFile();
 
   result.sizes.resize(sizes);
   result.floors.assign(sizes, 0);

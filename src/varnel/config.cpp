@@ -57,6 +57,7 @@ bool ConfigHead::operator==(const ConfigHead& o) const {
 
 void resetRunParameters() {
   runConfig = CheckedConfig();
+  forgetRunFiles();
   N = 0;
   expectedK = 0;
   numItem = 0;

@@ -22,6 +22,8 @@ struct ReportStreamsGuard {
       if (*stream != nullptr) std::fclose(*stream);
       *stream = nullptr;
     }
+    // The files kept for the output file's checks are this run's only.
+    forgetRunFiles();
   }
 };
 
@@ -29,10 +31,21 @@ struct ReportStreamsGuard {
 
 int varnelMain() {
   ReportStreamsGuard guard;
+  const std::string config = "configSample.txt";
+  // Nothing is opened for writing before the files the run writes are known to be its own: the
+  // reports by their names at once, the transaction file once the configuration names it.
+  checkFixedRunFiles(config);
+  try {
+    varnel_input(config);
+  } catch (const Failure&) {
+    // A run that cannot start leaves both reports empty, as one that fails later does.
+    debugFilePtr = createOutputFile("debug.txt");
+    countFilePtr = createOutputFile("count.txt");
+    throw;
+  }
+  checkDataFileIsNoReport();
   debugFilePtr = createOutputFile("debug.txt");
   countFilePtr = createOutputFile("count.txt");
-  const std::string config = "configSample.txt";
-  varnel_input(config);
   checkRunFiles(config);
 
   std::vector<double> weights(expectedK, 1.0);

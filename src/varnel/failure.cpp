@@ -33,6 +33,24 @@ void failDataFileKind(const std::string& path, const std::string& reason) {
   fail("Can't open data file, " + path + ": " + reason + ".\n");
 }
 
+void failOutputFileKind(const std::string& name, const std::string& reason) {
+  fail("Can't open output file, " + name + ": " + reason + ".\n");
+}
+
+void failDataFileIsReport(const std::string& path, const std::string& report) {
+  fail("Can't open data file, " + path + ": it is the report " + report + ".\n");
+}
+
+void failConfigIsReport(const std::string& path, const std::string& report) {
+  fail("Can't open config. file, " + path + ": it is the report " + report + ".\n");
+}
+
+void failStandardOutputIsRunFile(const std::string& name, const std::string& use) {
+  throw Failure("standard output is " + name + ", a file the run " + use + "\n", 1, true);
+}
+
+void failCantRemoveOldTimes() { fail("Can't remove time.txt, left by an earlier run.\n"); }
+
 void failConfigChanged(const std::string& path) { fail(path + " changed during the run\n"); }
 
 void failCantWriteOutputFile(const std::string& name) {
@@ -58,7 +76,7 @@ int runGuarded(const std::function<int()>& body) {
   try {
     return body();
   } catch (const Failure& failure) {
-    std::fputs(failure.line(), stdout);
+    std::fputs(failure.line(), failure.onStandardError() ? stderr : stdout);
     return failure.status();
   } catch (const std::bad_alloc&) {
     std::fputs("out of memory\n", stdout);

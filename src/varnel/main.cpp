@@ -3,6 +3,7 @@
 #include "varnel.h"
 
 int main() {
+  varnel::openStandardStreams();
   const int status = varnel::runGuarded(varnel::varnelMain);
   // Standard output is one of the run's outputs: a failed write to it (a full disk) must not end
   // as success. It cannot carry its own failure line, so that goes to standard error.

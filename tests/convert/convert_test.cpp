@@ -3,6 +3,7 @@
 #include "convert.h"
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -146,11 +147,15 @@ TEST_F(ConvertTest, OutputsMayNotBeTheInputOrEachOther) {
     std::string output, map, line;
   };
   const Case cases[] = {
-      {"in.dat", "", "in.dat and in.dat are the same file.\n"},
-      {"./in.dat", "", "in.dat and ./in.dat are the same file.\n"},
-      {"alias.dat", "", "in.dat and alias.dat are the same file.\n"},
-      {"out.txt", "in.dat", "in.dat and in.dat are the same file.\n"},
-      {"out.txt", "out.txt", "out.txt and out.txt are the same file.\n"},
+      {"in.dat", "", "Can't write in.dat (the output file): it is in.dat (the input file).\n"},
+      {"./in.dat", "", "Can't write ./in.dat (the output file): it is in.dat (the input file).\n"},
+      {"alias.dat", "",
+       "Can't write alias.dat (the output file): it is in.dat (the input file).\n"},
+      {"out.txt", "in.dat", "Can't write in.dat (the map file): it is in.dat (the input file).\n"},
+      {"out.txt", "out.txt",
+       "Can't write out.txt (the map file): it is out.txt (the output file).\n"},
+      {"out.txt", "./out.txt",
+       "Can't write ./out.txt (the map file): it is out.txt (the output file).\n"},
   };
   for (const Case& c : cases) {
     auto run = convert("in.dat", c.output, c.map);
@@ -184,19 +189,21 @@ TEST_F(ConvertTest, FilesThatCannotBeUsed) {
   }
 }
 
-TEST_F(ConvertTest, WriteFailureRemovesOutputAndMapButNoDevice) {
-  if (!fileExists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+// A device as the output or the map is refused before anything is written; the device stays.
+// The node is the test's own (a null device of its making), never the machine's.
+TEST_F(ConvertTest, ADeviceTargetIsRefusedAndStays) {
   writeFile("in.dat", "1 2\n");
-  auto run = convert("in.dat", "/dev/full");
+  if (::mknod("device", S_IFCHR | 0666, ::makedev(1, 3)) != 0) GTEST_SKIP() << "no mknod here";
+  auto run = convert("in.dat", "device");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "Can't write output file, /dev/full.\n");
-  EXPECT_TRUE(fileExists("/dev/full"));
-
-  run = convert("in.dat", "out.txt", "/dev/full");
+  EXPECT_EQ(run.out, "Can't write device: it is not a regular file.\n");
+  run = convert("in.dat", "out.txt", "device");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "Can't write output file, /dev/full.\n");
+  EXPECT_EQ(run.out, "Can't write device: it is not a regular file.\n");
   EXPECT_FALSE(fileExists("out.txt")) << "an output without its map must not stay";
-  EXPECT_TRUE(fileExists("/dev/full"));
+  struct stat info;
+  ASSERT_EQ(::lstat("device", &info), 0);
+  EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Every way a run can fail, run as the program: exactly one failure line, as the last thing on
 // standard output, and a non-zero status.
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,6 +75,15 @@ std::string cfg(const std::string& line1, const std::string& line3 = "2 10 2",
 void makeDir(const char* name) { ASSERT_EQ(mkdir(name, 0755), 0); }
 void makeFifo(const char* name) { ASSERT_EQ(mkfifo(name, 0644), 0); }
 void linkTo(const char* target, const char* name) { ASSERT_EQ(symlink(target, name), 0); }
+void makeSocket(const char* name) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", name);
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  close(fd);
+}
 
 std::vector<ErrorCase> errorCases() {
   const std::string data = validData();
@@ -195,14 +206,30 @@ std::vector<ErrorCase> errorCases() {
        {},
        "Can't open data file, no/o.txt.\n",
        false},
+      // An output that is no file is refused at the start, before anything is emptied: a FIFO
+      // would hang the run.
       {"DebugFileIsADirectory", kConfig, data, [] { makeDir("debug.txt"); },
-       "Can't open output file, debug.txt.\n", true},
+       "Can't open output file, debug.txt: is a directory.\n", true},
       {"CountFileIsADirectory", kConfig, data, [] { makeDir("count.txt"); },
-       "Can't open output file, count.txt.\n", true},
+       "Can't open output file, count.txt: is a directory.\n", true},
       {"Time2FileIsADirectory", kConfig, data, [] { makeDir("time2.txt"); },
-       "Can't open output file, time2.txt.\n", false},
+       "Can't open output file, time2.txt: is a directory.\n", true},
       {"TimeFileIsADirectory", kConfig, data, [] { makeDir("time.txt"); },
-       "Can't open output file, time.txt.\n", false},
+       "Can't open output file, time.txt: is a directory.\n", true},
+      {"DebugFileIsAFifo", kConfig, data, [] { makeFifo("debug.txt"); },
+       "Can't open output file, debug.txt: is a FIFO.\n", true},
+      {"CountFileIsAFifo", kConfig, data, [] { makeFifo("count.txt"); },
+       "Can't open output file, count.txt: is a FIFO.\n", true},
+      {"Time2FileIsAFifo", kConfig, data, [] { makeFifo("time2.txt"); },
+       "Can't open output file, time2.txt: is a FIFO.\n", true},
+      {"TimeFileIsAFifo", kConfig, data, [] { makeFifo("time.txt"); },
+       "Can't open output file, time.txt: is a FIFO.\n", true},
+      {"OutputFileIsAFifo", kConfig, data, [] { makeFifo("out.txt"); },
+       "Can't open output file, out.txt: is a FIFO.\n", true},
+      {"OutputFileIsADirectory", kConfig, data, [] { makeDir("out.txt"); },
+       "Can't open output file, out.txt: is a directory.\n", true},
+      {"OutputFileIsASocket", kConfig, data, [] { makeSocket("out.txt"); },
+       "Can't open output file, out.txt: is a socket.\n", true},
 
       // Inputs that are not regular files are refused before anything opens them.
       {"ConfigurationIsADirectory", "", data, [] { makeDir("configSample.txt"); },
@@ -245,6 +272,17 @@ std::vector<ErrorCase> errorCases() {
        {},
        "Can't open output file, debug.txt: it is the report debug.txt.\n",
        true},
+      // A transaction file or a configuration that is one of the reports would be emptied by
+      // the run: refused by identity before any report is opened.
+      {"DataFileIsALinkToTime2Txt", kConfig, data,
+       [] { ASSERT_EQ(link("data.txt", "time2.txt"), 0); },
+       "Can't open data file, data.txt: it is the report time2.txt.\n", true},
+      {"DataFileIsALinkToDebugTxt", kConfig, data,
+       [] { ASSERT_EQ(link("data.txt", "debug.txt"), 0); },
+       "Can't open data file, data.txt: it is the report debug.txt.\n", true},
+      {"ConfigurationIsALinkToCountTxt", kConfig, data,
+       [] { ASSERT_EQ(link("configSample.txt", "count.txt"), 0); },
+       "Can't open config. file, configSample.txt: it is the report count.txt.\n", true},
       {"OutputFileIsTime2TxtNotYetWritten",
        cfg("4 3 0 10 120 0", "2 10 2", "0.5", "data.txt t time2.txt"),
        data,
@@ -276,6 +314,13 @@ TEST_P(ErrorPathTest, OneLineAndStatusOne) {
   auto run = runProgram(dir());
 
   EXPECT_EQ(run.status, 1);
+  // Nothing the test wrote is lost.
+  if (!c.config.empty()) {
+    EXPECT_EQ(readFile("configSample.txt"), c.config);
+  }
+  if (!c.data.empty()) {
+    EXPECT_EQ(readFile("data.txt"), c.data);
+  }
   if (c.alone) {
     EXPECT_EQ(run.out, c.line);
     return;
@@ -366,6 +411,94 @@ TEST_F(ReportFileTest, FullStandardOutputIsReportedOnStandardError) {
   EXPECT_EQ(readFile("err.txt"), "Can't write standard output.\n");
 }
 
+// Runs the program in the test's directory through the shell with redirections (the part of a
+// command line after the program's name); returns the exit status.
+int runWith(const std::string& dir, const std::string& redirections) {
+  const std::string cmd = "cd '" + dir + "' && '" + VARNEL_EXE + "' " + redirections;
+  const int raw = std::system(cmd.c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// Standard output that is one of the run's files is refused at the start, on standard error,
+// and the file keeps what it held (appended to, as >> does, nothing is lost).
+TEST_F(ReportFileTest, StandardOutputOntoARunFileIsRefused) {
+  struct Case {
+    const char* file;
+    const char* use;
+  };
+  const Case cases[] = {{"out.txt", "writes"},        {"debug.txt", "writes"},
+                        {"count.txt", "writes"},      {"time.txt", "writes"},
+                        {"time2.txt", "writes"},      {"data.txt", "reads"},
+                        {"configSample.txt", "reads"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    writeFile("configSample.txt", kConfig);
+    writeFile("data.txt", validData());
+    if (!fileExists(c.file)) writeFile(c.file, "earlier\n");
+    const std::string earlier = readFile(c.file);
+    EXPECT_EQ(runWith(dir(), std::string(">>") + c.file + " 2>err.txt"), 1);
+    EXPECT_EQ(readFile("err.txt"),
+              "standard output is " + std::string(c.file) + ", a file the run " + c.use + "\n");
+    EXPECT_EQ(readFile(c.file), earlier);
+    if (fileExists("out.txt")) unlink("out.txt");
+    unlink(c.file);
+  }
+}
+
+// A pipe, /dev/null and an unrelated file are fine as standard output, and so is /dev/null as
+// a report and as the output file: a character device is written, never refused.
+TEST_F(ReportFileTest, StandardOutputAndOutputsThatAreNoRunFileAreFine) {
+  writeFile("configSample.txt",
+            cfg("4 3 0.01 10 120 0.5", "2 10 2", "0.5", "data.txt tree.txt /dev/null"));
+  writeFile("data.txt", validData());
+  linkTo("/dev/null", "debug.txt");
+  EXPECT_EQ(runWith(dir(), ">elsewhere.txt"), 0);
+  EXPECT_NE(readFile("elsewhere.txt").find("Memory Usage"), std::string::npos);
+  EXPECT_EQ(runWith(dir(), ">/dev/null"), 0);
+  EXPECT_EQ(runWith(dir(), "| cat >piped.txt"), 0);
+  EXPECT_EQ(testing::maskCpuTimes(readFile("piped.txt")),
+            testing::maskCpuTimes(readFile("elsewhere.txt")));
+}
+
+// With standard output closed, the first file the run opens would take descriptor 1 and receive
+// standard output's text: the run puts /dev/null there first.
+TEST_F(ReportFileTest, ClosedStandardStreamsTakeNoRunFile) {
+  writeFile("configSample.txt", kConfig);
+  writeFile("data.txt", validData());
+  ASSERT_EQ(runWith(dir(), ">/dev/null"), 0);
+  const std::string debug = testing::maskCpuTimes(readFile("debug.txt"));
+  const std::string count = readFile("count.txt");
+  for (const char* closed : {">&-", ">&- 2>&- <&-", "<&-"}) {
+    SCOPED_TRACE(closed);
+    EXPECT_EQ(runWith(dir(), closed), 0);
+    EXPECT_EQ(testing::maskCpuTimes(readFile("debug.txt")), debug);
+    EXPECT_EQ(readFile("count.txt"), count);
+    EXPECT_EQ(readFile("out.txt"), "");
+  }
+}
+
+// A time.txt of an earlier run that cannot be removed would be read as this run's: the run is
+// refused at its start. Root may remove anything: it runs the program as nobody.
+TEST_F(ReportFileTest, ATimeTxtThatCannotBeRemovedEndsTheRun) {
+  writeFile("configSample.txt", kConfig);
+  writeFile("data.txt", validData());
+  for (const char* name : {"debug.txt", "count.txt", "time2.txt", "out.txt"}) {
+    writeFile(name, "");
+    ASSERT_EQ(chmod(name, 0666), 0);
+  }
+  writeFile("time.txt", "Data Stream\n");
+  ASSERT_EQ(chmod(dir().c_str(), 0555), 0);
+  testing::RunOptions options;
+  options.asNobody = geteuid() == 0;
+  auto run = runProgram(dir(), options);
+  chmod(dir().c_str(), 0755);
+  if (run.status == testing::kCannotRun) GTEST_SKIP() << "nobody cannot start the program here";
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "Can't remove time.txt, left by an earlier run.\n");
+  EXPECT_EQ(readFile("time.txt"), "Data Stream\n");
+  EXPECT_EQ(readFile("data.txt"), validData());
+}
+
 TEST_F(ReportFileTest, RefusedOutputFileLeavesTheDataWhole) {
   writeFile("configSample.txt", cfg("4 3 0 10 120 0", "2 10 2", "0.5", "data.txt t data.txt"));
   writeFile("data.txt", validData());
@@ -385,14 +518,21 @@ TEST_F(ReportFileTest, ARunThatFailsLeavesNoTimesOfAnEarlierRun) {
   EXPECT_FALSE(fileExists("time.txt"));
 }
 
-TEST_F(ReportFileTest, ATimeTxtThatIsTheDataFileIsNotRemoved) {
-  // It is an input, not a leftover: the run reads it (and overwrites it only at its end, as
-  // ever).
-  writeFile("configSample.txt", cfg("4 3 0 10 120 0", "2 10 2", "0.5", "time.txt t out.txt"));
-  writeFile("time.txt", firstTransactions(25));
-  auto run = runProgram(dir());
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(readFile("time.txt"), firstTransactions(25));
+// A transaction file named like a report would be emptied by the run, which would then blame the
+// data: it is refused at the start and stays as it was.
+TEST_F(ReportFileTest, ADataFileNamedLikeAReportIsRefused) {
+  for (const char* name : {"time.txt", "time2.txt", "debug.txt", "count.txt"}) {
+    SCOPED_TRACE(name);
+    const std::string names = std::string(name) + " t out.txt";
+    writeFile("configSample.txt", cfg("4 3 0 10 120 0", "2 10 2", "0.5", names));
+    writeFile(name, validData());
+    auto run = runProgram(dir());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out,
+              "Can't open data file, " + std::string(name) + ": it is the report " + name + ".\n");
+    EXPECT_EQ(readFile(name), validData());
+    unlink(name);
+  }
 }
 
 // The time.txt a run finds at its start goes only when it is a leftover: not when it is the

@@ -198,6 +198,25 @@ TEST_F(EvaluateCliTest, BadInputIsOneLineAndStatusOne) {
        "changed since the run.\n"},
       {"no data file", [] { std::remove("run/data.txt"); },
        "Can't open data file, run/data.txt.\n"},
+      {"debug.txt a directory",
+       [] {
+         std::remove("run/debug.txt");
+         mkdir("run/debug.txt", 0755);
+       },
+       "No finished run in run: debug.txt is not a regular file.\n"},
+      {"debug.txt a FIFO",
+       [] {
+         std::remove("run/debug.txt");
+         mkfifo("run/debug.txt", 0644);
+       },
+       "No finished run in run: debug.txt is not a regular file.\n"},
+      {"answer.tsv a FIFO", [] { mkfifo("run/answer.tsv", 0644); },
+       "Can't write run/answer.tsv: it is not a regular file.\n"},
+      {"accuracy.tsv a directory, answer.tsv not written either",
+       [] { mkdir("run/accuracy.tsv", 0755); },
+       "Can't write run/accuracy.tsv: it is not a regular file.\n"},
+      {"the map a FIFO", [] { mkfifo("run/map.txt", 0644); },
+       "Can't open map file, run/map.txt: is not a regular file.\n"},
       {"output file named answer.tsv",
        [&] { config("10 3 0.01 870 1000 0.5\ndata.txt tree.txt answer.tsv\n4 100 9\n0.5\n"); },
        "configSample.txt names answer.tsv as one of the run's files; varnel_evaluate would "
@@ -207,11 +226,14 @@ TEST_F(EvaluateCliTest, BadInputIsOneLineAndStatusOne) {
     SCOPED_TRACE(c.what);
     recordedRun("t10_sound");
     c.spoil();
-    auto result = run("run");
+    const bool map = testing::fileExists("run/map.txt");
+    auto result = run(map ? "run --map run/map.txt" : "run");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, c.line);
     EXPECT_EQ(result.out, "");
-    EXPECT_FALSE(testing::fileExists("run/accuracy.tsv"));
+    struct stat info;
+    EXPECT_TRUE(stat("run/accuracy.tsv", &info) != 0 || S_ISDIR(info.st_mode));
+    EXPECT_TRUE(stat("run/answer.tsv", &info) != 0 || S_ISFIFO(info.st_mode));
     std::system("rm -r run");
   }
   EXPECT_EQ(run("").err, "No finished run in .: configSample.txt is missing.\n");

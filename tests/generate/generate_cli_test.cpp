@@ -65,7 +65,7 @@ TEST_F(GenerateCliTest, OptionErrorsNameTheWord) {
     EXPECT_EQ(bad.err, line + "\n" + usage) << args;
   }
   EXPECT_EQ(run("--transactions 5 /no/such/dir/out.txt").err,
-            "Can't write output file, /no/such/dir/out.txt.\n");
+            "Can't create output file, /no/such/dir/out.txt.\n");
 }
 
 }  // namespace

@@ -386,7 +386,7 @@ TEST_F(TrackTest, UnwritableRunDirectoryEndsBeforeTheRun) {
   chmod("run", 0755);
   if (run.status == testing::kCannotRun) GTEST_SKIP() << "nobody cannot start the tool here";
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "Can't open output file, run/track.tsv.\n");
+  EXPECT_EQ(run.err, "Can't create output file, run/track.tsv.\n");
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 // The flat itemset map, and the two merges built on it checked against the candidate tables they
 // replace: the final answer (slot order of the records) and a later bucket's summary, over
 // streams whose buckets end in long ties at support 1, with few slots so that slots fill up.
+#include "itemset_map.h"
+
 #include <algorithm>
 #include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "itemset_map.h"
 #include "stream_fixture.h"
 
 namespace varnel {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "safe_file.h"
 #include "varnel.h"
 
 namespace varnel::tools {
@@ -19,12 +20,7 @@ std::string configFileText(const ConfigFields& f) {
 }
 
 void writeConfigFileText(const std::string& path, const ConfigFields& fields) {
-  const std::string text = configFileText(fields);
-  std::FILE* out = std::fopen(path.c_str(), "w");
-  if (out == nullptr) failCantWriteOutputFile(path);
-  bool ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  ok = std::fclose(out) == 0 && ok;
-  if (!ok) failCantWriteOutputFile(path);
+  writeWholeFile(path, configFileText(fields));
 }
 
 }  // namespace varnel::tools

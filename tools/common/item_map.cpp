@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "safe_file.h"
 #include "varnel.h"
 
 namespace varnel::tools {
@@ -17,7 +18,8 @@ std::string itemMapLine(long long id, std::string_view name) {
 }
 
 std::vector<std::string> readItemMap(const std::string& path) {
-  checkDataFileKind(path);  // a FIFO would block the read, a directory reads as nothing
+  // A FIFO would block the read, a directory reads as nothing.
+  refuseIrregularInput(path, "Can't open map file, ");
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), std::fclose);
   if (!in) throw Failure("Can't open map file, " + path + ".\n", 1);
   std::vector<std::string> names;

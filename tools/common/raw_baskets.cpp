@@ -1,5 +1,7 @@
 #include "raw_baskets.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
 #include <cstdio>
 #include <vector>
@@ -33,6 +35,10 @@ bool numbersOf(const std::string& line, std::vector<long long>& numbers) {
 }  // namespace
 
 std::string rawBasketsLine(const std::string& path, const std::string& name) {
+  // Only a regular file is looked into: a FIFO would wait for a writer. What is not one is
+  // refused by the reading that follows.
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return "";
   std::FILE* in = std::fopen(path.c_str(), "rb");
   if (in == nullptr) return "";
   std::string text(kSniffBytes, '\0');

@@ -4,11 +4,14 @@
 #include <new>
 #include <string>
 
+#include "safe_file.h"
 #include "varnel.h"
 
 namespace varnel::tools {
 
-int runTool(const std::function<int()>& body) {
+namespace {
+
+int runBody(const std::function<int()>& body) {
   try {
     return body();
   } catch (const Failure& failure) {
@@ -26,6 +29,20 @@ int runTool(const std::function<int()>& body) {
     std::fputs(("internal error: " + line + "\n").c_str(), stderr);
     return 1;
   }
+}
+
+}  // namespace
+
+int runTool(const std::function<int()>& body) {
+  openStandardStreams();
+  const int status = runBody(body);
+  // A result lost on a full disk or a closed pipe is a failure, not a success.
+  const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+  if (std::fclose(stdout) != 0 || failed) {
+    std::fputs("Can't write standard output.\n", stderr);
+    return 1;
+  }
+  return status;
 }
 
 }  // namespace varnel::tools

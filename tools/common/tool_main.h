@@ -6,9 +6,11 @@
 
 namespace varnel::tools {
 
-// Runs body and returns its status; a Failure prints its line on standard error and returns its
-// status, exhausted memory prints "out of memory" and returns 1, and any other exception prints
-// "internal error: " and its message as one line and returns 1.
+// Runs body (after openStandardStreams) and returns its status; a Failure prints its line on
+// standard error and returns its status, exhausted memory prints "out of memory" and returns 1,
+// and any other exception prints "internal error: " and its message as one line and returns 1.
+// Then flushes and closes standard output: when any write to it failed, says "Can't write
+// standard output." on standard error and returns 1.
 int runTool(const std::function<int()>& body);
 
 }  // namespace varnel::tools

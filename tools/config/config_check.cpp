@@ -9,6 +9,7 @@
 #include "config_tool.h"
 #include "paths.h"
 #include "raw_baskets.h"
+#include "safe_file.h"
 #include "varnel.h"
 
 namespace varnel::config {
@@ -61,7 +62,10 @@ std::vector<std::vector<Token>> readLines(const std::string& path) {
     if (!token.empty()) current.push_back({token, line});
     token.clear();
   };
-  for (int c; (c = std::getc(in.get())) != EOF;) {
+  // The file was at most kConfigSizeLimit bytes when looked at; a file grown since is read no
+  // further.
+  long left = kConfigSizeLimit;
+  for (int c; left-- > 0 && (c = std::getc(in.get())) != EOF;) {
     if (c == '\n') {
       endToken();
       if (!current.empty()) lines.push_back(current);
@@ -212,10 +216,10 @@ void checkData(const std::string& dir, const ProgramRead& read, CheckReport& rep
     }
     report.problems.push_back("the program stops with: " + line);
   } else if (data.transactions < needed) {
-    report.problems.push_back("data file " + name + " holds " + std::to_string(data.transactions) +
-                              " transactions; " + runs);
+    report.problems.push_back("data file " + tools::shown(name) + " holds " +
+                              std::to_string(data.transactions) + " transactions; " + runs);
   } else {
-    report.notes.push_back("data file " + name + ": " + runs + ", items 0 .. " +
+    report.notes.push_back("data file " + tools::shown(name) + ": " + runs + ", items 0 .. " +
                            std::to_string(data.numItem - 1));
   }
   const long long window = std::min(read.ints[9], read.ints[11] + 1) * bucket;
@@ -231,6 +235,9 @@ void checkData(const std::string& dir, const ProgramRead& read, CheckReport& rep
 
 CheckReport checkConfig(const std::string& path) {
   CheckReport report;
+  // The program's rules for a configuration (a regular file of at most 1 MiB) come before any
+  // read: a device would never end, and a FIFO would wait for a writer.
+  checkConfigKind(path);
   struct stat info;
   if (stat(path.c_str(), &info) != 0) throw Failure("Can't open config. file, " + path + ".\n", 1);
   const std::string dir = tools::dirOf(path);
@@ -310,16 +317,16 @@ CheckReport checkConfig(const std::string& path) {
     }
     if (rest.size() > 1) {
       report.notes.push_back("the text from line " + std::to_string(rest[1].line) + " on ('" +
-                             rest[1].text + "' ...) is ignored");
+                             tools::shown(rest[1].text) + "' ...) is ignored");
     }
   }
   report.fields.push_back(setting);
 
   for (const FieldReport& field : report.fields) {
     if (field.bad && field.remark.compare(0, 11, "read astray") != 0) {
-      report.problems.push_back(field.name +
-                                (field.written.empty() ? "" : " '" + field.written + "'") + ": " +
-                                field.remark);
+      report.problems.push_back(
+          field.name + (field.written.empty() ? "" : " '" + tools::shown(field.written) + "'") +
+          ": " + field.remark);
     }
   }
   if (astray > 0) {
@@ -343,8 +350,8 @@ void printCheckReport(std::FILE* out, const std::string& path, const CheckReport
   for (const FieldReport& f : report.fields) {
     const std::string line = f.line > 0 ? std::to_string(f.line) : "-";
     std::fprintf(out, "  %-5s %-16s %-16s %-16s%s%s\n", line.c_str(), f.name.c_str(),
-                 f.written.empty() ? "-" : f.written.c_str(), f.reads.c_str(),
-                 f.remark.empty() ? "" : "  ", f.remark.c_str());
+                 f.written.empty() ? "-" : tools::shown(f.written).c_str(),
+                 tools::shown(f.reads).c_str(), f.remark.empty() ? "" : "  ", f.remark.c_str());
   }
   for (const std::string& note : report.notes) std::fprintf(out, "note: %s\n", note.c_str());
   for (const std::string& problem : report.problems) {

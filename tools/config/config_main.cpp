@@ -6,6 +6,7 @@
 #include "flags.h"
 #include "paths.h"
 #include "raw_baskets.h"
+#include "safe_file.h"
 #include "varnel.h"
 
 namespace varnel::config {
@@ -66,6 +67,9 @@ int make(int argc, char** argv) {
   std::vector<std::string> arguments;
   if (!tools::parseCommandLine(command, argc, argv, 2, arguments)) return 0;
   const std::string& data = arguments[0];
+  // Whatever --force says, the configuration never replaces the data it describes.
+  tools::refuseOverlap({{"the data file", data}}, {{"the configuration", output}});
+  tools::refuseNonRegularTarget(output);
   refuseOverwrite(output, choices.force);
   const std::string raw = tools::rawBasketsLine(data, data);
   if (!raw.empty()) throw Failure(raw + "\n", 1);

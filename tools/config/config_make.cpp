@@ -1,5 +1,7 @@
 // A complete configuration from a transaction file and a few choices.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +12,7 @@
 
 #include "config_text.h"
 #include "config_tool.h"
+#include "safe_file.h"
 #include "varnel.h"
 
 namespace varnel::config {
@@ -80,10 +83,11 @@ std::string configText(const std::string& dataName, const std::string& lineName,
   // The program reads names up to white space.
   for (char ch : lineName) {
     if (std::string(" \t\n\r\v\f").find(ch) != std::string::npos) {
-      fail("Data file name '" + lineName + "' holds white space, which the program cannot read.\n");
+      fail("Data file name '" + tools::shown(lineName) +
+           "' holds white space, which the program cannot read.\n");
     }
   }
-  if (data.numItem < 1) fail("Data file " + dataName + " holds no items.\n");
+  if (data.numItem < 1) fail("Data file " + tools::shown(dataName) + " holds no items.\n");
   const long long top = c.top > 0 ? c.top : std::min(kDefaultTop, data.numItem);
   const long long sizes =
       c.sizes > 0 ? c.sizes : std::max(1LL, std::min(kDefaultSizes, data.longest));
@@ -94,7 +98,7 @@ std::string configText(const std::string& dataName, const std::string& lineName,
   const long long fills = data.transactions / c.bucketSize;
   const long long buckets = c.buckets > 0 ? c.buckets : fills;
   if (buckets < 1 || buckets > fills) {
-    fail("Data file " + dataName + " holds " + std::to_string(data.transactions) +
+    fail("Data file " + tools::shown(dataName) + " holds " + std::to_string(data.transactions) +
          " transactions: " + std::to_string(fills) + " buckets of " + std::to_string(c.bucketSize) +
          ", not " + std::to_string(buckets) + ".\n");
   }
@@ -125,14 +129,7 @@ void refuseOverwrite(const std::string& path, bool force) {
 }
 
 void writeConfigFile(const std::string& path, const std::string& text) {
-  std::FILE* out = std::fopen(path.c_str(), "w");
-  if (out == nullptr) fail("Can't create output file, " + path + ".\n");
-  bool ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  ok = std::fclose(out) == 0 && ok;
-  if (!ok) {
-    std::remove(path.c_str());
-    fail("Can't write output file, " + path + ".\n");
-  }
+  tools::writeWholeFile(path, text);
 }
 
 }  // namespace varnel::config

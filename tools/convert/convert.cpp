@@ -13,6 +13,7 @@
 #include "convert_failure.h"
 #include "item_map.h"
 #include "output_file.h"
+#include "safe_file.h"
 #include "word_table.h"
 
 namespace varnel::convert {
@@ -23,24 +24,6 @@ struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using InputFile = std::unique_ptr<std::FILE, FileCloser>;
-
-bool sameFile(const struct stat& a, const std::string& path) {
-  struct stat b;
-  return stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// Opening an output for writing truncates it, so none may be the input or each other.
-void checkDistinct(const std::string& input, const struct stat& inputStat,
-                   const std::string& output, const std::string& mapPath) {
-  if (sameFile(inputStat, output)) failSameFile(input, output);
-  if (mapPath.empty()) return;
-  if (sameFile(inputStat, mapPath)) failSameFile(input, mapPath);
-  struct stat outputStat;
-  if (mapPath == output ||
-      (stat(output.c_str(), &outputStat) == 0 && sameFile(outputStat, mapPath))) {
-    failSameFile(output, mapPath);
-  }
-}
 
 bool isCount(std::string_view word, std::size_t count) {
   std::size_t value = 0;
@@ -253,7 +236,9 @@ Figures convertFile(const std::string& input, const std::string& output, const s
   if (!file) failCantOpenInput(input);
   if (fstat(fileno(file.get()), &inputStat) != 0) failCantReadInput(input);
   if (!S_ISREG(inputStat.st_mode)) failInputNotRegular(input);
-  checkDistinct(input, inputStat, output, mapPath);
+  // Writing an output replaces it, so none may be the input or each other.
+  tools::refuseOverlap({{"the input file", input}},
+                       {{"the output file", output}, {"the map file", mapPath}});
 
   Figures figures;
   figures.repeatsKept = options.keepRepeats;

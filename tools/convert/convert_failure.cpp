@@ -30,10 +30,6 @@ void failCantWriteOutput(const std::string& path) {
   fail("Can't write output file, " + path + ".\n");
 }
 
-void failSameFile(const std::string& first, const std::string& second) {
-  fail(first + " and " + second + " are the same file.\n");
-}
-
 void failInvalidInput(const std::string& path, long long line, const std::string& reason) {
   fail("Invalid input file, " + path + ", line " + std::to_string(line) + ": " + reason + ".\n");
 }

@@ -18,8 +18,6 @@ namespace varnel::convert {
 [[noreturn]] void failCantCreateOutput(const std::string& path);
 // "Can't write output file, %s.\n"
 [[noreturn]] void failCantWriteOutput(const std::string& path);
-// "%s and %s are the same file.\n"
-[[noreturn]] void failSameFile(const std::string& first, const std::string& second);
 // "Invalid input file, %s, line %lld: %s.\n"
 [[noreturn]] void failInvalidInput(const std::string& path, long long line,
                                    const std::string& reason);

@@ -7,6 +7,7 @@
 #include "convert_failure.h"
 #include "flags.h"
 #include "paths.h"
+#include "safe_file.h"
 #include "varnel.h"
 
 namespace varnel::convert {
@@ -63,6 +64,14 @@ int convertMain(int argc, char** argv) {
   if (madeChoice && configPath.empty()) {
     throw Failure("the configuration's choices go with --config FILE\n" + tools::usageLine(command),
                   1);
+  }
+  // Before anything is written, whatever --force says: no output may be an input or another
+  // output.
+  tools::refuseOverlap({{"the input file", paths[0]}}, {{"the output file", paths[1]},
+                                                        {"the map file", mapPath},
+                                                        {"the configuration", configPath}});
+  for (const std::string& target : {paths[1], mapPath, configPath}) {
+    if (!target.empty()) tools::refuseNonRegularTarget(target);
   }
   if (!configPath.empty()) config::refuseOverwrite(configPath, choices.force);
   Figures figures = convertFile(paths[0], paths[1], mapPath, options);

@@ -1,22 +1,22 @@
-// A file being written by the converter: buffered, checked, and (if it is a regular file)
-// removed again unless the conversion completes, so a failed run leaves no half-written file that
-// looks whole.
+// A file being written by the converter: buffered, checked, and written under a temporary name
+// (tools::SafeOutput) that replaces the target only once the conversion completes, so a failed
+// run leaves the target as it was and no half-written file that looks whole.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "safe_file.h"
 
 namespace varnel::convert {
 
 class OutputFile {
  public:
-  // Creates (or truncates) path. Ends the run (throws Failure) if it cannot.
+  // Starts the temporary file beside path. Ends the run (throws Failure) if path exists and is
+  // not a regular file, or the temporary file cannot be created.
   explicit OutputFile(std::string path);
-  // Closes the file if still open; removes it unless keep() was called.
-  ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
@@ -27,19 +27,16 @@ class OutputFile {
     if (buffer_.size() == buffer_.capacity()) flush();
     buffer_.push_back(c);
   }
-  // Writes out what is buffered and closes the file; ends the run if any write failed.
+  // Writes out what is buffered and closes the temporary file; ends the run if any write failed.
   void close();
-  // Marks the file complete, so that it stays. REQUIRES: close() succeeded.
-  void keep() { kept_ = true; }
+  // Puts the file in place of its target. REQUIRES: close() succeeded.
+  void keep() { file_.commit(); }
 
  private:
   void flush();
 
-  std::string path_;
-  std::FILE* file_;
+  tools::SafeOutput file_;
   std::vector<char> buffer_;
-  bool removable_ = false;
-  bool kept_ = false;
 };
 
 }  // namespace varnel::convert

@@ -10,6 +10,7 @@
 
 #include "fptN20.h"
 #include "recorded_run.h"
+#include "safe_file.h"
 #include "varnel.h"
 #include "window.h"
 
@@ -17,9 +18,11 @@ namespace varnel::evaluate {
 
 namespace {
 
-bool isFile(const std::string& path) {
+// Why path is no file of a finished run, or empty when it is a regular file.
+std::string notAFile(const std::string& path) {
   struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (stat(path.c_str(), &st) != 0) return "is missing";
+  return S_ISREG(st.st_mode) ? "" : "is not a regular file";
 }
 
 [[noreturn]] void failMismatch(const std::string& why) {
@@ -92,9 +95,10 @@ Evaluation evaluateRun(const Options& options) {
     throw Failure("No finished run in " + dir + ": it is not a directory.\n", 1);
   }
   for (const std::string* path : {&config, &debug}) {
-    if (!isFile(*path)) {
+    const std::string why = notAFile(*path);
+    if (!why.empty()) {
       throw Failure(
-          "No finished run in " + dir + ": " + path->substr(dir.size() + 1) + " is missing.\n", 1);
+          "No finished run in " + dir + ": " + path->substr(dir.size() + 1) + " " + why + ".\n", 1);
     }
   }
   varnel_input(config);

@@ -7,6 +7,7 @@
 #include "evaluate.h"
 #include "flags.h"
 #include "item_map.h"
+#include "safe_file.h"
 #include "varnel.h"
 
 namespace varnel::evaluate {
@@ -15,11 +16,9 @@ namespace {
 
 // The run directory's file name, written whole or not at all.
 void writeFile(const std::string& dir, const char* name, const std::function<void(FILE*)>& write) {
-  const std::string path = dir + "/" + name;
-  FILE* fp = std::fopen(path.c_str(), "w");
-  if (fp == nullptr) failCantOpenOutputFile(path);
-  write(fp);
-  closeOutputFile(fp, path);
+  tools::SafeOutput out(dir + "/" + name);
+  write(out.stream());
+  out.commit();
 }
 
 }  // namespace
@@ -53,6 +52,10 @@ int evaluateMain(int argc, char** argv) {
       for (int item : row.items) largest = std::max(largest, item);
     }
     tools::checkMapCovers(options.mapPath, map, largest);
+  }
+  // Both tables or neither: a target that is no regular file is refused before either is written.
+  for (const char* name : {"answer.tsv", "accuracy.tsv"}) {
+    tools::refuseNonRegularTarget(options.dir + "/" + name);
   }
   writeFile(options.dir, "answer.tsv", [&](FILE* fp) { writeAnswerTsv(fp, evaluation, map); });
   writeFile(options.dir, "accuracy.tsv", [&](FILE* fp) { writeAccuracyTsv(fp, evaluation); });

@@ -124,15 +124,20 @@ std::vector<std::vector<int>> generateBaskets(const BasketParameters& p) {
   return baskets;
 }
 
-bool writeBaskets(const std::string& path, const std::vector<std::vector<int>>& baskets) {
-  std::FILE* out = std::fopen(path.c_str(), "w");
-  if (out == nullptr) return false;
+bool writeBaskets(std::FILE* out, const std::vector<std::vector<int>>& baskets) {
   for (const std::vector<int>& basket : baskets) {
     std::fprintf(out, "%zu", basket.size());
     for (int item : basket) std::fprintf(out, " %d", item);
     std::fputc('\n', out);
   }
-  return std::fclose(out) == 0;
+  return std::ferror(out) == 0;
+}
+
+bool writeBaskets(const std::string& path, const std::vector<std::vector<int>>& baskets) {
+  std::FILE* out = std::fopen(path.c_str(), "w");
+  if (out == nullptr) return false;
+  const bool written = writeBaskets(out, baskets);
+  return std::fclose(out) == 0 && written;
 }
 
 }  // namespace varnel::generate

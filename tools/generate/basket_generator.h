@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ std::vector<std::vector<int>> generateBaskets(const BasketParameters& p);
 
 // Writes transactions in the transaction file format (length, then the items; one per line).
 // Returns false when the file cannot be written.
+// Writes baskets to out in the program's transaction format; false when a write failed.
+bool writeBaskets(std::FILE* out, const std::vector<std::vector<int>>& baskets);
 bool writeBaskets(const std::string& path, const std::vector<std::vector<int>>& baskets);
 
 }  // namespace varnel::generate

@@ -4,6 +4,7 @@
 
 #include "basket_generator.h"
 #include "flags.h"
+#include "safe_file.h"
 #include "tool_main.h"
 #include "varnel.h"
 
@@ -45,9 +46,11 @@ int generateMain(int argc, char** argv) {
   if (!tools::parseCommandLine(command, argc, argv, 1, arguments)) return 0;
   const std::string& output = arguments[0];
   p.seed = static_cast<std::uint64_t>(seed);
-  if (!varnel::generate::writeBaskets(output, varnel::generate::generateBaskets(p))) {
+  varnel::tools::SafeOutput out(output);
+  if (!varnel::generate::writeBaskets(out.stream(), varnel::generate::generateBaskets(p))) {
     fail("Can't write output file, " + output + ".\n");
   }
+  out.commit();
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "convert.h"
 #include "fptN20.h"
 #include "item_map.h"
+#include "safe_file.h"
 #include "scratch.h"
 #include "transaction_scan.h"
 #include "varnel.h"

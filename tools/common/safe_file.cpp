@@ -1,0 +1,205 @@
+#include "safe_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <utility>
+
+#include "varnel.h"
+
+namespace varnel::tools {
+
+namespace {
+
+[[noreturn]] void fail(const std::string& line) { throw Failure(line, 1); }
+
+void splitPath(const std::string& path, std::string& dir, std::string& name) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) {
+    dir = ".";
+    name = path;
+  } else {
+    dir = slash == 0 ? "/" : path.substr(0, slash);
+    name = path.substr(slash + 1);
+  }
+}
+
+bool sameInode(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The file a write to path replaces: path itself, or what the chain of symbolic links at path
+// ends in (which need not exist yet), so that the link stays a link.
+std::string writeTarget(const std::string& path) {
+  std::string target = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info;
+    if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return target;
+    char text[PATH_MAX];
+    const ssize_t length = readlink(target.c_str(), text, sizeof text - 1);
+    if (length < 0) return target;
+    const std::string link(text, static_cast<std::size_t>(length));
+    std::string dir, name;
+    splitPath(target, dir, name);
+    target = !link.empty() && link[0] == '/' ? link : dir + "/" + link;
+  }
+  return target;
+}
+
+constexpr std::size_t kLongestKeptName = 200;
+
+mode_t creationMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return static_cast<mode_t>(0666 & ~mask);
+}
+
+}  // namespace
+
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat sa;
+  struct stat sb;
+  const bool hasA = stat(a.c_str(), &sa) == 0;
+  const bool hasB = stat(b.c_str(), &sb) == 0;
+  if (hasA && hasB) return sameInode(sa, sb);
+  if (hasA || hasB) return false;
+  std::string dirA, nameA, dirB, nameB;
+  splitPath(writeTarget(a), dirA, nameA);
+  splitPath(writeTarget(b), dirB, nameB);
+  return nameA == nameB && stat(dirA.c_str(), &sa) == 0 && stat(dirB.c_str(), &sb) == 0 &&
+         sameInode(sa, sb);
+}
+
+void refuseOverlap(const std::vector<NamedFile>& inputs, const std::vector<NamedFile>& outputs) {
+  for (std::size_t o = 0; o < outputs.size(); ++o) {
+    const NamedFile& out = outputs[o];
+    if (out.path.empty()) continue;
+    auto refuse = [&](const NamedFile& other) {
+      if (other.path.empty() || !sameFile(out.path, other.path)) return;
+      fail("Can't write " + out.path + " (" + out.role + "): it is " + other.path + " (" +
+           other.role + ").\n");
+    };
+    for (const NamedFile& in : inputs) refuse(in);
+    for (std::size_t e = 0; e < o; ++e) refuse(outputs[e]);
+  }
+}
+
+void refuseNonRegularTarget(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    fail("Can't write " + path + ": it is not a regular file.\n");
+  }
+}
+
+void refuseIrregularInput(const std::string& path, const std::string& lead) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return;
+  fail(lead + path +
+       (S_ISDIR(info.st_mode) ? ": is a directory.\n" : ": is not a regular file.\n"));
+}
+
+SafeOutput::SafeOutput(std::string path) : path_(std::move(path)), target_(writeTarget(path_)) {
+  refuseNonRegularTarget(path_);
+  std::string dir, name;
+  splitPath(target_, dir, name);
+  // A name near the longest a directory allows leaves no room for the suffix: such a file is
+  // written under a short temporary name instead.
+  temporary_ = dir + "/." + (name.size() > kLongestKeptName ? "varnel" : name) + ".XXXXXX";
+  const int fd = mkostemp(temporary_.data(), O_CLOEXEC);
+  if (fd < 0) {
+    temporary_.clear();
+    fail("Can't create output file, " + path_ + ".\n");
+  }
+  // A replaced file keeps its permissions; a new one gets those of any newly created file.
+  struct stat info;
+  const mode_t mode = stat(target_.c_str(), &info) == 0 ? (info.st_mode & 07777) : creationMode();
+  file_ = fdopen(fd, "wb");
+  if (file_ == nullptr || fchmod(fd, mode) != 0) {
+    if (file_ == nullptr) close(fd);
+    unlink(temporary_.c_str());
+    temporary_.clear();
+    fail("Can't create output file, " + path_ + ".\n");
+  }
+}
+
+SafeOutput::~SafeOutput() {
+  if (file_ != nullptr) std::fclose(file_);
+  if (!committed_ && !temporary_.empty()) unlink(temporary_.c_str());
+}
+
+void SafeOutput::write(const char* data, std::size_t size) {
+  if (size > 0 && std::fwrite(data, 1, size, file_) != size) {
+    fail("Can't write output file, " + path_ + ".\n");
+  }
+}
+
+void SafeOutput::finish() {
+  if (file_ == nullptr) return;
+  bool ok = std::fflush(file_) == 0 && std::ferror(file_) == 0;
+  ok = std::fclose(file_) == 0 && ok;
+  file_ = nullptr;
+  if (!ok) fail("Can't write output file, " + path_ + ".\n");
+}
+
+void SafeOutput::commit() {
+  finish();
+  // The target may have become something else since the start: never rename over a directory,
+  // a device or a FIFO.
+  refuseNonRegularTarget(path_);
+  if (rename(temporary_.c_str(), target_.c_str()) != 0) {
+    fail("Can't write output file, " + path_ + ".\n");
+  }
+  committed_ = true;
+}
+
+void writeWholeFile(const std::string& path, const std::string& text) {
+  SafeOutput out(path);
+  out.write(text);
+  out.commit();
+}
+
+std::string shown(const std::string& text) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  std::size_t characters = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (characters == kShownLength) return out + "\u2026";
+    const auto c = static_cast<unsigned char>(text[i]);
+    // The length of a valid UTF-8 sequence starting here, or 0.
+    std::size_t length = 0;
+    if (c >= 0xc2 && c <= 0xf4) {
+      length = c < 0xe0 ? 2 : c < 0xf0 ? 3 : 4;
+      if (i + length > text.size()) length = 0;
+      for (std::size_t k = 1; k < length; ++k) {
+        if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) length = 0;
+      }
+    }
+    if (length > 0) {
+      out.append(text, i, length);
+      i += length;
+    } else if (c == '\\') {
+      out += "\\\\";
+      ++i;
+    } else if (c == '\t' || c == '\n' || c == '\r') {
+      out += c == '\t' ? "\\t" : c == '\n' ? "\\n" : "\\r";
+      ++i;
+    } else if (c < 0x20 || c >= 0x7f) {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+      ++i;
+    } else {
+      out += static_cast<char>(c);
+      ++i;
+    }
+    ++characters;
+  }
+  return out;
+}
+
+}  // namespace varnel::tools
