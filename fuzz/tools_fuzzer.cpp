@@ -18,6 +18,7 @@
 #include "config_tool.h"
 #include "convert.h"
 #include "harness.h"
+#include "transaction_scan.h"
 #include "varnel.h"
 
 namespace {
@@ -171,8 +172,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (converted && !isInput && isKind(output.c_str(), S_IFREG) &&
       contents(output.c_str()) != kOldOut && contents(output.c_str()) != kOldMap &&
       contents(output.c_str()) != kOldConfig) {
-    const varnel::config::DataFigures figures = varnel::config::scanDataFile(output);
-    if (!figures.problem.empty()) __builtin_trap();
+    const varnel::tools::DataFigures figures = varnel::tools::scanTransactions(output);
+    if (!figures.failure.empty()) __builtin_trap();
   }
   return 0;
 }
