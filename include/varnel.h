@@ -2,6 +2,8 @@
 // CPU-time samples, the report streams and the entry routines.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -223,6 +225,11 @@ void checkOutputFileIsNoInput(const std::string& configPath);
 
 // The report files every run writes, besides the miner's output file.
 inline constexpr const char* kReportFiles[] = {"debug.txt", "count.txt", "time.txt", "time2.txt"};
+
+// The directory part of path ("." when it has none) and the name after it.
+void splitPath(const std::string& path, std::string& dir, std::string& name);
+// Whether two looks at files (stat) name the same file: device and inode.
+bool sameInode(const struct ::stat& a, const struct ::stat& b);
 
 // Makes sure descriptors 0, 1 and 2 are open (on /dev/null when they were closed), so that no
 // file the run opens takes the place of a standard stream. Call before anything is opened.

@@ -12,6 +12,21 @@
 
 namespace varnel {
 
+void splitPath(const std::string& path, std::string& dir, std::string& name) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) {
+    dir = ".";
+    name = path;
+  } else {
+    dir = slash == 0 ? "/" : path.substr(0, slash);
+    name = path.substr(slash + 1);
+  }
+}
+
+bool sameInode(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 namespace {
 
 // A path and what stat said of it, taken once for the checks and comparisons that need it.
@@ -29,22 +44,6 @@ std::string kindProblem(const Looked& file) {
   if (S_ISDIR(file.info.st_mode)) return "is a directory";
   if (!S_ISREG(file.info.st_mode)) return "is not a regular file";
   return "";
-}
-
-// The directory part of path ("." when it has none) and the name after it.
-void splitPath(const std::string& path, std::string& dir, std::string& name) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) {
-    dir = ".";
-    name = path;
-  } else {
-    dir = slash == 0 ? "/" : path.substr(0, slash);
-    name = path.substr(slash + 1);
-  }
-}
-
-bool sameInode(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 bool sameFile(const Looked& a, const Looked& b) {

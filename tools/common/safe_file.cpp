@@ -17,21 +17,6 @@ namespace {
 
 [[noreturn]] void fail(const std::string& line) { throw Failure(line, 1); }
 
-void splitPath(const std::string& path, std::string& dir, std::string& name) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) {
-    dir = ".";
-    name = path;
-  } else {
-    dir = slash == 0 ? "/" : path.substr(0, slash);
-    name = path.substr(slash + 1);
-  }
-}
-
-bool sameInode(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // The file a write to path replaces: path itself, or what the chain of symbolic links at path
 // ends in (which need not exist yet), so that the link stays a link.
 std::string writeTarget(const std::string& path) {
