@@ -105,7 +105,9 @@ bool guessStarts(std::vector<int>& starts) {
 
 bool guessesHeld(const std::vector<int>& starts) {
   for (int i = 1; i < realK; ++i) {
-    // N itemsets listed at or above the guess: the size's N-th support is not below it.
+    // A threshold rises while mining only once N are listed, so one above its start with fewer
+    // than N listed is a guess; N itemsets listed at or above a guess put the size's N-th
+    // support at or above it.
     if (thresholdK[i] > starts[i] && numLarge[i] < N) return false;
   }
   return true;

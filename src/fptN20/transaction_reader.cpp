@@ -346,6 +346,23 @@ struct TransactionReader::Impl {
     return kept;
   }
 
+  // readItems for the item range of this file.
+  template <bool kStore, bool kCount>
+  __attribute__((always_inline)) void readItemsOf(const int length, int* const out,
+                                                  int* const counts) {
+    if (numItems <= kNarrowItems) {
+      readItems<false, kStore, kCount>(length, out, counts);
+    } else {
+      readItems<true, kStore, kCount>(length, out, counts);
+    }
+  }
+
+  // Room for the length items of a transaction that is passed over.
+  int* scratchFor(const int length) {
+    if (scratch.size() < static_cast<std::size_t>(length)) scratch.resize(length);
+    return scratch.data();
+  }
+
   // Drops the repeats among items[0 .. length - 1] in place, counting each item kept into counts
   // (kCount); returns how many are kept.
   template <bool kCount>
@@ -386,26 +403,11 @@ struct TransactionReader::Impl {
     int kept = length;
     if (sets) {
       // Every item as written is read and checked; the repeats go afterwards.
-      int* out = nullptr;
-      if (kStore) {
-        out = where(length);
-      } else {
-        if (scratch.size() < static_cast<std::size_t>(length)) scratch.resize(length);
-        out = scratch.data();
-      }
-      if (numItems <= kNarrowItems) {
-        readItems<false, true, false>(length, out, nullptr);
-      } else {
-        readItems<true, true, false>(length, out, nullptr);
-      }
+      int* const out = kStore ? where(length) : scratchFor(length);
+      readItemsOf<true, false>(length, out, nullptr);
       kept = dropRepeats<kCount>(out, length, counts);
     } else {
-      int* const out = kStore ? where(length) : nullptr;
-      if (numItems <= kNarrowItems) {
-        readItems<false, kStore, kCount>(length, out, counts);
-      } else {
-        readItems<true, kStore, kCount>(length, out, counts);
-      }
+      readItemsOf<kStore, kCount>(length, kStore ? where(length) : nullptr, counts);
     }
     if (kept > maxLength) maxLength = kept;
     ++transactionsParsed;
