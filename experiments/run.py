@@ -244,44 +244,35 @@ def last_line(path):
     return lines[-1] if lines else "no output"
 
 
-def evaluate_run(evaluate, run_dir, timeout):
-    """Runs varnel_evaluate in run_dir; returns (error, accuracy rows or None)."""
+def tool_run(label, tool, run_dir, timeout, log_name, read):
+    """Runs a tool (varnel_evaluate, varnel_track) in run_dir, its output kept in log_name;
+    returns (error, read(run_dir) or None). label starts the error lines."""
     try:
-        done = subprocess.run([evaluate], cwd=run_dir, stdin=subprocess.DEVNULL,
+        done = subprocess.run([tool], cwd=run_dir, stdin=subprocess.DEVNULL,
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                               universal_newlines=True, timeout=timeout)
     except subprocess.TimeoutExpired:
-        return "evaluation: no result after %g s" % timeout, None
+        return "%s: no result after %g s" % (label, timeout), None
     except OSError as e:
-        return "cannot start %s: %s" % (evaluate, e.strerror), None
-    files.write_text(os.path.join(run_dir, "evaluate.txt"), done.stdout)
+        return "cannot start %s: %s" % (tool, e.strerror), None
+    files.write_text(os.path.join(run_dir, log_name), done.stdout)
     if done.returncode != 0:
         lines = [line for line in done.stdout.splitlines() if line.strip()]
-        return "evaluation: " + (lines[-1] if lines else "status %d" % done.returncode), None
+        return "%s: %s" % (label, lines[-1] if lines else "status %d" % done.returncode), None
     try:
-        return "", sweep.read_accuracy(run_dir)
+        return "", read(run_dir)
     except sweep.EvaluationError as e:
-        return "evaluation: %s" % e, None
+        return "%s: %s" % (label, e), None
+
+
+def evaluate_run(evaluate, run_dir, timeout):
+    """Runs varnel_evaluate in run_dir; returns (error, accuracy rows or None)."""
+    return tool_run("evaluation", evaluate, run_dir, timeout, "evaluate.txt", sweep.read_accuracy)
 
 
 def track_run(track, run_dir, timeout):
     """Runs varnel_track in run_dir; returns (error, track.tsv rows or None)."""
-    try:
-        done = subprocess.run([track], cwd=run_dir, stdin=subprocess.DEVNULL,
-                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                              universal_newlines=True, timeout=timeout)
-    except subprocess.TimeoutExpired:
-        return "track: no result after %g s" % timeout, None
-    except OSError as e:
-        return "cannot start %s: %s" % (track, e.strerror), None
-    files.write_text(os.path.join(run_dir, "track.txt"), done.stdout)
-    if done.returncode != 0:
-        lines = [line for line in done.stdout.splitlines() if line.strip()]
-        return "track: " + (lines[-1] if lines else "status %d" % done.returncode), None
-    try:
-        return "", sweep.read_track(run_dir)
-    except sweep.EvaluationError as e:
-        return "track: %s" % e, None
+    return tool_run("track", track, run_dir, timeout, "track.txt", sweep.read_track)
 
 
 def one_run(args, config, run_dir, tracked, on_line=None):
