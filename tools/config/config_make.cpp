@@ -4,14 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 
 #include "config_text.h"
 #include "config_tool.h"
+#include "flags.h"
 #include "safe_file.h"
 #include "varnel.h"
 
@@ -37,21 +36,7 @@ bool parseInt(const std::string& token, long long& value) {
   return value >= INT32_MIN && value <= INT32_MAX;
 }
 
-bool parseFloat(const std::string& token, double& value) {
-  if (token.empty()) return false;
-  for (char c : token) {
-    // Decimal notation only: "nan", "inf" and hexadecimal floats are no intended values.
-    if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) {
-      return false;
-    }
-  }
-  char* end = nullptr;
-  errno = 0;
-  float f = std::strtof(token.c_str(), &end);
-  if (*end != '\0' || errno == ERANGE || !std::isfinite(f)) return false;
-  value = f;
-  return true;
-}
+bool parseFloat(const std::string& token, double& value) { return tools::parseReal(token, value); }
 
 std::vector<tools::Flag> makeFlags(MakeChoices& c, bool* given) {
   std::vector<tools::Flag> flags = {
