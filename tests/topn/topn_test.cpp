@@ -21,13 +21,14 @@ using testing::readFile;
 using testing::writeFile;
 using Basket = std::vector<long long>;
 
-// Random baskets of distinct sparse identifiers, few enough items for ties at every size.
+// Random baskets of distinct sparse identifiers, few enough items for ties at every size; none is
+// empty (a blank line is no basket, so it would move the range).
 std::vector<Basket> randomBaskets(unsigned seed, int count, int items, int longest) {
   std::mt19937 random(seed);
   std::vector<Basket> baskets;
   for (int t = 0; t < count; ++t) {
     Basket basket;
-    const int length = static_cast<int>(random() % (longest + 1));
+    const int length = 1 + static_cast<int>(random() % longest);
     for (int k = 0; k < length; ++k) {
       const long long item = 1000 + 7 * static_cast<long long>(random() % items);
       if (std::find(basket.begin(), basket.end(), item) == basket.end()) basket.push_back(item);

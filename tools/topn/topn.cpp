@@ -77,6 +77,9 @@ std::vector<TopItemset> mineTopN(const TopnOptions& o) {
     data = scratch->file("data.txt");
     convert::ConvertOptions options;
     options.format = o.format;
+    // Items keep the file's own words here, and a file of the program's format is mined as
+    // baskets all the same, with the note.
+    options.refuseConverted = false;
     // The sound setting reads a transaction as a set: an item listed twice counts once.
     const convert::Figures figures =
         convert::convertFile(o.input, data, scratch->file("map.txt"), options);
