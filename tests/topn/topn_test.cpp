@@ -165,14 +165,22 @@ TEST_F(TopnTest, NamesInEveryLayout) {
       {Layout::kSpmf,
        "milk #SUP: 3\nbread milk #SUP: 2\n9 bread milk #SUP: 1\n10 bread milk #SUP: 1\n"},
       {Layout::kTsv,
-       "size\titems\tsupport\n1\tmilk\t3\n2\tbread milk\t2\n3\t9 bread milk\t1\n"
-       "3\t10 bread milk\t1\n"},
+       "size\titems\tsupport\n1\t[\"milk\"]\t3\n2\t[\"bread\",\"milk\"]\t2\n"
+       "3\t[\"9\",\"bread\",\"milk\"]\t1\n3\t[\"10\",\"bread\",\"milk\"]\t1\n"},
+      {Layout::kJson,
+       "[\n{\"size\": 1, \"items\": [\"milk\"], \"support\": 3},\n"
+       "{\"size\": 2, \"items\": [\"bread\",\"milk\"], \"support\": 2},\n"
+       "{\"size\": 3, \"items\": [\"9\",\"bread\",\"milk\"], \"support\": 1},\n"
+       "{\"size\": 3, \"items\": [\"10\",\"bread\",\"milk\"], \"support\": 1}\n]\n"},
   };
   for (const auto& [layout, text] : cases) {
     testing::CapturedStdout capture;
     printItemsets(stdout, itemsets, layout);
     EXPECT_EQ(capture.take(), text);
   }
+  testing::CapturedStdout none;
+  printItemsets(stdout, {}, Layout::kJson);
+  EXPECT_EQ(none.take(), "[]\n");
   EXPECT_TRUE(itemBefore("9", "10"));
   EXPECT_TRUE(itemBefore("10", "bread"));
   EXPECT_FALSE(itemBefore("bread", "10"));
@@ -214,7 +222,7 @@ TEST_F(TopnCliTest, PrintsItemsAndSupportOrFailsWithOneLine) {
       {"in.dat -n 0", "--top 0: not a whole number of at least 1.\n" + usage},
       {"in.dat --format tabs",
        "unknown format tabs; known: blank, comma, header, pairs, varnel\n" + usage},
-      {"in.dat --print json", "unknown layout json; known: items, spmf, tsv\n" + usage},
+      {"in.dat --print xml", "unknown layout xml; known: items, spmf, tsv, json\n" + usage},
       {"in.dat --szes 2", "unknown option --szes (did you mean --sizes?)\n" + usage},
       {"in.dat other.dat", "unexpected argument other.dat\n" + usage},
       {"in.dat --range 3..2", "--range 3..2: not FIRST..LAST with 0 <= FIRST <= LAST.\n" + usage},

@@ -75,10 +75,12 @@ int topnMain(int argc, char** argv) {
       tools::choiceFlag("print", 0, "layout",
                         {{"items", [&layout] { layout = Layout::kItems; }},
                          {"spmf", [&layout] { layout = Layout::kSpmf; }},
-                         {"tsv", [&layout] { layout = Layout::kTsv; }}},
-                        {"items", "spmf", "tsv"}, "L",
-                        "'items (support)', SPMF's 'items #SUP: support', or a table of size, "
-                        "items and support under a header line",
+                         {"tsv", [&layout] { layout = Layout::kTsv; }},
+                         {"json", [&layout] { layout = Layout::kJson; }}},
+                        {"items", "spmf", "tsv", "json"}, "L",
+                        "'items (support)', SPMF's 'items #SUP: support', a table of size, items "
+                        "and support under a header line, or JSON; tsv and json give the items "
+                        "as a JSON array of names, which no name can blur",
                         "items"),
   };
   std::vector<std::string> arguments;
