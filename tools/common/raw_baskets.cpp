@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "safe_file.h"
+
 namespace varnel::tools {
 
 namespace {
@@ -32,19 +34,77 @@ bool numbersOf(const std::string& line, std::vector<long long>& numbers) {
   return true;
 }
 
+// Whether no token of line is a number: a line of column names, not a transaction with a typo.
+bool noNumberIn(const std::string& line) {
+  std::vector<long long> one;
+  std::size_t at = 0;
+  while (at < line.size()) {
+    while (at < line.size() && isBlank(line[at])) ++at;
+    std::size_t end = at;
+    while (end < line.size() && !isBlank(line[end])) ++end;
+    if (end > at && numbersOf(line.substr(at, end - at), one)) return false;
+    at = end;
+  }
+  return true;
+}
+
+// The first kSniffBytes of the file at path; whole when that is all of it. False when it is no
+// regular file (a FIFO would wait for a writer; what is not one is refused by the reading that
+// follows) or cannot be read.
+bool firstBytes(const std::string& path, std::string& text, bool& whole) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (in == nullptr) return false;
+  text.assign(kSniffBytes, '\0');
+  text.resize(std::fread(&text[0], 1, text.size(), in));
+  whole = std::feof(in) != 0;
+  std::fclose(in);
+  return true;
+}
+
 }  // namespace
 
+std::string headerLineOf(const std::string& path, const std::string& name) {
+  std::string text;
+  bool whole = false;
+  if (!firstBytes(path, text, whole)) return "";
+  std::vector<long long> numbers;
+  long long headerLine = 0;
+  std::string header;
+  int after = 0;
+  std::size_t at = 0;
+  for (int line = 1; after < kSniffLines && at < text.size(); ++line) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) {
+      if (!whole) break;  // a line the look cut short
+      end = text.size();
+    }
+    const std::string lineText = text.substr(at, end - at);
+    at = end + 1;
+    const bool numeric = numbersOf(lineText, numbers);
+    if (numeric && numbers.empty()) continue;  // blank
+    if (headerLine == 0) {
+      if (numeric || !noNumberIn(lineText)) return "";
+      headerLine = line;
+      header = lineText;
+      if (!header.empty() && header.back() == '\r') header.pop_back();
+      continue;
+    }
+    if (!numeric) return "";
+    ++after;
+  }
+  if (after == 0) return "";
+  return name + " line " + std::to_string(headerLine) + " looks like a header line ('" +
+         shown(header) +
+         "'): the program reads numbers only; remove the line, or convert the file with "
+         "varnel_convert --header";
+}
+
 std::string rawBasketsLine(const std::string& path, const std::string& name) {
-  // Only a regular file is looked into: a FIFO would wait for a writer. What is not one is
-  // refused by the reading that follows.
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return "";
-  std::FILE* in = std::fopen(path.c_str(), "rb");
-  if (in == nullptr) return "";
-  std::string text(kSniffBytes, '\0');
-  text.resize(std::fread(&text[0], 1, text.size(), in));
-  const bool whole = std::feof(in) != 0;
-  std::fclose(in);
+  std::string text;
+  bool whole = false;
+  if (!firstBytes(path, text, whole)) return "";
 
   long long left = 0;  // items still to come of the transaction being read
   int looked = 0;
