@@ -191,6 +191,12 @@ TEST_F(BasketReaderTest, CommaFormatReadsCsv) {
       {"UTF-8 kept", "café,\"crème brûlée\"\n", {{"café", "crème brûlée"}}, {1}, 0, 0},
       {"empty fields skipped", ",a,,b,\"\"\n", {{"a", "b"}}, {1}, 0, 3},
       {"blank records skipped", "\n,,\n \"\" \na\n\r\n", {{"a"}}, {4}, 4, 0},
+      {"a byte order mark is no part of the first item",
+       "\xEF\xBB\xBF\"milk\",bread\n",
+       {{"milk", "bread"}},
+       {1},
+       0,
+       0},
       {"a quoted field over three lines", "\"1\n2\n3\"\nx\n", {{"1 2 3"}, {"x"}}, {1, 4}, 0, 0},
   };
   for (const Case& c : cases) {

@@ -48,40 +48,43 @@ bool noNumberIn(const std::string& line) {
   return true;
 }
 
-// The first kSniffBytes of the file at path; whole when that is all of it. False when it is no
-// regular file (a FIFO would wait for a writer; what is not one is refused by the reading that
-// follows) or cannot be read.
-bool firstBytes(const std::string& path, std::string& text, bool& whole) {
+// The whole lines of the first kSniffBytes of the file at path (a last line the look cut short
+// left out), without their line ends. False when it is no regular file (a FIFO would wait for a
+// writer; what is not one is refused by the reading that follows) or cannot be read.
+bool firstLines(const std::string& path, std::vector<std::string>& lines) {
   struct stat info {};
   if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   std::FILE* in = std::fopen(path.c_str(), "rb");
   if (in == nullptr) return false;
-  text.assign(kSniffBytes, '\0');
+  std::string text(kSniffBytes, '\0');
   text.resize(std::fread(&text[0], 1, text.size(), in));
-  whole = std::feof(in) != 0;
+  const bool whole = std::feof(in) != 0;
   std::fclose(in);
+  lines.clear();
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) {
+      if (!whole) break;
+      end = text.size();
+    }
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
   return true;
 }
 
 }  // namespace
 
 std::string headerLineOf(const std::string& path, const std::string& name) {
-  std::string text;
-  bool whole = false;
-  if (!firstBytes(path, text, whole)) return "";
+  std::vector<std::string> lines;
+  if (!firstLines(path, lines)) return "";
   std::vector<long long> numbers;
   long long headerLine = 0;
   std::string header;
   int after = 0;
-  std::size_t at = 0;
-  for (int line = 1; after < kSniffLines && at < text.size(); ++line) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string::npos) {
-      if (!whole) break;  // a line the look cut short
-      end = text.size();
-    }
-    const std::string lineText = text.substr(at, end - at);
-    at = end + 1;
+  for (std::size_t k = 0; after < kSniffLines && k < lines.size(); ++k) {
+    const std::string& lineText = lines[k];
+    const auto line = static_cast<long long>(k + 1);
     const bool numeric = numbersOf(lineText, numbers);
     if (numeric && numbers.empty()) continue;  // blank
     if (headerLine == 0) {
@@ -102,9 +105,8 @@ std::string headerLineOf(const std::string& path, const std::string& name) {
 }
 
 std::string rawBasketsLine(const std::string& path, const std::string& name) {
-  std::string text;
-  bool whole = false;
-  if (!firstBytes(path, text, whole)) return "";
+  std::vector<std::string> lines;
+  if (!firstLines(path, lines)) return "";
 
   long long left = 0;  // items still to come of the transaction being read
   int looked = 0;
@@ -113,15 +115,9 @@ std::string rawBasketsLine(const std::string& path, const std::string& name) {
   long long badCount = 0;
   long long badLength = 0;
   std::vector<long long> numbers;
-  std::size_t at = 0;
-  for (int line = 1; looked < kSniffLines && at < text.size(); ++line) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string::npos) {
-      if (!whole) break;  // a line the look cut short
-      end = text.size();
-    }
-    if (!numbersOf(text.substr(at, end - at), numbers)) return "";
-    at = end + 1;
+  for (std::size_t k = 0; looked < kSniffLines && k < lines.size(); ++k) {
+    const int line = static_cast<int>(k + 1);
+    if (!numbersOf(lines[k], numbers)) return "";
     if (numbers.empty()) continue;
     const bool startsOne = left == 0;
     for (long long number : numbers) {

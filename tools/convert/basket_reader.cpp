@@ -229,6 +229,11 @@ bool BasketReader::next(std::vector<std::string_view>& words) {
     words.clear();
     if (!nextLine(text)) return false;
     recordLine_ = line_;
+    // A byte order mark (spreadsheets write one before UTF-8 CSV) is no part of the first item.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (line_ == 1 && text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+      text.remove_prefix(kByteOrderMark.size());
+    }
     const bool headerLike = !text.empty() && (text[0] == '@' || text[0] == '#');
     if (headerLike && format_ == InputFormat::kHeader) {
       constexpr std::string_view kItem = "@ITEM=";

@@ -7,7 +7,8 @@
 // holds first in that order.
 //
 // Blank records (no word, or in CSV only empty fields) are no baskets: they are skipped and
-// counted, as are empty fields in CSV. The reader is what every tool reads basket files with.
+// counted, as are empty fields in CSV. A UTF-8 byte order mark that starts the file is dropped.
+// The reader is what every tool reads basket files with.
 #pragma once
 
 #include <cstdint>
