@@ -207,6 +207,8 @@ TEST_F(TopnCliTest, PrintsItemsAndSupportOrFailsWithOneLine) {
   }
   writeFile("in.csv", "5,3\n3\n3,5,9\n");
   EXPECT_EQ(run("in.csv --format comma --top 1 --sizes 2").out, "3 (3)\n3 5 (2)\n");
+  writeFile("items.csv", "item,other\n5,3\n3\n3,5,9\n");
+  EXPECT_EQ(run("items.csv --format comma --header --top 1 --sizes 2").out, "3 (3)\n3 5 (2)\n");
   EXPECT_EQ(run("in.dat --top 1 --sizes 2 --print spmf").out, "3 #SUP: 3\n3 5 #SUP: 2\n");
 
   const std::string usage = "usage: varnel_topn FILE [options]\n";
@@ -229,6 +231,8 @@ TEST_F(TopnCliTest, PrintsItemsAndSupportOrFailsWithOneLine) {
       {"none.dat", "Can't open input file, none.dat.\n"},
       {"in.dat --range 2..3", "The range 2..3 is not within the file's 3 transactions.\n"},
       {"in.dat --map m", "--map goes with --format varnel: lines keep their items.\n"},
+      {"short.txt --format varnel --header",
+       "--header goes with a basket file: the program's format has none.\n"},
       {"short.txt --format varnel", "Invalid data file, short.txt, transaction 0: ends early.\n"},
       {"bogus.txt --format varnel", "Invalid data file, bogus.txt, transaction 0: ends early.\n"},
   };

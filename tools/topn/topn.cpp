@@ -64,6 +64,7 @@ std::vector<TopItemset> mineTopN(const TopnOptions& o) {
   long long transactions = 0;
   long long numItem = 0;
   if (o.varnelFormat) {
+    if (o.skipHeader) fail("--header goes with a basket file: the program's format has none.\n");
     const tools::DataFigures figures = tools::scanTransactions(o.input);
     if (!figures.failure.empty()) fail(figures.failure + "\n");
     transactions = figures.transactions;
@@ -80,6 +81,7 @@ std::vector<TopItemset> mineTopN(const TopnOptions& o) {
     data = scratch->file("data.txt");
     convert::ConvertOptions options;
     options.format = o.format;
+    options.skipHeader = o.skipHeader;
     // Items keep the file's own words here, and a file of the program's format is mined as
     // baskets all the same, with the note.
     options.refuseConverted = false;

@@ -18,7 +18,8 @@ struct TopnOptions {
   long long last = -1;        // -1: to the end
   bool varnelFormat = false;  // --format varnel; otherwise baskets in format
   convert::InputFormat format = convert::InputFormat::kBlank;
-  std::string mapPath;  // --map: the converter's map, to print the items' names
+  std::string mapPath;      // --map: the converter's map, to print the items' names
+  bool skipHeader = false;  // --header: the first line of a basket file is column names
 };
 
 // How the result is printed.

@@ -72,6 +72,8 @@ int topnMain(int argc, char** argv) {
                         "blank"),
       tools::textFlag("map", 0, &o.mapPath, "FILE",
                       "with --format varnel: prints the names of the converter's map"),
+      tools::switchFlag("header", 0, &o.skipHeader,
+                        "the first line of a basket file is a header line (column names): skipped"),
       tools::choiceFlag("print", 0, "layout",
                         {{"items", [&layout] { layout = Layout::kItems; }},
                          {"spmf", [&layout] { layout = Layout::kSpmf; }},
