@@ -35,10 +35,12 @@ const char* const kTargets[] = {"out.txt", "map.txt", "cfg.txt", "new.txt", "in.
                                 "link",    "hard",    "dir",     "fifo",    "dangling"};
 constexpr int kTargetCount = sizeof kTargets / sizeof kTargets[0];
 
-const char* const kOptions[] = {"--top",     "--sizes",   "--bucket-size", "--window",
-                                "--buckets", "--epsilon", "--format",      "--force"};
+// The last two are switches.
+const char* const kOptions[] = {"--top",     "--sizes",  "--bucket-size", "--window", "--buckets",
+                                "--epsilon", "--format", "--order",       "--header", "--force"};
 constexpr int kOptionCount = sizeof kOptions / sizeof kOptions[0];
 const char* const kFormats[] = {"blank", "comma", "header", "pairs"};
+const char* const kOrders[] = {"numeric", "first", "frequency"};
 
 void removeEntries() {
   if (DIR* dir = opendir(".")) {
@@ -105,8 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int e = 0; e < extras; ++e) {
     const int option = bytes.next() % kOptionCount;
     tail.push_back(kOptions[option]);
-    if (option == kOptionCount - 1) continue;
-    tail.push_back(option == 6 ? kFormats[bytes.next() % 4] : value(bytes));
+    if (option >= kOptionCount - 2) continue;
+    tail.push_back(option == 6   ? kFormats[bytes.next() % 4]
+                   : option == 7 ? kOrders[bytes.next() % 3]
+                                 : value(bytes));
   }
   const int mapChoice = bytes.next() % 3;
   // The rest of the input is the file read.

@@ -91,6 +91,26 @@ TEST_F(ConfigCliTest, RawBasketFileIsRefused) {
   EXPECT_NE(checked.out.find("problem: " + line + "\n"), std::string::npos) << checked.out;
 }
 
+// Column names over the numbers: the program would stop at the first word; both say what it is.
+TEST_F(ConfigCliTest, AHeaderLineIsNamed) {
+  const std::string line =
+      "data.txt line 2 looks like a header line ('tid item'): the program reads numbers only; "
+      "remove the line, or convert the file with varnel_convert --header";
+  writeFile("data.txt", "\ntid item\r\n2 1 0\n1 1\n");
+  auto made = run("make data.txt");
+  EXPECT_EQ(made.status, 1);
+  EXPECT_EQ(made.err, line + "\n");
+  EXPECT_FALSE(testing::fileExists("configSample.txt"));
+  writeFile("configSample.txt", "1 2 0.01 2 3 0.5\ndata.txt tree.txt out.txt\n1 1 0\n0.5\n");
+  auto checked = run("check");
+  EXPECT_EQ(checked.status, 1);
+  EXPECT_NE(checked.out.find("problem: " + line + "\n"), std::string::npos) << checked.out;
+  // A word among numbers is a bad token, which the program's own line names.
+  writeFile("data.txt", "2 1 x\n1 0\n");
+  EXPECT_EQ(run("make data.txt -o other.txt").err,
+            "Invalid data file, data.txt, transaction 0: not a number.\n");
+}
+
 // check reads the data file as the program does: the same items, and the program's own line
 // where the program stops.
 TEST_F(ConfigCliTest, CheckAgreesWithTheProgramOnTheDataFile) {

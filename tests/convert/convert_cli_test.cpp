@@ -29,13 +29,12 @@ TEST_F(ConvertCliTest, PrintsTheFiguresAndWritesBothFiles) {
                                   "--map map.txt '" + sample + ".dat' out.txt"}) {
     auto result = run(args);
     EXPECT_EQ(result.status, 0) << args;
-    EXPECT_EQ(
-        result.out,
-        "transactions: 40\ndistinct items: 307\nlongest transaction: 28\n"
-        "average transaction length: 9.4000\nempty transactions: 0\nrepeated items dropped: 0\n"
-        "configSample.txt line 1: 10 4 0.01 307 40 0.5\n");
-    EXPECT_EQ(readFile("out.txt"), readFile(sample + ".txt"));
-    EXPECT_EQ(readFile("map.txt"), readFile(sample + ".map"));
+    EXPECT_EQ(result.out,
+              "transactions: 40\ndistinct items: 307\nitems numbered: by value\n"
+              "longest transaction: 28\naverage transaction length: 9.4000\n"
+              "repeated items dropped: 0\nconfigSample.txt line 1: 10 4 0.01 307 40 0.5\n");
+    EXPECT_EQ(readFile("out.txt"), readFile(sample + ".numeric.txt"));
+    EXPECT_EQ(readFile("map.txt"), readFile(sample + ".numeric.map"));
   }
 }
 
@@ -56,7 +55,7 @@ TEST_F(ConvertCliTest, OptionErrorsNameTheWord) {
       {"in.dat out.txt --format csv", "unknown format csv; known: blank, comma, header, pairs"},
       {"in.dat out.txt --format coma",
        "unknown format coma (did you mean comma?); known: blank, comma, header, pairs"},
-      {"in.dat out.txt --order often", "unknown order often; known: first, frequency"},
+      {"in.dat out.txt --order often", "unknown order often; known: numeric, first, frequency"},
       {"in.dat out.txt --keep-repeats=1", "--keep-repeats takes no value"},
       {"in.dat out.txt --top 3", "the configuration's choices go with --config FILE"},
       {"in.dat out.txt --config c.txt --top x", "--top x: not a whole number of at least 1."},
@@ -94,11 +93,11 @@ TEST_F(ConvertCliTest, ConfigurationInAnotherDirectoryNamesTheFileFromThere) {
 }
 
 TEST_F(ConvertCliTest, BadInputIsOneLineAndStatusOne) {
-  writeFile("in.dat", "1,2\n\n3,,4\n");
+  writeFile("in.dat", "1,2\n\n3,\"4\n");
   auto result = run("in.dat out.txt --format comma");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "Invalid input file, in.dat, line 3: an empty item before a comma.\n");
+  EXPECT_EQ(result.err, "Invalid input file, in.dat, line 3: a quoted field that never closes.\n");
   EXPECT_FALSE(testing::fileExists("out.txt"));
 }
 

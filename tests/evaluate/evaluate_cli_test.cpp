@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "test_support.h"
@@ -132,11 +133,31 @@ TEST_F(EvaluateCliTest, MapAddsTheOriginalItems) {
   EXPECT_EQ(answer.substr(0, answer.find('\n') + 1),
             "size\titems\tmin\tmax\tsupport\trelative_support\tin_exact\twithin_bounds\t"
             "original_items\n");
-  EXPECT_NE(answer.find("2\t191 297\t9\t9\t11\t0.027500\t1\t0\t1191 1297\n"), std::string::npos);
+  EXPECT_NE(answer.find("2\t191 297\t9\t9\t11\t0.027500\t1\t0\t[\"1191\",\"1297\"]\n"),
+            std::string::npos);
 
-  writeFile("short.map", "0 5\n");
-  EXPECT_EQ(run("run --map short.map").err,
-            "Map file short.map lists 1 items; the data holds item 827.\n");
+  // The same figures as JSON on standard output; the tables as before.
+  auto json = run("run --map items.map --print json");
+  EXPECT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(readFile("run/answer.tsv"), answer);
+  EXPECT_EQ(json.out.rfind("{\"window_transactions\": 400,\n \"sizes\": [", 0), 0u) << json.out;
+  EXPECT_NE(json.out.find("{\"size\": 2, \"items\": [191, 297], \"original_items\": "
+                          "[\"1191\",\"1297\"], \"min\": 9, \"max\": 9, \"support\": 11, "
+                          "\"relative_support\": 0.027500, \"in_exact\": true, "
+                          "\"within_bounds\": false}"),
+            std::string::npos)
+      << json.out;
+
+  // A map of another file, longer or shorter, would name the items wrongly.
+  for (const auto& [file, text, count] :
+       {std::tuple<const char*, std::string, int>{"short.map", "0 5\n", 1},
+        {"long.map", map + "870 x\n", 871}}) {
+    writeFile(file, text);
+    auto refused = run(std::string("run --map ") + file);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "Map file " + std::string(file) + " lists " + std::to_string(count) +
+                               " items; the run has 870.\n");
+  }
 }
 
 TEST_F(EvaluateCliTest, BadInputIsOneLineAndStatusOne) {

@@ -21,13 +21,14 @@ using testing::readFile;
 using testing::writeFile;
 using Basket = std::vector<long long>;
 
-// Random baskets of distinct sparse identifiers, few enough items for ties at every size.
+// Random baskets of distinct sparse identifiers, few enough items for ties at every size; none is
+// empty (a blank line is no basket, so it would move the range).
 std::vector<Basket> randomBaskets(unsigned seed, int count, int items, int longest) {
   std::mt19937 random(seed);
   std::vector<Basket> baskets;
   for (int t = 0; t < count; ++t) {
     Basket basket;
-    const int length = static_cast<int>(random() % (longest + 1));
+    const int length = 1 + static_cast<int>(random() % longest);
     for (int k = 0; k < length; ++k) {
       const long long item = 1000 + 7 * static_cast<long long>(random() % items);
       if (std::find(basket.begin(), basket.end(), item) == basket.end()) basket.push_back(item);
@@ -164,14 +165,22 @@ TEST_F(TopnTest, NamesInEveryLayout) {
       {Layout::kSpmf,
        "milk #SUP: 3\nbread milk #SUP: 2\n9 bread milk #SUP: 1\n10 bread milk #SUP: 1\n"},
       {Layout::kTsv,
-       "size\titems\tsupport\n1\tmilk\t3\n2\tbread milk\t2\n3\t9 bread milk\t1\n"
-       "3\t10 bread milk\t1\n"},
+       "size\titems\tsupport\n1\t[\"milk\"]\t3\n2\t[\"bread\",\"milk\"]\t2\n"
+       "3\t[\"9\",\"bread\",\"milk\"]\t1\n3\t[\"10\",\"bread\",\"milk\"]\t1\n"},
+      {Layout::kJson,
+       "[\n{\"size\": 1, \"items\": [\"milk\"], \"support\": 3},\n"
+       "{\"size\": 2, \"items\": [\"bread\",\"milk\"], \"support\": 2},\n"
+       "{\"size\": 3, \"items\": [\"9\",\"bread\",\"milk\"], \"support\": 1},\n"
+       "{\"size\": 3, \"items\": [\"10\",\"bread\",\"milk\"], \"support\": 1}\n]\n"},
   };
   for (const auto& [layout, text] : cases) {
     testing::CapturedStdout capture;
     printItemsets(stdout, itemsets, layout);
     EXPECT_EQ(capture.take(), text);
   }
+  testing::CapturedStdout none;
+  printItemsets(stdout, {}, Layout::kJson);
+  EXPECT_EQ(none.take(), "[]\n");
   EXPECT_TRUE(itemBefore("9", "10"));
   EXPECT_TRUE(itemBefore("10", "bread"));
   EXPECT_FALSE(itemBefore("bread", "10"));
@@ -198,6 +207,8 @@ TEST_F(TopnCliTest, PrintsItemsAndSupportOrFailsWithOneLine) {
   }
   writeFile("in.csv", "5,3\n3\n3,5,9\n");
   EXPECT_EQ(run("in.csv --format comma --top 1 --sizes 2").out, "3 (3)\n3 5 (2)\n");
+  writeFile("items.csv", "item,other\n5,3\n3\n3,5,9\n");
+  EXPECT_EQ(run("items.csv --format comma --header --top 1 --sizes 2").out, "3 (3)\n3 5 (2)\n");
   EXPECT_EQ(run("in.dat --top 1 --sizes 2 --print spmf").out, "3 #SUP: 3\n3 5 #SUP: 2\n");
 
   const std::string usage = "usage: varnel_topn FILE [options]\n";
@@ -213,13 +224,15 @@ TEST_F(TopnCliTest, PrintsItemsAndSupportOrFailsWithOneLine) {
       {"in.dat -n 0", "--top 0: not a whole number of at least 1.\n" + usage},
       {"in.dat --format tabs",
        "unknown format tabs; known: blank, comma, header, pairs, varnel\n" + usage},
-      {"in.dat --print json", "unknown layout json; known: items, spmf, tsv\n" + usage},
+      {"in.dat --print xml", "unknown layout xml; known: items, spmf, tsv, json\n" + usage},
       {"in.dat --szes 2", "unknown option --szes (did you mean --sizes?)\n" + usage},
       {"in.dat other.dat", "unexpected argument other.dat\n" + usage},
       {"in.dat --range 3..2", "--range 3..2: not FIRST..LAST with 0 <= FIRST <= LAST.\n" + usage},
       {"none.dat", "Can't open input file, none.dat.\n"},
       {"in.dat --range 2..3", "The range 2..3 is not within the file's 3 transactions.\n"},
       {"in.dat --map m", "--map goes with --format varnel: lines keep their items.\n"},
+      {"short.txt --format varnel --header",
+       "--header goes with a basket file: the program's format has none.\n"},
       {"short.txt --format varnel", "Invalid data file, short.txt, transaction 0: ends early.\n"},
       {"bogus.txt --format varnel", "Invalid data file, bogus.txt, transaction 0: ends early.\n"},
   };

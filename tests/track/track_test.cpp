@@ -326,9 +326,21 @@ TEST_F(TrackTest, MapNamesTheOriginalItems) {
     const std::vector<std::string> f = fields(lines[i]);
     std::string named;
     std::istringstream in(f[2]);
-    for (std::string item; in >> item;) named += (named.empty() ? "x" : " x") + item;
-    EXPECT_EQ(f[8], named) << lines[i];
+    for (std::string item; in >> item;) named += (named.empty() ? "[\"x" : "\",\"x") + item;
+    EXPECT_EQ(f[8], named + "\"]") << lines[i];
   }
+  // --print json: the same buckets on standard output once the tables are written.
+  auto json = track("run --map items.map --print json");
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out.rfind("[\n{\"bucket\": 0,", 0), 0u) << json.out;
+  EXPECT_NE(json.out.find("\"original_items\": [\"x"), std::string::npos);
+  EXPECT_EQ(json.out.substr(json.out.size() - 5), "]}\n]\n");
+
+  map += "20 x20\n";
+  writeFile("items.map", map);
+  auto refused = track("run --map items.map");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "Map file items.map lists 21 items; the run has 20.\n");
 }
 
 TEST_F(TrackTest, BadInputEndsWithOneLineAndLeavesTheTablesAsTheyWere) {

@@ -53,6 +53,15 @@ std::vector<std::string> readItemMap(const std::string& path) {
   return names;
 }
 
+void checkMapSize(const std::string& path, const std::vector<std::string>& names,
+                  long long numItem) {
+  if (static_cast<long long>(names.size()) != numItem) {
+    throw Failure("Map file " + path + " lists " + std::to_string(names.size()) +
+                      " items; the run has " + std::to_string(numItem) + ".\n",
+                  1);
+  }
+}
+
 void checkMapCovers(const std::string& path, const std::vector<std::string>& names, int largest) {
   if (largest >= static_cast<int>(names.size())) {
     throw Failure("Map file " + path + " lists " + std::to_string(names.size()) +

@@ -18,6 +18,12 @@ std::string itemMapLine(long long id, std::string_view name);
 // ("Invalid map file, %s, line %lld: not 'ID<TAB>NAME' with ID counting up from 0.").
 std::vector<std::string> readItemMap(const std::string& path);
 
+// A map must be the run's: ends the run with "Map file %s lists %lld items; the run has %lld."
+// when names does not hold exactly numItem entries (a map of another file, or of a file the run
+// does not read whole, would name the items wrongly).
+void checkMapSize(const std::string& path, const std::vector<std::string>& names,
+                  long long numItem);
+
 // The names of items, from names; ends the run with "Map file %s lists %lld items; the data
 // holds item %d." when an item has no line.
 // REQUIRES: every item >= 0.

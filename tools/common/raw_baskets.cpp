@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "safe_file.h"
+
 namespace varnel::tools {
 
 namespace {
@@ -32,19 +34,79 @@ bool numbersOf(const std::string& line, std::vector<long long>& numbers) {
   return true;
 }
 
-}  // namespace
+// Whether no token of line is a number: a line of column names, not a transaction with a typo.
+bool noNumberIn(const std::string& line) {
+  std::vector<long long> one;
+  std::size_t at = 0;
+  while (at < line.size()) {
+    while (at < line.size() && isBlank(line[at])) ++at;
+    std::size_t end = at;
+    while (end < line.size() && !isBlank(line[end])) ++end;
+    if (end > at && numbersOf(line.substr(at, end - at), one)) return false;
+    at = end;
+  }
+  return true;
+}
 
-std::string rawBasketsLine(const std::string& path, const std::string& name) {
-  // Only a regular file is looked into: a FIFO would wait for a writer. What is not one is
-  // refused by the reading that follows.
+// The whole lines of the first kSniffBytes of the file at path (a last line the look cut short
+// left out), without their line ends. False when it is no regular file (a FIFO would wait for a
+// writer; what is not one is refused by the reading that follows) or cannot be read.
+bool firstLines(const std::string& path, std::vector<std::string>& lines) {
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return "";
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   std::FILE* in = std::fopen(path.c_str(), "rb");
-  if (in == nullptr) return "";
+  if (in == nullptr) return false;
   std::string text(kSniffBytes, '\0');
   text.resize(std::fread(&text[0], 1, text.size(), in));
   const bool whole = std::feof(in) != 0;
   std::fclose(in);
+  lines.clear();
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) {
+      if (!whole) break;
+      end = text.size();
+    }
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string headerLineOf(const std::string& path, const std::string& name) {
+  std::vector<std::string> lines;
+  if (!firstLines(path, lines)) return "";
+  std::vector<long long> numbers;
+  long long headerLine = 0;
+  std::string header;
+  int after = 0;
+  for (std::size_t k = 0; after < kSniffLines && k < lines.size(); ++k) {
+    const std::string& lineText = lines[k];
+    const auto line = static_cast<long long>(k + 1);
+    const bool numeric = numbersOf(lineText, numbers);
+    if (numeric && numbers.empty()) continue;  // blank
+    if (headerLine == 0) {
+      if (numeric || !noNumberIn(lineText)) return "";
+      headerLine = line;
+      header = lineText;
+      if (!header.empty() && header.back() == '\r') header.pop_back();
+      continue;
+    }
+    if (!numeric) return "";
+    ++after;
+  }
+  if (after == 0) return "";
+  return name + " line " + std::to_string(headerLine) + " looks like a header line ('" +
+         shown(header) +
+         "'): the program reads numbers only; remove the line, or convert the file with "
+         "varnel_convert --header";
+}
+
+std::string rawBasketsLine(const std::string& path, const std::string& name) {
+  std::vector<std::string> lines;
+  if (!firstLines(path, lines)) return "";
 
   long long left = 0;  // items still to come of the transaction being read
   int looked = 0;
@@ -53,15 +115,9 @@ std::string rawBasketsLine(const std::string& path, const std::string& name) {
   long long badCount = 0;
   long long badLength = 0;
   std::vector<long long> numbers;
-  std::size_t at = 0;
-  for (int line = 1; looked < kSniffLines && at < text.size(); ++line) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string::npos) {
-      if (!whole) break;  // a line the look cut short
-      end = text.size();
-    }
-    if (!numbersOf(text.substr(at, end - at), numbers)) return "";
-    at = end + 1;
+  for (std::size_t k = 0; looked < kSniffLines && k < lines.size(); ++k) {
+    const int line = static_cast<int>(k + 1);
+    if (!numbersOf(lines[k], numbers)) return "";
     if (numbers.empty()) continue;
     const bool startsOne = left == 0;
     for (long long number : numbers) {

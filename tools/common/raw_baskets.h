@@ -22,4 +22,12 @@ inline constexpr std::size_t kSniffBytes = std::size_t{1} << 16;
 // wrong then.
 std::string rawBasketsLine(const std::string& path, const std::string& name);
 
+// Reads the first lines of the file at path for a header line: the first line that is not blank
+// holds words and no number, and every line looked at after it (one at least) holds numbers
+// only. Returns
+// "NAME line L looks like a header line ('TEXT'): the program reads numbers only; remove the
+// line, or convert the file with varnel_convert --header"
+// (TEXT the line as messages quote input), or "" otherwise and when the file cannot be read.
+std::string headerLineOf(const std::string& path, const std::string& name);
+
 }  // namespace varnel::tools

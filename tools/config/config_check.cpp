@@ -188,7 +188,8 @@ void checkRanges(CheckReport& report, const long long* value, const bool* valid)
 void checkData(const std::string& dir, const ProgramRead& read, CheckReport& report) {
   const std::string& name = read.names[6];
   const std::string path = name.empty() || name[0] == '/' || dir == "." ? name : dir + "/" + name;
-  const std::string raw = tools::rawBasketsLine(path, name);
+  const std::string header = tools::headerLineOf(path, name);
+  const std::string raw = header.empty() ? tools::rawBasketsLine(path, name) : header;
   if (!raw.empty()) {
     report.problems.push_back(raw);
     return;

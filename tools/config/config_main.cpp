@@ -71,6 +71,8 @@ int make(int argc, char** argv) {
   tools::refuseOverlap({{"the data file", data}}, {{"the configuration", output}});
   tools::refuseNonRegularTarget(output);
   refuseOverwrite(output, choices.force);
+  const std::string header = tools::headerLineOf(data, data);
+  if (!header.empty()) throw Failure(header + "\n", 1);
   const std::string raw = tools::rawBasketsLine(data, data);
   if (!raw.empty()) throw Failure(raw + "\n", 1);
   const DataFigures figures = tools::scanTransactions(data);

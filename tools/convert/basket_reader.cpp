@@ -1,5 +1,6 @@
 #include "basket_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -52,9 +53,13 @@ bool formatNamed(const std::string& name, InputFormat& format) {
 
 const char* formatNames() { return "blank, comma, header, pairs"; }
 
-BasketReader::BasketReader(std::FILE* file, std::string path, InputFormat format,
+BasketReader::BasketReader(std::FILE* file, std::string path, InputFormat format, bool skipHeader,
                            std::size_t chunkBytes)
-    : file_(file), path_(std::move(path)), format_(format), buffer_(chunkBytes) {}
+    : file_(file),
+      path_(std::move(path)),
+      format_(format),
+      skipHeader_(skipHeader),
+      buffer_(chunkBytes) {}
 
 bool BasketReader::refill() {
   pos_ = 0;
@@ -100,8 +105,122 @@ bool BasketReader::nextLine(std::string_view& text) {
   }
 }
 
-void BasketReader::failLine(const std::string& reason) const {
-  failInvalidInput(path_, line_, reason);
+void BasketReader::failLine(long long line, const std::string& reason) const {
+  failInvalidInput(path_, line, reason);
+}
+
+std::size_t BasketReader::readCsv(std::string_view text, std::vector<std::string_view>& words) {
+  enum class State { kStart, kUnquoted, kQuoted, kClosed };
+  record_.clear();
+  bounds_.clear();
+  State state = State::kStart;
+  long long quoteLine = 0;
+  std::size_t fieldStart = 0;
+  std::size_t kept = 0;  // record_'s length without the unquoted field's trailing blanks
+  auto endField = [&] {
+    if (state == State::kUnquoted) record_.resize(kept);
+    bounds_.push_back(fieldStart);
+    bounds_.push_back(record_.size());
+    fieldStart = record_.size();
+    state = State::kStart;
+  };
+  for (;;) {
+    // A CRLF line end is one line end.
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    for (std::size_t at = 0; at < text.size(); ++at) {
+      const char c = text[at];
+      switch (state) {
+        case State::kStart:
+          if (c == ',') {
+            endField();
+          } else if (c == '"') {
+            state = State::kQuoted;
+            quoteLine = line_;
+          } else if (!isBlank(c)) {
+            state = State::kUnquoted;
+            record_.push_back(c);
+            kept = record_.size();
+          }
+          break;
+        case State::kUnquoted:
+          if (c == ',') {
+            endField();
+          } else if (c == '"') {
+            failLine(line_, "a quote inside a field that does not start with one");
+          } else {
+            record_.push_back(c);
+            if (!isBlank(c)) kept = record_.size();
+          }
+          break;
+        case State::kQuoted:
+          if (c != '"') {
+            record_.push_back(c);
+          } else if (at + 1 < text.size() && text[at + 1] == '"') {
+            record_.push_back('"');
+            ++at;
+          } else {
+            state = State::kClosed;
+          }
+          break;
+        case State::kClosed:
+          if (c == ',') {
+            endField();
+          } else if (!isBlank(c)) {
+            failLine(line_, "text after the closing quote of a field");
+          }
+          break;
+      }
+    }
+    if (state != State::kQuoted) break;
+    // A line end inside quotes belongs to the field; a name is one line, so it reads as a blank.
+    record_.push_back(' ');
+    ++quotedLineEnds_;
+    if (!nextLine(text)) failLine(quoteLine, "a quoted field that never closes");
+  }
+  endField();
+  for (std::size_t k = 0; k < bounds_.size(); k += 2) {
+    if (bounds_[k] == bounds_[k + 1]) continue;
+    words.push_back(std::string_view(record_).substr(bounds_[k], bounds_[k + 1] - bounds_[k]));
+  }
+  return bounds_.size() / 2;
+}
+
+bool BasketReader::readPair(std::string_view text, std::vector<std::string_view>& words) {
+  if (trimmed(text).empty()) return false;
+  if (separator_ == PairSeparator::kUnknown) {
+    separator_ = text.find('\t') != text.npos  ? PairSeparator::kTab
+                 : text.find(',') != text.npos ? PairSeparator::kComma
+                                               : PairSeparator::kBlanks;
+  }
+  const char* unit = "field";
+  std::size_t count = 0;
+  if (separator_ == PairSeparator::kBlanks) {
+    splitBlanks(text, words);
+    unit = "word";
+    count = words.size();
+  } else if (separator_ == PairSeparator::kTab) {
+    std::size_t at = 0;
+    for (;;) {
+      const std::size_t tab = text.find('\t', at);
+      words.push_back(trimmed(text.substr(at, tab == text.npos ? text.npos : tab - at)));
+      if (tab == text.npos) break;
+      at = tab + 1;
+    }
+    count = words.size();
+    words.erase(std::remove(words.begin(), words.end(), std::string_view()), words.end());
+  } else {
+    count = readCsv(text, words);
+    if (words.empty()) return false;
+  }
+  if (words.size() == 2 && count == 2) return true;
+  const char* where = separator_ == PairSeparator::kBlanks ? "'transaction item'"
+                      : separator_ == PairSeparator::kTab  ? "'transaction<TAB>item'"
+                                                           : "'transaction,item'";
+  // An empty field is neither a transaction nor an item.
+  failLine(recordLine_,
+           (count == 2 ? std::string("an empty field")
+                       : std::to_string(count) + " " + unit + (count == 1 ? "" : "s")) +
+               " where a pairs file has " + where);
 }
 
 bool BasketReader::next(std::vector<std::string_view>& words) {
@@ -109,6 +228,12 @@ bool BasketReader::next(std::vector<std::string_view>& words) {
   for (;;) {
     words.clear();
     if (!nextLine(text)) return false;
+    recordLine_ = line_;
+    // A byte order mark (spreadsheets write one before UTF-8 CSV) is no part of the first item.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (line_ == 1 && text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+      text.remove_prefix(kByteOrderMark.size());
+    }
     const bool headerLike = !text.empty() && (text[0] == '@' || text[0] == '#');
     if (headerLike && format_ == InputFormat::kHeader) {
       constexpr std::string_view kItem = "@ITEM=";
@@ -122,31 +247,28 @@ bool BasketReader::next(std::vector<std::string_view>& words) {
       }
       continue;
     }
-    if (headerLike && headerLike_ == 0) headerLike_ = line_;
-    if (format_ != InputFormat::kComma) {
+    bool some = false;
+    if (format_ == InputFormat::kComma) {
+      const std::size_t fields = readCsv(text, words);
+      some = !words.empty();
+      // Empty fields of a record without an item make a blank record, not empty fields.
+      if (some) emptyFields_ += static_cast<long long>(fields - words.size());
+    } else if (format_ == InputFormat::kPairs) {
+      some = readPair(text, words);
+    } else {
       splitBlanks(text, words);
-      if (format_ != InputFormat::kPairs) return true;
-      if (words.empty()) continue;
-      if (words.size() != 2) {
-        failLine(std::to_string(words.size()) + (words.size() == 1 ? " word" : " words") +
-                 " where a pairs file has 'transaction item'");
-      }
-      return true;
+      some = !words.empty();
     }
-    if (trimmed(text).empty()) return true;
-    std::size_t at = 0;
-    for (;;) {
-      const std::size_t comma = text.find(',', at);
-      const std::string_view item =
-          trimmed(text.substr(at, comma == std::string_view::npos ? text.npos : comma - at));
-      if (item.empty()) {
-        failLine(comma == std::string_view::npos ? "the line ends with a comma"
-                                                 : "an empty item before a comma");
-      }
-      words.push_back(item);
-      if (comma == std::string_view::npos) return true;
-      at = comma + 1;
+    if (!some) {
+      ++blankLines_;
+      continue;
     }
+    if (skipHeader_) {
+      skipHeader_ = false;
+      continue;
+    }
+    if (headerLike && headerLike_ == 0) headerLike_ = recordLine_;
+    return true;
   }
 }
 

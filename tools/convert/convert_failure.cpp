@@ -13,7 +13,8 @@ namespace {
 void failCantOpenInput(const std::string& path) { fail("Can't open input file, " + path + ".\n"); }
 
 void failInputNotRegular(const std::string& path) {
-  fail("Input file " + path + " is not a regular file; it is read twice.\n");
+  fail("Input file " + path +
+       " is not a regular file; it is read twice (- reads standard input once).\n");
 }
 
 void failCantReadInput(const std::string& path) { fail("Can't read input file, " + path + ".\n"); }
@@ -32,6 +33,13 @@ void failCantWriteOutput(const std::string& path) {
 
 void failInvalidInput(const std::string& path, long long line, const std::string& reason) {
   fail("Invalid input file, " + path + ", line " + std::to_string(line) + ": " + reason + ".\n");
+}
+
+void failConverted(const std::string& path, long long lines) {
+  fail(path + " is in the program's transaction format already: each of its " +
+       std::to_string(lines) +
+       " lines is a count, then that many numbers. Give it to varnel_config make or the program "
+       "as it is; varnel_convert reads basket files.\n");
 }
 
 }  // namespace varnel::convert

@@ -24,10 +24,13 @@ int convertMain(int argc, char** argv) {
   command.about =
       "Converts the basket file INPUT to the program's transaction file OUTPUT (each transaction\n"
       "its length, then its items numbered 0 .. numItem - 1) and prints the figures a\n"
-      "configuration needs. Items are words of any kind.\n";
+      "configuration needs. Items are words of any kind; when all are whole numbers they are\n"
+      "numbered by value, so a file numbered 0 .. n - 1 keeps its numbers. INPUT - reads\n"
+      "standard input.\n";
   command.example =
       "  varnel_convert retail.dat retail.txt --map retail.map --config configSample.txt\n"
-      "  varnel_convert baskets.csv baskets.txt --format comma --map baskets.map\n";
+      "  varnel_convert baskets.csv baskets.txt --format comma --header --map baskets.map\n"
+      "  zcat retail.dat.gz | varnel_convert - retail.txt\n";
   command.arguments = {"INPUT", "OUTPUT"};
   command.required = 2;
   auto format = [&](InputFormat f) { return [&options, f] { options.format = f; }; };
@@ -41,15 +44,20 @@ int convertMain(int argc, char** argv) {
                          {"pairs", format(InputFormat::kPairs)},
                          {"lines", format(InputFormat::kBlank)}},
                         {"blank", "comma", "header", "pairs"}, "F",
-                        "how INPUT lists its baskets: one a line, items separated by blanks or "
-                        "by commas, with '@'/'#' header lines, or 'transaction item' pairs",
+                        "how INPUT lists its baskets: one a line, items separated by blanks; one "
+                        "a CSV record; with '@'/'#' header lines; or 'transaction item' pairs "
+                        "(separated by a tab, a comma or blanks)",
                         "blank"),
       tools::choiceFlag("order", 0, "order",
-                        {{"first", [&] { options.order = ItemOrder::kFirst; }},
+                        {{"numeric", [&] { options.order = ItemOrder::kNumeric; }},
+                         {"first", [&] { options.order = ItemOrder::kFirst; }},
                          {"frequency", [&] { options.order = ItemOrder::kFrequency; }}},
-                        {"first", "frequency"}, "O",
-                        "how items are numbered: by first appearance, or most frequent first",
-                        "first"),
+                        {"numeric", "first", "frequency"}, "O",
+                        "how items are numbered: by value (whole numbers only), by first "
+                        "appearance, or most frequent first",
+                        "numeric when every item is a whole number, else first"),
+      tools::switchFlag("header", 0, &options.skipHeader,
+                        "the first line is a header line (column names): skipped"),
       tools::switchFlag("keep-repeats", 0, &options.keepRepeats,
                         "keeps an item listed again in the same basket (dropped by default)"),
       tools::textFlag("config", 0, &configPath, "FILE",
@@ -67,9 +75,10 @@ int convertMain(int argc, char** argv) {
   }
   // Before anything is written, whatever --force says: no output may be an input or another
   // output.
-  tools::refuseOverlap({{"the input file", paths[0]}}, {{"the output file", paths[1]},
-                                                        {"the map file", mapPath},
-                                                        {"the configuration", configPath}});
+  const std::string input = paths[0] == kStandardInput ? "/dev/stdin" : paths[0];
+  tools::refuseOverlap({{"the input file", input}}, {{"the output file", paths[1]},
+                                                     {"the map file", mapPath},
+                                                     {"the configuration", configPath}});
   for (const std::string& target : {paths[1], mapPath, configPath}) {
     if (!target.empty()) tools::refuseNonRegularTarget(target);
   }

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "fptN20.h"
+#include "name_list.h"
 #include "recorded_run.h"
 #include "safe_file.h"
 #include "varnel.h"
@@ -206,6 +207,20 @@ Evaluation evaluateAnswer(const RecordedSizes& answer, const SizeResults& exact,
 
 namespace {
 
+// The names of the row's items as the tools write names (name_list.h).
+std::string namesOf(const AnswerRow& row, const std::vector<std::string>& map) {
+  std::vector<std::string> names;
+  for (int item : row.items) names.push_back(map[static_cast<std::size_t>(item)]);
+  return tools::nameList(names);
+}
+
+std::string ratioJson(int count, int whole) {
+  if (whole == 0) return "null";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4f", static_cast<double>(count) / whole);
+  return text;
+}
+
 void printRatio(FILE* out, int count, int whole, const char* none) {
   if (whole == 0) {
     std::fputs(none, out);
@@ -235,11 +250,7 @@ void writeAnswerRow(FILE* out, const AnswerRow& row, const std::vector<std::stri
     std::fprintf(out, "\t%.6f", static_cast<double>(row.support) / windowTransactions);
   }
   std::fprintf(out, "\t%d\t%d", row.inExact ? 1 : 0, row.withinBounds ? 1 : 0);
-  if (!map.empty()) {
-    for (std::size_t k = 0; k < row.items.size(); ++k) {
-      std::fprintf(out, "%s%s", k == 0 ? "\t" : " ", map[row.items[k]].c_str());
-    }
-  }
+  if (!map.empty()) std::fprintf(out, "\t%s", namesOf(row, map).c_str());
 }
 
 void writeAnswerTsv(FILE* out, const Evaluation& evaluation, const std::vector<std::string>& map) {
@@ -277,6 +288,59 @@ void writeAccuracyRow(FILE* out, const SizeFigures& f) {
   }
   std::fprintf(out, "\t%d\t", f.missed);
   if (f.missed > 0) std::fprintf(out, "%d", f.missedMaxSupport);
+}
+
+std::string sizeJson(const SizeFigures& f) {
+  std::string text =
+      "{\"size\": " + std::to_string(f.size) + ", \"answers\": " + std::to_string(f.answers) +
+      ", \"exact\": " + std::to_string(f.exact) + ", \"both\": " + std::to_string(f.both) +
+      ", \"precision\": " + ratioJson(f.both, f.answers) +
+      ", \"recall\": " + ratioJson(f.both, f.exact) +
+      ", \"within_bounds\": " + std::to_string(f.withinBounds) + ", \"mean_width\": ";
+  if (f.answers == 0) {
+    text += "null, \"max_width\": null";
+  } else {
+    char mean[32];
+    std::snprintf(mean, sizeof mean, "%.4f", static_cast<double>(f.widthSum) / f.answers);
+    text += std::string(mean) + ", \"max_width\": " + std::to_string(f.maxWidth);
+  }
+  text += ", \"missed\": " + std::to_string(f.missed) + ", \"missed_max_support\": " +
+          (f.missed > 0 ? std::to_string(f.missedMaxSupport) : std::string("null")) + "}";
+  return text;
+}
+
+std::string answerJson(const AnswerRow& row, const std::vector<std::string>& map,
+                       int windowTransactions) {
+  std::string text = "{\"size\": " + std::to_string(row.size) + ", \"items\": [";
+  for (std::size_t k = 0; k < row.items.size(); ++k) {
+    text += (k == 0 ? "" : ", ") + std::to_string(row.items[k]);
+  }
+  text += "]";
+  if (!map.empty()) text += ", \"original_items\": " + namesOf(row, map);
+  text += ", \"min\": " + std::to_string(row.min) + ", \"max\": " + std::to_string(row.max) +
+          ", \"support\": " + std::to_string(row.support);
+  if (windowTransactions > 0) {
+    char relative[32];
+    std::snprintf(relative, sizeof relative, "%.6f",
+                  static_cast<double>(row.support) / windowTransactions);
+    text += std::string(", \"relative_support\": ") + relative;
+  }
+  text += std::string(", \"in_exact\": ") + (row.inExact ? "true" : "false") +
+          ", \"within_bounds\": " + (row.withinBounds ? "true" : "false") + "}";
+  return text;
+}
+
+void printJson(FILE* out, const Evaluation& evaluation, const std::vector<std::string>& map) {
+  std::fprintf(out, "{\"window_transactions\": %d,\n \"sizes\": [", evaluation.windowTransactions);
+  for (std::size_t k = 0; k < evaluation.sizes.size(); ++k) {
+    std::fprintf(out, "%s\n  %s", k == 0 ? "" : ",", sizeJson(evaluation.sizes[k]).c_str());
+  }
+  std::fputs("],\n \"answers\": [", out);
+  for (std::size_t k = 0; k < evaluation.rows.size(); ++k) {
+    std::fprintf(out, "%s\n  %s", k == 0 ? "" : ",",
+                 answerJson(evaluation.rows[k], map, evaluation.windowTransactions).c_str());
+  }
+  std::fputs("]}\n", out);
 }
 
 void printSummary(FILE* out, const Evaluation& evaluation) {

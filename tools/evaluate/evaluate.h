@@ -20,6 +20,7 @@ namespace varnel::evaluate {
 struct Options {
   std::string dir = ".";  // the run directory
   std::string mapPath;    // the converter's map (NEW ORIGINAL per line); empty: none
+  bool json = false;      // --print json: the figures as JSON on standard output
 };
 
 // One answer itemset with its recount.
@@ -77,10 +78,20 @@ void writeAccuracyRow(FILE* out, const SizeFigures& figures);
 void writeAnswerRow(FILE* out, const AnswerRow& row, const std::vector<std::string>& map,
                     int windowTransactions = 0);
 void printSummary(FILE* out, const Evaluation& evaluation);
+// The figures as JSON, for --print json: one size's figures and one answer row as objects with
+// the TSV columns' names and values (a cell the TSV leaves empty is null, in_exact and
+// within_bounds are true or false, original_items an array of names by name_list.h's rule, with
+// a map only); and the whole evaluation as {"window_transactions": T, "sizes": [...],
+// "answers": [...]}.
+std::string sizeJson(const SizeFigures& figures);
+std::string answerJson(const AnswerRow& row, const std::vector<std::string>& map,
+                       int windowTransactions = 0);
+void printJson(FILE* out, const Evaluation& evaluation, const std::vector<std::string>& map);
 // A note when transactions of the window list an item twice; nothing otherwise.
 void printNotes(FILE* out, const Evaluation& evaluation);
 
-// The body of varnel_evaluate [RUN_DIR] [--map MAPFILE]; returns the exit status.
+// The body of varnel_evaluate [RUN_DIR] [--map MAPFILE] [--print summary|json]; returns the exit
+// status.
 int evaluateMain(int argc, char** argv);
 
 }  // namespace varnel::evaluate

@@ -33,11 +33,20 @@ int evaluateMain(int argc, char** argv) {
       "directory) comes to the exact top K of its window: recounts every answer itemset over the\n"
       "window, builds the exact top K per size with the program's exact miner, writes answer.tsv\n"
       "and accuracy.tsv into RUN_DIR and prints one summary line per size.\n";
-  command.example = "  varnel_evaluate runs/a --map retail.map\n";
+  command.example =
+      "  varnel_evaluate runs/a --map retail.map\n"
+      "  varnel_evaluate runs/a --map retail.map --print json\n";
   command.arguments = {"RUN_DIR"};
   command.flags = {
       tools::textFlag("map", 0, &options.mapPath, "FILE",
                       "the converter's map: answer.tsv names the items in original_items"),
+      tools::choiceFlag("print", 0, "layout",
+                        {{"summary", [&options] { options.json = false; }},
+                         {"json", [&options] { options.json = true; }}},
+                        {"summary", "json"}, "L",
+                        "what standard output shows: a line per size, or the figures of every "
+                        "size and answer itemset as JSON",
+                        "summary"),
   };
   std::vector<std::string> arguments;
   if (!tools::parseCommandLine(command, argc, argv, 1, arguments)) return 0;
@@ -47,11 +56,7 @@ int evaluateMain(int argc, char** argv) {
   std::vector<std::string> map;
   if (haveMap) {
     map = tools::readItemMap(options.mapPath);
-    int largest = -1;
-    for (const AnswerRow& row : evaluation.rows) {
-      for (int item : row.items) largest = std::max(largest, item);
-    }
-    tools::checkMapCovers(options.mapPath, map, largest);
+    tools::checkMapSize(options.mapPath, map, numItem);
   }
   // Both tables or neither: a target that is no regular file is refused before either is written.
   for (const char* name : {"answer.tsv", "accuracy.tsv"}) {
@@ -59,7 +64,11 @@ int evaluateMain(int argc, char** argv) {
   }
   writeFile(options.dir, "answer.tsv", [&](FILE* fp) { writeAnswerTsv(fp, evaluation, map); });
   writeFile(options.dir, "accuracy.tsv", [&](FILE* fp) { writeAccuracyTsv(fp, evaluation); });
-  printSummary(stdout, evaluation);
+  if (options.json) {
+    printJson(stdout, evaluation, map);
+  } else {
+    printSummary(stdout, evaluation);
+  }
   printNotes(stderr, evaluation);
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "convert.h"
 #include "fptN20.h"
 #include "item_map.h"
+#include "name_list.h"
 #include "safe_file.h"
 #include "scratch.h"
 #include "transaction_scan.h"
@@ -33,8 +34,10 @@ long long numberOf(const std::string& name) {
 }  // namespace
 
 bool layoutNamed(const std::string& name, Layout& layout) {
-  const std::pair<const char*, Layout> names[] = {
-      {"items", Layout::kItems}, {"spmf", Layout::kSpmf}, {"tsv", Layout::kTsv}};
+  const std::pair<const char*, Layout> names[] = {{"items", Layout::kItems},
+                                                  {"spmf", Layout::kSpmf},
+                                                  {"tsv", Layout::kTsv},
+                                                  {"json", Layout::kJson}};
   for (const auto& entry : names) {
     if (name == entry.first) {
       layout = entry.second;
@@ -61,6 +64,7 @@ std::vector<TopItemset> mineTopN(const TopnOptions& o) {
   long long transactions = 0;
   long long numItem = 0;
   if (o.varnelFormat) {
+    if (o.skipHeader) fail("--header goes with a basket file: the program's format has none.\n");
     const tools::DataFigures figures = tools::scanTransactions(o.input);
     if (!figures.failure.empty()) fail(figures.failure + "\n");
     transactions = figures.transactions;
@@ -77,6 +81,10 @@ std::vector<TopItemset> mineTopN(const TopnOptions& o) {
     data = scratch->file("data.txt");
     convert::ConvertOptions options;
     options.format = o.format;
+    options.skipHeader = o.skipHeader;
+    // Items keep the file's own words here, and a file of the program's format is mined as
+    // baskets all the same, with the note.
+    options.refuseConverted = false;
     // The sound setting reads a transaction as a set: an item listed twice counts once.
     const convert::Figures figures =
         convert::convertFile(o.input, data, scratch->file("map.txt"), options);
@@ -130,16 +138,32 @@ std::vector<TopItemset> mineTopN(const TopnOptions& o) {
 }
 
 void printItemsets(std::FILE* out, const std::vector<TopItemset>& itemsets, Layout layout) {
-  if (layout == Layout::kTsv) std::fputs("size\titems\tsupport\n", out);
+  if (layout == Layout::kJson) {
+    std::fputs(itemsets.empty() ? "[" : "[\n", out);
+    for (std::size_t k = 0; k < itemsets.size(); ++k) {
+      const TopItemset& itemset = itemsets[k];
+      std::fprintf(out, "{\"size\": %zu, \"items\": %s, \"support\": %d}%s\n", itemset.items.size(),
+                   tools::nameList(itemset.items).c_str(), itemset.support,
+                   k + 1 < itemsets.size() ? "," : "");
+    }
+    std::fputs("]\n", out);
+    return;
+  }
+  if (layout == Layout::kTsv) {
+    std::fputs("size\titems\tsupport\n", out);
+    for (const TopItemset& itemset : itemsets) {
+      std::fprintf(out, "%zu\t%s\t%d\n", itemset.items.size(),
+                   tools::nameList(itemset.items).c_str(), itemset.support);
+    }
+    return;
+  }
   for (const TopItemset& itemset : itemsets) {
-    if (layout == Layout::kTsv) std::fprintf(out, "%zu\t", itemset.items.size());
     for (std::size_t k = 0; k < itemset.items.size(); ++k) {
       if (k > 0) std::fputc(' ', out);
       std::fputs(itemset.items[k].c_str(), out);
     }
     if (layout == Layout::kItems) std::fprintf(out, " (%d)\n", itemset.support);
     if (layout == Layout::kSpmf) std::fprintf(out, " #SUP: %d\n", itemset.support);
-    if (layout == Layout::kTsv) std::fprintf(out, "\t%d\n", itemset.support);
   }
 }
 

@@ -18,16 +18,18 @@ struct TopnOptions {
   long long last = -1;        // -1: to the end
   bool varnelFormat = false;  // --format varnel; otherwise baskets in format
   convert::InputFormat format = convert::InputFormat::kBlank;
-  std::string mapPath;  // --map: the converter's map, to print the items' names
+  std::string mapPath;      // --map: the converter's map, to print the items' names
+  bool skipHeader = false;  // --header: the first line of a basket file is column names
 };
 
 // How the result is printed.
 enum class Layout {
   kItems,  // "items (support)"
   kSpmf,   // "items #SUP: support"
-  kTsv,    // a header line, then "size<TAB>items<TAB>support"
+  kTsv,    // a header line, then "size<TAB>items<TAB>support", items as name_list.h writes names
+  kJson,   // a JSON array of {"size", "items" (an array of names), "support"}, one a line
 };
-// The layout named by an option value (items, spmf, tsv); false for another name.
+// The layout named by an option value (items, spmf, tsv, json); false for another name.
 bool layoutNamed(const std::string& name, Layout& layout);
 
 // One itemset of the result, by the names of its items (the input's own words, or the numbers of

@@ -72,13 +72,17 @@ int topnMain(int argc, char** argv) {
                         "blank"),
       tools::textFlag("map", 0, &o.mapPath, "FILE",
                       "with --format varnel: prints the names of the converter's map"),
+      tools::switchFlag("header", 0, &o.skipHeader,
+                        "the first line of a basket file is a header line (column names): skipped"),
       tools::choiceFlag("print", 0, "layout",
                         {{"items", [&layout] { layout = Layout::kItems; }},
                          {"spmf", [&layout] { layout = Layout::kSpmf; }},
-                         {"tsv", [&layout] { layout = Layout::kTsv; }}},
-                        {"items", "spmf", "tsv"}, "L",
-                        "'items (support)', SPMF's 'items #SUP: support', or a table of size, "
-                        "items and support under a header line",
+                         {"tsv", [&layout] { layout = Layout::kTsv; }},
+                         {"json", [&layout] { layout = Layout::kJson; }}},
+                        {"items", "spmf", "tsv", "json"}, "L",
+                        "'items (support)', SPMF's 'items #SUP: support', a table of size, items "
+                        "and support under a header line, or JSON; tsv and json give the items "
+                        "as a JSON array of names, which no name can blur",
                         "items"),
   };
   std::vector<std::string> arguments;

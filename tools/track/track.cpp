@@ -114,6 +114,35 @@ void writeTrackRows(FILE* out, const BucketFigures& f) {
   }
 }
 
+std::string bucketJson(const BucketFigures& f, const std::vector<std::string>& map) {
+  char head[256];
+  std::snprintf(head, sizeof head,
+                "{\"bucket\": %d, \"window_first\": %d, \"records\": %d, \"bucket_cpu\": %.6f, "
+                "\"answer_cpu\": %.6f, \"exact_cpu\": %.6f, \"peak_rss_kb\": %ld,\n \"sizes\": [",
+                f.bucket, f.windowFirst, f.records, f.bucketCpu, f.answerCpu, f.exactCpu,
+                f.peakRssKb);
+  std::string text = head;
+  for (std::size_t k = 0; k < f.evaluation.sizes.size(); ++k) {
+    const evaluate::SizeFigures& size = f.evaluation.sizes[k];
+    std::string object = evaluate::sizeJson(size);
+    object.pop_back();
+    double mean = 0;
+    if (meanRelativeError(f.evaluation.rows, size.size, mean)) {
+      char value[32];
+      std::snprintf(value, sizeof value, "%.4f", mean);
+      object += std::string(", \"mean_rel_error\": ") + value + "}";
+    } else {
+      object += ", \"mean_rel_error\": null}";
+    }
+    text += (k == 0 ? "\n  " : ",\n  ") + object;
+  }
+  text += "],\n \"answers\": [";
+  for (std::size_t k = 0; k < f.evaluation.rows.size(); ++k) {
+    text += (k == 0 ? "\n  " : ",\n  ") + evaluate::answerJson(f.evaluation.rows[k], map);
+  }
+  return text + "]}";
+}
+
 void writeAnswersHeader(FILE* out, bool withMap) {
   std::fputs("bucket\tsize\titems\tmin\tmax\tsupport\tin_exact\twithin_bounds", out);
   std::fputs(withMap ? "\toriginal_items\n" : "\n", out);

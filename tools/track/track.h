@@ -21,6 +21,7 @@ struct Options {
   std::string dir = ".";  // the run directory
   std::string mapPath;    // the converter's map; empty: none
   int every = 1;          // take buckets 0, every, 2 * every, ... and the last
+  bool json = false;      // --print json: every bucket taken as JSON on standard output
 };
 
 // What was measured after one bucket.
@@ -52,8 +53,13 @@ void writeTrackHeader(FILE* out);
 void writeTrackRows(FILE* out, const BucketFigures& figures);
 void writeAnswersHeader(FILE* out, bool withMap);
 void writeAnswerRows(FILE* out, const BucketFigures& figures, const std::vector<std::string>& map);
+// One bucket taken as a JSON object: track.tsv's columns but size's (bucket, window_first,
+// records, the CPU times, peak_rss_kb), "sizes" (accuracy.tsv's columns and mean_rel_error per
+// size) and "answers" (track_answers.tsv's rows), as evaluate::sizeJson and answerJson write them.
+std::string bucketJson(const BucketFigures& figures, const std::vector<std::string>& map);
 
-// The body of varnel_track [RUN_DIR] [--every B] [--map MAPFILE]; returns the exit status.
+// The body of varnel_track [RUN_DIR] [--every B] [--map MAPFILE] [--print none|json]; returns the
+// exit status.
 // REQUIRES: called through runGuarded.
 int trackMain(int argc, char** argv);
 

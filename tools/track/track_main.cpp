@@ -44,6 +44,13 @@ int trackMain(int argc, char** argv) {
                        "take buckets 0, B, 2B, ... only (and always the last)"),
       tools::textFlag("map", 0, &options.mapPath, "FILE",
                       "the converter's map: track_answers.tsv names the items in original_items"),
+      tools::choiceFlag("print", 0, "layout",
+                        {{"none", [&options] { options.json = false; }},
+                         {"json", [&options] { options.json = true; }}},
+                        {"none", "json"}, "L",
+                        "what standard output shows once the tables are written: nothing, or "
+                        "every bucket taken as JSON (its figures per size and its answer)",
+                        "none"),
   };
   std::vector<std::string> arguments;
   if (!tools::parseCommandLine(command, argc, argv, 1, arguments)) return 0;
@@ -76,7 +83,10 @@ int trackMain(int argc, char** argv) {
   }
   checkDataFileKind(data);
   std::vector<std::string> map;
-  if (haveMap) map = tools::readItemMap(options.mapPath);
+  if (haveMap) {
+    map = tools::readItemMap(options.mapPath);
+    tools::checkMapSize(options.mapPath, map, params.head.numItem);
+  }
 
   // Both files are created before the run, so that a directory they cannot be written to ends
   // the tool at once; they replace the earlier ones only once complete.
@@ -84,19 +94,15 @@ int trackMain(int argc, char** argv) {
   PendingFile answers(answersPath);
   writeTrackHeader(track.get());
   writeAnswersHeader(answers.get(), haveMap);
+  std::string json;
   trackStream(params, data, options.every, [&](const BucketFigures& figures) {
-    if (haveMap) {
-      int largest = -1;
-      for (const evaluate::AnswerRow& row : figures.evaluation.rows) {
-        for (int item : row.items) largest = std::max(largest, item);
-      }
-      tools::checkMapCovers(options.mapPath, map, largest);
-    }
     writeTrackRows(track.get(), figures);
     writeAnswerRows(answers.get(), figures, map);
+    if (options.json) json += (json.empty() ? "[\n" : ",\n") + bucketJson(figures, map);
   });
   track.commit();
   answers.commit();
+  if (options.json) std::fputs((json + "\n]\n").c_str(), stdout);
   return 0;
 }
 
