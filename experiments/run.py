@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Runs varnel over a grid of parameter settings, evaluates every run and collects the figures.
 
     experiments/run.py DATA CONFIG SWEEP [SWEEP ...] [options]
@@ -14,7 +14,7 @@ Each run (a setting and a repeat) has its own directory OUT/runs/SETTING/rR, hol
 configSample.txt (the base with the setting, naming the transaction file through its link in
 OUT/data, relative to the run, so that OUT can move as a whole), the program's report files, its
 standard output (stdout.txt) and varnel_evaluate's answer.tsv and accuracy.tsv. Runs go -j at a
-time. OUT/results.csv collects one row per setting and size; gnuplot draws the plots into
+time. OUT/results.csv collects one row per setting and size; matplotlib draws the plots into
 OUT/plots as PNG, SVG and PDF. With --track the first run of every setting is also tracked
 over the stream (varnel_track): OUT/results_track.csv gets a row per setting, bucket and size, and
 the plots gain the figures over the stream. A progress line per finished run goes to standard
@@ -317,7 +317,7 @@ def link_data(out, data):
     return link
 
 
-def run_grid(args, base, sweeps, gnuplot):
+def run_grid(args, base, sweeps):
     """Runs every setting of the grid args.repeat times; returns True when all went well."""
     settings = sweep.expand_grid(sweeps)
     links = {}  # the transaction files the runs read (absolute) -> their links under OUT/data
@@ -394,10 +394,11 @@ def run_grid(args, base, sweeps, gnuplot):
                     runs[0]["track"]))
 
     csv_path = os.path.join(args.out, "results.csv")
+    header, rows = sweep.csv_header(), sweep.csv_rows(args.dataset, results)
     table = io.StringIO()
     writer = csv.writer(table)
-    writer.writerow(sweep.csv_header())
-    writer.writerows(sweep.csv_rows(args.dataset, results))
+    writer.writerow(header)
+    writer.writerows(rows)
     try:
         files.write_text(csv_path, table.getvalue(), newline="")
     except files.FileError as e:
@@ -407,10 +408,11 @@ def run_grid(args, base, sweeps, gnuplot):
              % (len(completed), len(settings), args.repeat, csv_path))
     if args.track:
         track_path = os.path.join(args.out, "results_track.csv")
+        track_header, track_rows = sweep.track_csv_header(), sweep.track_csv_rows(tracked)
         table = io.StringIO()
         writer = csv.writer(table)
-        writer.writerow(sweep.track_csv_header())
-        writer.writerows(sweep.track_csv_rows(tracked))
+        writer.writerow(track_header)
+        writer.writerows(track_rows)
         try:
             files.write_text(track_path, table.getvalue(), newline="")
         except files.FileError as e:
@@ -421,18 +423,20 @@ def run_grid(args, base, sweeps, gnuplot):
     ok = len(completed) == len(settings)
     if args.no_plots:
         return ok
-    if gnuplot is None:
-        progress("plots skipped: gnuplot not found (install it with: %s)" % plots.INSTALL_HINT)
+    lacking = plots.missing()
+    if lacking:
+        progress("plots skipped: %s has no %s (install it with: %s)"
+                 % (sys.executable, lacking, plots.INSTALL_HINT))
         return ok
     if not completed:
         progress("plots skipped: no setting completed")
         return False
     try:
-        drawn = plots.plot_grid(gnuplot, os.path.join(args.out, "plots"), args.dataset, base,
-                                sweeps, completed, titles=not args.no_title)
+        drawn = plots.plot_grid(os.path.join(args.out, "plots"), header, rows, sweeps,
+                                titled=not args.no_title)
         if args.track and tracked:
-            drawn += plots.plot_track(gnuplot, os.path.join(args.out, "plots"), args.dataset,
-                                      base, sweeps, tracked, titles=not args.no_title)
+            drawn += plots.plot_track(os.path.join(args.out, "plots"), track_header, track_rows,
+                                      sweeps, titled=not args.no_title)
     except (plots.PlotError, files.FileError) as e:
         progress(str(e))
         return False
@@ -458,8 +462,6 @@ def parse_arguments(argv):
                         "directory)")
     parser.add_argument("--varnel", default=DEFAULT_VARNEL,
                         help="the varnel executable (default: build/varnel)")
-    parser.add_argument("--gnuplot", default=None,
-                        help="the gnuplot executable (default: gnuplot on the PATH)")
     parser.add_argument("--no-plots", action="store_true", help="collect the CSV only")
     parser.add_argument("--no-title", action="store_true",
                         help="draw the plots without titles (for figures whose caption names the "
@@ -513,8 +515,6 @@ def parse_arguments(argv):
     if not (os.path.isfile(args.varnel) and os.access(args.varnel, os.X_OK)):
         parser.error("no varnel executable at %s: build it (cmake --build build) or give --varnel"
                      % args.varnel)
-    if args.gnuplot is not None and not args.no_plots and plots.find_gnuplot(args.gnuplot) is None:
-        parser.error("no gnuplot executable at %s" % args.gnuplot)
     if args.timeout < 0:
         parser.error("--timeout must be 0 (none) or positive")
     if args.timeout == 0:
@@ -615,8 +615,7 @@ def data_figures(config_tool, path):
 
 def main(argv=None):
     args, base, sweeps = parse_arguments(sys.argv[1:] if argv is None else argv)
-    gnuplot = None if args.no_plots else plots.find_gnuplot(args.gnuplot)
-    return 0 if run_grid(args, base, sweeps, gnuplot) else 1
+    return 0 if run_grid(args, base, sweeps) else 1
 
 
 if __name__ == "__main__":

@@ -10,7 +10,8 @@ import tempfile
 import unittest
 
 import support
-import sweep  # noqa: E402 (on the path through support)
+import plots  # noqa: E402 (on the path through support)
+import sweep  # noqa: E402
 
 VARNEL = os.environ.get("VARNEL_EXE", os.path.join(support.REPOSITORY, "build", "varnel"))
 EVALUATE = os.environ.get("VARNEL_EVALUATE_EXE",
@@ -102,21 +103,20 @@ class GridSweepTest(unittest.TestCase):
                                     ("5", "5", "5", "5", "202", "1.0000"),
                                     ("6", "6", "6", "6", "202", "1.0000")])
 
-    def test_every_plot_as_png_and_svg_with_its_title(self):
-        if shutil.which("gnuplot") is None:
-            self.skipTest("gnuplot is not installed (apt-get install -y gnuplot-nox)")
-        plots = os.path.join(self.out, "plots")
+    def test_every_plot_as_png_svg_and_pdf_with_its_title(self):
+        if plots.missing():
+            self.skipTest("no %s (%s)" % (plots.missing(), plots.INSTALL_HINT))
+        out = os.path.join(self.out, "plots")
         for name in PLOTS:
-            with open(os.path.join(plots, name + ".png"), "rb") as f:
+            with open(os.path.join(out, name + ".png"), "rb") as f:
                 self.assertEqual(f.read(8), PNG_SIGNATURE, name)
-            with open(os.path.join(plots, name + ".svg")) as f:
-                self.assertIn("<svg", f.read(), name)
-            script = support.read(os.path.join(plots, name + ".gp"))
-            self.assertIn("basic: ", script)
-            self.assertIn("epsilon=0.5, bucketSize=100, curBucketNo=5, expectedK=3, sound",
-                          script)
-            self.assertIn('set xlabel "N (itemsets wanted per size)"', script)
-            self.assertIn("noOfBucket=3", script)  # the other swept parameter names its series
+            with open(os.path.join(out, name + ".pdf"), "rb") as f:
+                self.assertEqual(f.read(5), b"%PDF-", name)
+            svg = support.read(os.path.join(out, name + ".svg"))
+            self.assertIn("basic: ", svg)  # text stays text
+            self.assertIn("epsilon=0.5, bucketSize=100, curBucketNo=5, expectedK=3, sound", svg)
+            self.assertIn("N (itemsets wanted per size)", svg)
+            self.assertIn("noOfBucket=3", svg)  # the other swept parameter names its series
 
 
 class TrackSweepTest(unittest.TestCase):
@@ -198,19 +198,15 @@ class TrackSweepTest(unittest.TestCase):
                 self.assertEqual(last[column], r[column], (r["setting"], r["dataset"], column))
             self.assertEqual(last["records"], r["memory_usage"])
 
-    def test_track_plots_with_a_panel_per_size(self):
-        if shutil.which("gnuplot") is None:
-            self.skipTest("gnuplot is not installed (apt-get install -y gnuplot-nox)")
-        plots = os.path.join(self.out, "plots")
+    def test_track_plots_with_a_series_per_setting(self):
+        if plots.missing():
+            self.skipTest("no %s (%s)" % (plots.missing(), plots.INSTALL_HINT))
+        out = os.path.join(self.out, "plots")
         for name in ("track_precision", "track_recall", "track_bounds_hold", "track_memory",
                      "track_cpu", "bounds_hold"):
-            with open(os.path.join(plots, name + ".png"), "rb") as f:
+            with open(os.path.join(out, name + ".png"), "rb") as f:
                 self.assertEqual(f.read(8), PNG_SIGNATURE, name)
-        script = support.read(os.path.join(plots, "track_bounds_hold.gp"))
-        self.assertIn("set multiplot layout 2,2", script)
-        self.assertIn('"setting=legacy,data=short"', script)
-        self.assertIn('set xtics ("sound" 1, "legacy" 2)',
-                      support.read(os.path.join(plots, "bounds_hold.gp")))
+        self.assertIn("legacy, short", support.read(os.path.join(out, "track_bounds_hold.svg")))
 
 
 class FailuresTest(unittest.TestCase):
@@ -235,14 +231,15 @@ class FailuresTest(unittest.TestCase):
         self.assertEqual({rows[3][k] for k in ("answers", "recall", "exact_cpu_median",
                                                "memory_usage")}, {""})
 
-    def test_plots_are_skipped_without_gnuplot(self):
-        bin_dir = os.path.join(self.out, "bin")
-        os.makedirs(bin_dir)
-        os.symlink(sys.executable, os.path.join(bin_dir, "python3"))
-        done = sweep_into(self.out, "N=5", env=dict(os.environ, PATH=bin_dir))
+    def test_plots_are_skipped_without_matplotlib(self):
+        # Without its site directories the interpreter finds neither matplotlib nor pandas.
+        done = subprocess.run([sys.executable, "-S", support.RUNNER, DATA, BASE, "N=5,6",
+                               "--varnel", VARNEL, "--evaluate", EVALUATE, "--out", self.out],
+                              stdin=subprocess.DEVNULL, capture_output=True, text=True)
         self.assertEqual(done.returncode, 0, done.stderr)
-        self.assertIn("run.py: plots skipped: gnuplot not found (install it with: "
-                      "apt-get install -y gnuplot-nox)\n", done.stderr)
+        self.assertIn("run.py: plots skipped: %s has no matplotlib, pandas (install it with: "
+                      "apt-get install -y python3-matplotlib python3-pandas)\n" % sys.executable,
+                      done.stderr)
         self.assertFalse(os.path.exists(os.path.join(self.out, "plots")))
 
 

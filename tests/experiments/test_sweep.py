@@ -134,8 +134,6 @@ class ArgumentsTest(unittest.TestCase):
             ([DATA, BASE, "N=2", "--set", "numItem=many"] + fake, "numItem must be an integer"),
             ([DATA, BASE, "N=2", "--varnel", os.path.join(out, "none"), "--out", out],
              "no varnel executable at"),
-            ([DATA, BASE, "N=2", "--gnuplot", os.path.join(out, "none")] + fake,
-             "no gnuplot executable at"),
             ([DATA, BASE, "N=2", "--timeout", "-1"] + fake, "--timeout must be 0 (none) or positive"),
             ([raw, BASE, "N=2"] + fake,
              "%s does not look like length-prefixed transactions: line 1 has 3 numbers after a "
