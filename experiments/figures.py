@@ -74,10 +74,10 @@ PARAMETERS = ("N", "epsilon", "noOfBucket", "bucketSize", "curBucketNo", "expect
 MAX_LISTED_TICKS = 12
 # Per-size measures: (title, y label, column, whether the column is a share in [0, 1]).
 MEASURES = {
-    "precision": ("precision per size", "precision (share of answers in the exact top K)",
-                  "precision", True),
-    "recall": ("recall per size", "recall (share of the exact top K answered)", "recall", True),
-    "bounds_hold": ("answers whose bounds hold", "share of answers with min <= support <= max",
+    "precision": ("precision per size", "precision (answers in the exact top K)", "precision",
+                  True),
+    "recall": ("recall per size", "recall (exact top K answered)", "recall", True),
+    "bounds_hold": ("answers whose bounds hold", "share with min <= support <= max",
                     "within_bounds_share", True),
     "bound_width": ("mean bound width", "mean max - min (transactions)", "mean_width", False),
 }
@@ -85,9 +85,12 @@ MEASURES = {
 
 def series_style(index):
     """Colour, marker and dash pattern of series index: the colour cycles through the eight of
-    the palette, the marker through ten, and each round of eight colours takes the next dash."""
-    return {"color": PALETTE[index % len(PALETTE)], "marker": MARKERS[index % len(MARKERS)],
-            "linestyle": DASHES[(index // len(PALETTE)) % len(DASHES)]}
+    the palette, the marker through ten, and each round of eight colours takes the next dash.
+    Every other series has hollow markers, so that a point hidden under another's still shows."""
+    colour = PALETTE[index % len(PALETTE)]
+    return {"color": colour, "marker": MARKERS[index % len(MARKERS)],
+            "linestyle": DASHES[(index // len(PALETTE)) % len(DASHES)],
+            "markerfacecolor": "none" if index % 2 else colour}
 
 
 def series_label(values, names):

@@ -220,7 +220,7 @@ class FailuresTest(unittest.TestCase):
         for name in ("debug.txt", "time.txt", "accuracy.tsv"):
             with open(os.path.join(stale, name), "w") as f:
                 f.write("left by an earlier sweep\n")
-        done = sweep_into(self.out, "N=5,30", "--no-plots")
+        done = sweep_into(self.out, "N=5,30", "--no-plots", "--force")
         self.assertEqual(done.returncode, 1)
         self.assertIn("N=30 r1: failed (status 1): N > numItem\n", done.stderr)
         self.assertFalse(os.path.exists(os.path.join(stale, "accuracy.tsv")))
