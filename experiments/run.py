@@ -606,10 +606,6 @@ def parse_arguments(argv):
     if args.peak_memory and args.peak_tool is None:
         parser.error("no varnel_peak_memory executable at %s" % args.peak_memory)
     args.out = os.path.abspath(args.out)
-    earlier = earlier_sweep(args.out)
-    if earlier and not args.force:
-        parser.error("%s holds an earlier sweep (%s): give another --out, or --force to run into "
-                     "it (its run directories stay beside the new ones)" % (args.out, earlier))
     # The table and the plots are written at the end: a target that is no file is refused now,
     # before any run.
     try:
@@ -617,6 +613,10 @@ def parse_arguments(argv):
     except files.FileError as e:
         sys.stderr.write("%s\n" % e)
         sys.exit(1)
+    earlier = earlier_sweep(args.out)
+    if earlier and not args.force:
+        parser.error("%s holds an earlier sweep (%s): give another --out, or --force to run into "
+                     "it (its run directories stay beside the new ones)" % (args.out, earlier))
     return args, base, sweeps
 
 

@@ -97,6 +97,8 @@ int trackMain(int argc, char** argv) {
   });
   track.commit();
   answers.commit();
+  // Standard output is the tool's own; where the tables went is a note for the user.
+  std::fprintf(stderr, "varnel_track: wrote %s and %s\n", trackPath.c_str(), answersPath.c_str());
   return 0;
 }
 
