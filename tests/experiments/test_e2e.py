@@ -11,6 +11,7 @@ import unittest
 
 import support
 import plots  # noqa: E402 (on the path through support)
+import run  # noqa: E402
 import sweep  # noqa: E402
 
 VARNEL = os.environ.get("VARNEL_EXE", os.path.join(support.REPOSITORY, "build", "varnel"))
@@ -20,6 +21,7 @@ BASE = support.fixture("basic", "configSample.txt")  # N 5, expectedK 3, numItem
 DATA = support.fixture("basic", "data.txt")
 TRACK = os.environ.get("VARNEL_TRACK_EXE",
                        os.path.join(support.REPOSITORY, "build", "varnel_track"))
+PEAK_TOOL = run.find_peak_tool(VARNEL)
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 PLOTS = ("precision", "recall", "bounds_hold", "bound_width", "cpu", "memory")
 
@@ -182,12 +184,20 @@ class TrackSweepTest(unittest.TestCase):
         self.assertEqual(len(counted(copy)), 9)  # buckets 0 .. 2, sizes 1 .. 3
 
     def test_tracked_runs_report_their_progress_wall_time_and_memory(self):
+        # Without varnel_peak_memory (a build without the benchmarks) the peak is not measured.
+        peak = r"peak [0-9.]+ MiB" if PEAK_TOOL else "peak not measured"
         for setting in ("setting=sound,data=data", "setting=legacy,data=short"):
-            self.assertRegex(self.done.stderr, r"\] %s r1: done in .*, peak [0-9.]+ MiB, recall "
-                             % setting)
+            self.assertRegex(self.done.stderr, r"\] %s r1: done in .*, %s, recall "
+                             % (setting, peak))
         for r in self.rows:
             self.assertGreater(float(r["wall_median"]), 0, r["run_dir"])
-            self.assertGreater(float(r["peak_rss_mib_median"]), 0, r["run_dir"])
+            if PEAK_TOOL:
+                # The program's own: a few MiB for these small runs, where the runner's resident
+                # set, which a forked child would count, is larger.
+                self.assertGreater(float(r["peak_rss_mib_median"]), 0, r["run_dir"])
+                self.assertLess(float(r["peak_rss_mib_median"]), 12, r["run_dir"])
+            else:
+                self.assertEqual(r["peak_rss_mib_median"], "", r["run_dir"])
 
     def test_the_last_bucket_of_a_track_is_the_runs_evaluation(self):
         for r in self.rows:
