@@ -3,6 +3,7 @@ VARNEL_EVALUATE_EXE, by default those in build/)."""
 
 import csv
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -240,6 +241,22 @@ class FailuresTest(unittest.TestCase):
                           ("30", "1", "N > numItem", "")])
         self.assertEqual({rows[3][k] for k in ("answers", "recall", "exact_cpu_median",
                                                "memory_usage")}, {""})
+
+    def test_the_map_names_the_items_of_every_evaluation_and_track(self):
+        names = os.path.join(self.out, "items.map")
+        with open(names, "w") as f:
+            f.writelines("%d\tname%d\n" % (i, i) for i in range(20))  # the fixture's 20 items
+        done = sweep_into(self.out, "N=5", "--track", "--track-exe", TRACK, "--map", names,
+                          "--no-plots")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        run_dir = os.path.join(self.out, "runs", "N=5", "r1")
+        for table in ("answer.tsv", "track_answers.tsv"):
+            with open(os.path.join(run_dir, table)) as f:
+                rows = list(csv.DictReader(f, delimiter="\t"))
+            self.assertTrue(rows, table)
+            for row in rows:
+                self.assertEqual(re.findall(r"name(\d+)", row["original_items"]),
+                                 re.findall(r"\d+", row["items"]), table)
 
     def test_plots_are_skipped_without_matplotlib(self):
         # Without its site directories the interpreter finds neither matplotlib nor pandas.
