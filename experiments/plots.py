@@ -11,6 +11,8 @@ which one this interpreter lacks); the rest of the runner needs neither.
 
 import importlib.util
 import os
+import subprocess
+import sys
 
 import config_file
 import files
@@ -31,6 +33,19 @@ def missing():
     """The modules this interpreter lacks to draw ("matplotlib, pandas"), or None."""
     names = [name for name in ("matplotlib", "pandas") if importlib.util.find_spec(name) is None]
     return ", ".join(names) or None
+
+
+def where_to_draw():
+    """What to do when this interpreter cannot draw: run under Debian's /usr/bin/python3 when that
+    one can (another Python, a virtual environment, was used), else install the modules."""
+    system = "/usr/bin/python3"
+    if os.path.realpath(sys.executable) != os.path.realpath(system) and os.access(system, os.X_OK):
+        found = subprocess.run([system, "-c", "import matplotlib, pandas"],
+                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL).returncode == 0
+        if found:
+            return "%s has them: run experiments/run.py as it is, or with %s" % (system, system)
+    return "install it with: " + INSTALL_HINT
 
 
 def table(header, rows):

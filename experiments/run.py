@@ -470,8 +470,8 @@ def run_grid(args, base, sweeps):
         return ok
     lacking = plots.missing()
     if lacking:
-        progress("plots skipped: %s has no %s (install it with: %s)"
-                 % (sys.executable, lacking, plots.INSTALL_HINT))
+        progress("plots skipped: %s has no %s (%s)"
+                 % (sys.executable, lacking, plots.where_to_draw()))
         return ok
     if not completed:
         progress("plots skipped: no setting completed")

@@ -21,7 +21,8 @@ cp examples/configSample.txt examples/baskets.txt "$run"/
 (cd "$run" && "$exe" >stdout.txt)
 
 # The configuration's fields, in the order the program reads them.
-read -r top sizes _ _ _ _ data _ _ window bucket last _ < <(tr -s " \t\n" " " <"$run/configSample.txt"; echo) || true
+fields=$(tr -s ' \t\n' ' ' <"$run/configSample.txt")
+read -r top sizes _ _ _ _ data _ _ window bucket last _ <<<"$fields"
 first=$((last - window + 1))
 [ "$first" -ge 0 ] || first=0
 echo

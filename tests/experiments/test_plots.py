@@ -100,7 +100,8 @@ class FigureTest(unittest.TestCase):
         self.assertEqual(len({a.get_xlim() for a in figure.axes}), 1)
 
     def test_per_size_with_ten_series_a_gap_where_nothing_was_answered(self):
-        header, rows = grid([("noOfBucket", ["1", "2", "3"]), ("N", [str(n) for n in range(1, 11)])])
+        header, rows = grid([("noOfBucket", ["1", "2", "3"]),
+                             ("N", [str(n) for n in range(1, 11)])])
         figure = figures.per_size(frame_of(header, rows), "recall", "noOfBucket", ("N",))
         self.assertEqual(len(figure.axes), 3)
         self.assertEqual([a.get_title() for a in figure.axes], ["size 1", "size 2", "size 3"])
