@@ -159,12 +159,17 @@ def _panels(count, width=3.3, height=2.6):
     return figure, panels[:count]
 
 
-def _x_positions(frame, x):
-    """The x of every row: its value, or for words its place in the order of first appearance."""
-    if x in CATEGORICAL:
-        words = list(dict.fromkeys(frame[x]))
-        return frame[x].map({w: i for i, w in enumerate(words)}).astype(float), words
-    return frame[x].astype(float), None
+def _words(frame, x):
+    """The words of an axis of words in the order the rows first name them, or None."""
+    return list(dict.fromkeys(frame[x])) if x in CATEGORICAL else None
+
+
+def _x_positions(rows, x, words):
+    """The x of every row: its value, or for words its place among words (those of the whole
+    table, so that a series without one of them keeps the others in place)."""
+    if words is not None:
+        return rows[x].map({w: i for i, w in enumerate(words)}).astype(float)
+    return rows[x].astype(float)
 
 
 def _x_axis(figure, panels, frame, x, words):
@@ -247,6 +252,7 @@ def per_size(frame, measure, x, series=(), titled=True):
     combination of the series columns' values. frame: results.csv's rows of completed settings."""
     what, ylabel, column, share = MEASURES[measure]
     sizes = sorted(frame["size"].dropna().astype(int).unique())
+    words = _words(frame, x)
     figure, panels = _panels(len(sizes))
     groups = _series(frame, series)
     order = {label: index for index, (label, _) in enumerate(groups)}
@@ -256,7 +262,7 @@ def per_size(frame, measure, x, series=(), titled=True):
         nothing = []
         for label, rows in _series(rows_of_size, series):
             index = order[label]
-            xs, words = _x_positions(rows, x)
+            xs = _x_positions(rows, x, words)
             ys = _answered(rows, column)
             nothing += [v for v, y in zip(rows[x], ys) if y != y]  # NaN: nothing answered
             handles[label] = _plot(panel, xs + _dodge(index, len(groups), words), ys,
@@ -266,7 +272,6 @@ def per_size(frame, measure, x, series=(), titled=True):
             panel.text(0.02, 0.03, "no answers at %s=%s" % (
                 x, ", ".join(dict.fromkeys(_text(v) for v in nothing))),
                 transform=panel.transAxes, fontsize=7, color="0.35")
-    _, words = _x_positions(frame, x)
     _x_axis(figure, panels, frame, x, words)
     figure.supylabel(ylabel)
     if share:
@@ -283,6 +288,7 @@ def cpu(frame, x, series=(), titled=True):
     bucket, and one exact run over the same window. Medians, with bars from the minimum to the
     maximum when settings ran more than once. frame: results.csv's rows (one per setting used)."""
     frame = frame.drop_duplicates(subset=["run_dir"]) if "run_dir" in frame else frame
+    words = _words(frame, x)
     figure, panels = _panels(2)
     repeats = int(frame["repeats"].max()) if "repeats" in frame else 1
     groups = _series(frame, series)
@@ -291,7 +297,7 @@ def cpu(frame, x, series=(), titled=True):
             ("stream_cpu_per_bucket", "stream: its CPU time / buckets taken in"),
             ("exact_cpu", "exact: one run over the window"))):
         for index, (label, rows) in enumerate(groups):
-            xs, words = _x_positions(rows, x)
+            xs = _x_positions(rows, x, words)
             ys = rows[figure_name + "_median"].astype(float)
             spread = None
             if repeats > 1:
@@ -302,7 +308,6 @@ def cpu(frame, x, series=(), titled=True):
             if panel is panels[0]:
                 handles.append(line)
         panel.set_title(what)
-    _, words = _x_positions(frame, x)
     _x_axis(figure, panels, frame, x, words)
     figure.supylabel("CPU seconds (user + system)")
     panels[0].set_ylim(bottom=0.0)
@@ -317,15 +322,15 @@ def memory(frame, x, series=(), titled=True):
     """The records the window holds at the end against x, a series per combination of the
     series columns. frame: results.csv's rows (one per setting used)."""
     frame = frame.drop_duplicates(subset=["run_dir"]) if "run_dir" in frame else frame
+    words = _words(frame, x)
     figure, panels = _panels(1, width=4.5)
     groups = _series(frame, series)
     handles = []
     for index, (label, rows) in enumerate(groups):
-        xs, words = _x_positions(rows, x)
+        xs = _x_positions(rows, x, words)
         handles.append(_plot(panels[0], xs + _dodge(index, len(groups), words),
                              rows["memory_usage"].astype(float), series_style(index), label,
                              words))
-    _, words = _x_positions(frame, x)
     _x_axis(figure, panels, frame, x, words)
     panels[0].set_ylabel("records held in the window (Memory Usage)")
     panels[0].set_ylim(bottom=0.0)

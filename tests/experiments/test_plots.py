@@ -152,6 +152,12 @@ class FigureTest(unittest.TestCase):
             title = figure._suptitle.get_text()
             self.assertFalse(title.startswith("a:") or "tiny" in title, title)
             self.assertNotIn("sound", title)  # swept, so not fixed
+        # A series without one of the words (its setting failed) keeps its points under theirs.
+        failed = (frame["dataset"] == "a") & (frame["setting"] == "legacy")
+        figure = figures.memory(frame[~failed], "dataset", ("setting",))
+        sound, legacy = figure.axes[0].get_lines()
+        self.assertEqual([round(x) for x in sound.get_xdata()], [0, 1])
+        self.assertEqual([round(x) for x in legacy.get_xdata()], [1])
 
     def test_memory_of_one_series_has_no_legend_and_no_title_on_request(self):
         header, rows = grid([("noOfBucket", ["2", "3", "5"])])
