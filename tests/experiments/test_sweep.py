@@ -4,6 +4,7 @@ program itself is not run)."""
 import os
 import resource
 import shutil
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -136,6 +137,14 @@ class ChildTest(unittest.TestCase):
 
 
 class ArgumentsTest(unittest.TestCase):
+    def test_runs_at_a_time_default_to_the_cores_the_runner_may_use(self):
+        if shutil.which("taskset") is None:
+            self.skipTest("no taskset")
+        done = subprocess.run(["taskset", "-c", "0", sys.executable, support.RUNNER, "--help"],
+                              stdin=subprocess.DEVNULL, capture_output=True, text=True)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertIn("may run on, 1)", " ".join(done.stdout.split()))
+
     def test_bad_arguments_are_refused_before_any_run(self):
         out = tempfile.mkdtemp(prefix="varnel-sweep-")
         self.addCleanup(shutil.rmtree, out)
