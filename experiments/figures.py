@@ -20,11 +20,10 @@ What every figure keeps to:
 import math
 
 import matplotlib
-
-matplotlib.use("Agg")  # files only, no display; before anything draws
-
-from matplotlib import ticker  # noqa: E402
-from matplotlib.figure import Figure  # noqa: E402
+from matplotlib import ticker
+# Figures made directly, not through pyplot: no display and no global figure state, so that the
+# functions serve a notebook as well as the runner's threads.
+from matplotlib.figure import Figure
 
 STYLE = {
     "font.size": 9,
