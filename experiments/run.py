@@ -356,6 +356,20 @@ def link_data(out, data):
     return link
 
 
+def write_table(path, header, rows):
+    """Writes a CSV table whole (files.write_text); says why and returns False when it cannot."""
+    table = io.StringIO()
+    writer = csv.writer(table)
+    writer.writerow(header)
+    writer.writerows(rows)
+    try:
+        files.write_text(path, table.getvalue(), newline="")
+    except files.FileError as e:
+        progress(str(e))
+        return False
+    return True
+
+
 def run_grid(args, base, sweeps):
     """Runs every setting of the grid args.repeat times; returns True when all went well."""
     settings = sweep.expand_grid(sweeps)
@@ -440,28 +454,14 @@ def run_grid(args, base, sweeps):
 
     csv_path = os.path.join(args.out, "results.csv")
     header, rows = sweep.csv_header(), sweep.csv_rows(args.dataset, results)
-    table = io.StringIO()
-    writer = csv.writer(table)
-    writer.writerow(header)
-    writer.writerows(rows)
-    try:
-        files.write_text(csv_path, table.getvalue(), newline="")
-    except files.FileError as e:
-        progress(str(e))
+    if not write_table(csv_path, header, rows):
         return False
     progress("%d of %d settings completed (%d runs each); figures in %s"
              % (len(completed), len(settings), args.repeat, csv_path))
     if args.track:
         track_path = os.path.join(args.out, "results_track.csv")
         track_header, track_rows = sweep.track_csv_header(), sweep.track_csv_rows(tracked)
-        table = io.StringIO()
-        writer = csv.writer(table)
-        writer.writerow(track_header)
-        writer.writerows(track_rows)
-        try:
-            files.write_text(track_path, table.getvalue(), newline="")
-        except files.FileError as e:
-            progress(str(e))
+        if not write_table(track_path, track_header, track_rows):
             return False
         progress("%d settings tracked over the stream; figures in %s" % (len(tracked), track_path))
 
