@@ -1,6 +1,7 @@
 // varnel_peak_memory: runs a command and reports the largest resident set the command itself
 // reached, read as it exits (VmHWM), as "peak_kb N" on standard error, or with -o FILE in FILE
-// (the command's standard error left to it alone). A child's rusage would also count the
+// (the command's standard error left to it alone), followed there by "signal S" when a signal
+// ended the command. A child's rusage would also count the
 // resident set of the process that started it, shared until the command starts.
 // Exits with the command's status (128 + the signal when a signal ended it).
 //   varnel_peak_memory [-o FILE] COMMAND [ARG...]
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
     return 127;
   }
   std::fprintf(out, "peak_kb %ld\n", peakKb);
+  // In a file of its own, a signal is told apart from an exit status of 128 + the signal.
+  if (out != stderr && WIFSIGNALED(raw)) std::fprintf(out, "signal %d\n", WTERMSIG(raw));
   if (out != stderr && std::fclose(out) != 0) return 127;
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
 }

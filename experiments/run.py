@@ -27,6 +27,7 @@ Exit status: 0 when every run and its evaluation completed and every plot was dr
 import argparse
 import concurrent.futures
 import csv
+import dataclasses
 import io
 import os
 import pty
@@ -37,6 +38,7 @@ import sys
 import tempfile
 import threading
 import time
+import typing
 
 sys.dont_write_bytecode = True  # keep the source tree free of caches
 
@@ -139,12 +141,12 @@ def progress(text):
     sys.stderr.flush()
 
 
+@dataclasses.dataclass
 class ChildRun:
-    """What run_child saw of a process: its status (or "timeout"), wall seconds and the peak
-    resident memory of the program itself (KiB; None when it was not measured)."""
-
-    def __init__(self, status, wall, peak_kib):
-        self.status, self.wall, self.peak_kib = status, wall, peak_kib
+    """What run_child saw of a process."""
+    status: object  # the exit status, minus the signal that ended it, or "timeout"
+    wall: float  # seconds
+    peak_kib: typing.Optional[int]  # the program's own peak resident set; None: not measured
 
 
 def find_peak_tool(varnel, given=None):
@@ -166,13 +168,16 @@ def measured(command, peak_tool, report):
 
 
 def read_peak(report):
-    """The peak in KiB that varnel_peak_memory wrote to report, or None."""
+    """(peak KiB or None, the signal that ended the program or None) as varnel_peak_memory wrote
+    them to report."""
     try:
         with open(report) as f:
-            fields = f.read().split()
+            lines = [line.split() for line in f.read().splitlines()]
     except OSError:
-        return None
-    return int(fields[1]) if len(fields) == 2 and fields[0] == "peak_kb" else None
+        return None, None
+    found = {fields[0]: int(fields[1]) for fields in lines
+             if len(fields) == 2 and fields[1].isdigit()}
+    return found.get("peak_kb"), found.get("signal")
 
 
 def run_child(command, cwd, stdout_path, stderr_path, timeout, on_line=None, peak_tool=None):
@@ -241,7 +246,11 @@ def run_child(command, cwd, stdout_path, stderr_path, timeout, on_line=None, pea
                 break
             take(chunk)
     os.close(master)
-    peak = read_peak(report) if peak_tool is not None and status != "timeout" else None
+    peak = None
+    if peak_tool is not None and status != "timeout":
+        peak, signalled = read_peak(report)
+        if signalled is not None:
+            status = -signalled  # as a program's own signal reads
     return ChildRun(status, time.monotonic() - started, peak)
 
 

@@ -125,6 +125,13 @@ class ChildTest(unittest.TestCase):
         large = peak([sys.executable, "-c", "blob = bytearray(64 << 20)\nblob[::4096] = b'x' * "
                       "len(blob[::4096])"])
         self.assertLess(abs(large - small - (64 << 10)), 4 << 10)
+        # A signal that ends the program reads as one, not as the tool's status 128 + signal.
+        child = run.run_child([sys.executable, "-c", "import os, signal\n"
+                               "os.kill(os.getpid(), signal.SIGTERM)"], work,
+                              os.path.join(work, "out.txt"), os.path.join(work, "err.txt"),
+                              timeout=60, peak_tool=PEAK_TOOL)
+        self.assertEqual(child.status, -15)
+        self.assertGreater(child.peak_kib, 0)
 
     def test_a_run_past_its_timeout_is_stopped(self):
         work = tempfile.mkdtemp(prefix="varnel-child-")
