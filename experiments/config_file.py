@@ -11,7 +11,7 @@ from decimal import Decimal, InvalidOperation
 
 # Every field, in the order the program reads them, with its line.
 FIELDS = (
-    ("N", 1), ("expectedK", 1), ("support", 1), ("numItem", 1), ("numTrans", 1),
+    ("N", 1), ("expectedK", 1), ("supportFraction", 1), ("numItem", 1), ("numTrans", 1),
     ("decreaseRate", 1),
     ("dataFile", 2), ("treeFile", 2), ("outFile", 2),
     ("noOfBucket", 3), ("bucketSize", 3), ("curBucketNo", 3),
@@ -19,7 +19,7 @@ FIELDS = (
 )
 FIELD_NAMES = tuple(name for name, _ in FIELDS)
 INT_FIELDS = ("N", "expectedK", "numItem", "numTrans", "noOfBucket", "bucketSize", "curBucketNo")
-REAL_FIELDS = ("support", "decreaseRate", "epsilon")
+REAL_FIELDS = ("supportFraction", "decreaseRate", "epsilon")
 SWEEPABLE = ("N", "epsilon", "noOfBucket", "bucketSize", "curBucketNo", "expectedK")
 # Axes a sweep may also run over: the setting (SETTING_VALUES) and the transaction file (a path;
 # the fields that follow from the file are recomputed for each, see sweep.apply_setting).

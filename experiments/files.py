@@ -3,7 +3,7 @@
 Every file the runner writes (the CSV, the plots' data and scripts, each run's configuration and
 evaluation text) is written under a temporary name beside its target and renamed over it only
 once it is whole; a target that exists and is not a regular file (a device, a FIFO, a directory)
-is refused before anything is written. gnuplot's images go the same way (see plots.py).
+is refused before anything is written. The plots' images go the same way (see plots.py).
 """
 
 import os

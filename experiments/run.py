@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Runs varnel over a grid of parameter settings, evaluates every run and collects the figures.
 
     experiments/run.py DATA CONFIG SWEEP [SWEEP ...] [options]
@@ -14,7 +14,7 @@ Each run (a setting and a repeat) has its own directory OUT/runs/SETTING/rR, hol
 configSample.txt (the base with the setting, naming the transaction file through its link in
 OUT/data, relative to the run, so that OUT can move as a whole), the program's report files, its
 standard output (stdout.txt) and varnel_evaluate's answer.tsv and accuracy.tsv. Runs go -j at a
-time. OUT/results.csv collects one row per setting and size; gnuplot draws the plots into
+time. OUT/results.csv collects one row per setting and size; matplotlib draws the plots into
 OUT/plots as PNG, SVG and PDF. With --track the first run of every setting is also tracked
 over the stream (varnel_track): OUT/results_track.csv gets a row per setting, bucket and size, and
 the plots gain the figures over the stream. A progress line per finished run goes to standard
@@ -27,6 +27,7 @@ Exit status: 0 when every run and its evaluation completed and every plot was dr
 import argparse
 import concurrent.futures
 import csv
+import dataclasses
 import io
 import os
 import pty
@@ -37,6 +38,7 @@ import sys
 import tempfile
 import threading
 import time
+import typing
 
 sys.dont_write_bytecode = True  # keep the source tree free of caches
 
@@ -53,10 +55,12 @@ DEFAULT_VARNEL = os.path.join(REPOSITORY, "build", "varnel")
 DEFAULT_OUT = "experiments-out"
 # A run that takes longer is most likely reading the wrong file; --timeout 0 waits for ever.
 DEFAULT_TIMEOUT = 3600.0
+# Where varnel_peak_memory reports the program's peak in a run's directory.
+PEAK_REPORT = "peak_memory.txt"
 # Files a run leaves behind; removed before each run so that a failed run shows no stale figure.
 REPORT_FILES = ("debug.txt", "count.txt", "time.txt", "time2.txt", "stdout.txt", "stderr.txt",
                 "answer.tsv", "accuracy.tsv", "evaluate.txt", "track.tsv", "track_answers.tsv",
-                "track.txt")
+                "track.txt", PEAK_REPORT)
 
 
 class Progress:
@@ -137,18 +141,54 @@ def progress(text):
     sys.stderr.flush()
 
 
+@dataclasses.dataclass
 class ChildRun:
-    """What run_child saw of a process: its status (or "timeout"), wall seconds and peak
-    resident memory (KiB, from the child's own resource usage)."""
+    """What run_child saw of a process."""
+    status: object  # the exit status, minus the signal that ended it, or "timeout"
+    wall: float  # seconds
+    peak_kib: typing.Optional[int]  # the program's own peak resident set; None: not measured
 
-    def __init__(self, status, wall, peak_kib):
-        self.status, self.wall, self.peak_kib = status, wall, peak_kib
+
+def find_peak_tool(varnel, given=None):
+    """The varnel_peak_memory to measure the program's own peak with: given, else the one of the
+    program's build (BUILD/bench, or beside the program); None when there is none."""
+    here = os.path.dirname(varnel)
+    for path in ([given] if given else [os.path.join(here, "bench", "varnel_peak_memory"),
+                                        os.path.join(here, "varnel_peak_memory")]):
+        if os.path.isfile(path) and os.access(path, os.X_OK):
+            return os.path.abspath(path)
+    return None
 
 
-def run_child(command, cwd, stdout_path, stderr_path, timeout, on_line=None):
+def measured(command, peak_tool, report):
+    """command run through peak_tool, which writes the program's own peak to report. A child's
+    resource usage would not do: a process forked from the runner, or started sharing its
+    memory, counts the runner's resident set as its own until it starts the program."""
+    return command if peak_tool is None else [peak_tool, "-o", report] + list(command)
+
+
+def read_peak(report):
+    """(peak KiB or None, the signal that ended the program or None) as varnel_peak_memory wrote
+    them to report."""
+    try:
+        with open(report) as f:
+            lines = [line.split() for line in f.read().splitlines()]
+    except OSError:
+        return None, None
+    found = {fields[0]: int(fields[1]) for fields in lines
+             if len(fields) == 2 and fields[1].isdigit()}
+    return found.get("peak_kb"), found.get("signal")
+
+
+def run_child(command, cwd, stdout_path, stderr_path, timeout, on_line=None, peak_tool=None):
     """Runs command in cwd, standard output to stdout_path, standard error through a terminal of
     its own (so that the program draws its progress line) copied to stderr_path; on_line gets
-    every line drawn there. Raises OSError when the command cannot start."""
+    every line drawn there. With peak_tool (varnel_peak_memory) the program's own peak is
+    measured, reported in cwd/PEAK_REPORT. Raises OSError when the command cannot start."""
+    report = os.path.join(cwd, PEAK_REPORT)
+    if peak_tool is not None and os.path.lexists(report):
+        os.remove(report)
+    command = measured(command, peak_tool, report)
     master, slave = pty.openpty()
     started = time.monotonic()
     try:
@@ -206,10 +246,15 @@ def run_child(command, cwd, stdout_path, stderr_path, timeout, on_line=None):
                 break
             take(chunk)
     os.close(master)
-    return ChildRun(status, time.monotonic() - started, usage.ru_maxrss if usage else 0)
+    peak = None
+    if peak_tool is not None and status != "timeout":
+        peak, signalled = read_peak(report)
+        if signalled is not None:
+            status = -signalled  # as a program's own signal reads
+    return ChildRun(status, time.monotonic() - started, peak)
 
 
-def run_setting(varnel, run_dir, config, timeout, on_line=None):
+def run_setting(varnel, run_dir, config, timeout, on_line=None, peak_tool=None):
     """Runs varnel in run_dir with config; returns (status, error, figures or None, ChildRun or
     None)."""
     os.makedirs(run_dir, exist_ok=True)
@@ -223,7 +268,7 @@ def run_setting(varnel, run_dir, config, timeout, on_line=None):
     files.write_text(os.path.join(run_dir, "configSample.txt"), config_file.format_config(config))
     try:
         child = run_child([varnel], run_dir, os.path.join(run_dir, "stdout.txt"),
-                          os.path.join(run_dir, "stderr.txt"), timeout, on_line)
+                          os.path.join(run_dir, "stderr.txt"), timeout, on_line, peak_tool)
     except OSError as e:
         return "not run", "cannot start %s: %s" % (varnel, e.strerror), None, None
     if child.status == "timeout":
@@ -244,11 +289,13 @@ def last_line(path):
     return lines[-1] if lines else "no output"
 
 
-def tool_run(label, tool, run_dir, timeout, log_name, read):
-    """Runs a tool (varnel_evaluate, varnel_track) in run_dir, its output kept in log_name;
-    returns (error, read(run_dir) or None). label starts the error lines."""
+def tool_run(label, tool, run_dir, timeout, log_name, read, map_path=None):
+    """Runs a tool (varnel_evaluate, varnel_track) in run_dir, its output kept in log_name, with
+    the converter's map when there is one; returns (error, read(run_dir) or None). label starts
+    the error lines."""
+    command = [tool] + (["--map", map_path] if map_path else [])
     try:
-        done = subprocess.run([tool], cwd=run_dir, stdin=subprocess.DEVNULL,
+        done = subprocess.run(command, cwd=run_dir, stdin=subprocess.DEVNULL,
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                               universal_newlines=True, timeout=timeout)
     except subprocess.TimeoutExpired:
@@ -265,14 +312,15 @@ def tool_run(label, tool, run_dir, timeout, log_name, read):
         return "%s: %s" % (label, e), None
 
 
-def evaluate_run(evaluate, run_dir, timeout):
+def evaluate_run(evaluate, run_dir, timeout, map_path=None):
     """Runs varnel_evaluate in run_dir; returns (error, accuracy rows or None)."""
-    return tool_run("evaluation", evaluate, run_dir, timeout, "evaluate.txt", sweep.read_accuracy)
+    return tool_run("evaluation", evaluate, run_dir, timeout, "evaluate.txt", sweep.read_accuracy,
+                    map_path)
 
 
-def track_run(track, run_dir, timeout):
+def track_run(track, run_dir, timeout, map_path=None):
     """Runs varnel_track in run_dir; returns (error, track.tsv rows or None)."""
-    return tool_run("track", track, run_dir, timeout, "track.txt", sweep.read_track)
+    return tool_run("track", track, run_dir, timeout, "track.txt", sweep.read_track, map_path)
 
 
 def one_run(args, config, run_dir, tracked, on_line=None):
@@ -281,7 +329,7 @@ def one_run(args, config, run_dir, tracked, on_line=None):
     wall time of it all. on_line gets every progress line the program draws."""
     started = time.monotonic()
     status, error, figures, child = run_setting(args.varnel, run_dir, config, args.timeout,
-                                                on_line)
+                                                on_line, args.peak_tool)
     if status == 0 and figures is None:
         status = "bad output"  # the run ended well, but its report files cannot be read
     if figures is not None:
@@ -290,11 +338,11 @@ def one_run(args, config, run_dir, tracked, on_line=None):
     result = {"status": status, "error": error, "figures": figures, "accuracy": None,
               "track": None}
     if figures is not None:
-        error, result["accuracy"] = evaluate_run(args.evaluate, run_dir, args.timeout)
+        error, result["accuracy"] = evaluate_run(args.evaluate, run_dir, args.timeout, args.map)
         if result["accuracy"] is None:
             result["status"], result["error"] = "evaluation failed", error
         elif tracked:
-            error, result["track"] = track_run(args.track_exe, run_dir, args.timeout)
+            error, result["track"] = track_run(args.track_exe, run_dir, args.timeout, args.map)
             if result["track"] is None:
                 result["status"], result["error"] = "track failed", error
     result["wall"] = time.monotonic() - started
@@ -317,9 +365,27 @@ def link_data(out, data):
     return link
 
 
-def run_grid(args, base, sweeps, gnuplot):
+def write_table(path, header, rows):
+    """Writes a CSV table whole (files.write_text); says why and returns False when it cannot."""
+    table = io.StringIO()
+    writer = csv.writer(table)
+    writer.writerow(header)
+    writer.writerows(rows)
+    try:
+        files.write_text(path, table.getvalue(), newline="")
+    except files.FileError as e:
+        progress(str(e))
+        return False
+    return True
+
+
+def run_grid(args, base, sweeps):
     """Runs every setting of the grid args.repeat times; returns True when all went well."""
     settings = sweep.expand_grid(sweeps)
+    if args.peak_tool is None:
+        progress("peak memory not measured: no varnel_peak_memory in %s (a build with "
+                 "-DVARNEL_BENCH=ON makes it; or give --peak-memory)"
+                 % os.path.join(os.path.dirname(args.varnel), "bench"))
     links = {}  # the transaction files the runs read (absolute) -> their links under OUT/data
     tasks = []
     for index, setting in enumerate(settings):
@@ -357,11 +423,13 @@ def run_grid(args, base, sweeps, gnuplot):
             if r["accuracy"] is not None and r["status"] == 0:
                 f = r["figures"]
                 recall = "/".join(a["recall"] or "-" for a in r["accuracy"])
+                peak = ("peak %.1f MiB" % (f["peak_rss_kib"] / 1024.0)
+                        if f["peak_rss_kib"] is not None else "peak not measured")
                 watch.finished(label, "%s: done in %.1f s: stream %.3f s, exact %.3f s, memory %d, "
-                               "peak %.1f MiB, recall %s"
+                               "%s, recall %s"
                                % (where, r["wall"], f["stream_user"] + f["stream_system"],
-                                  f["exact_user"] + f["exact_system"], f["memory_usage"],
-                                  f["peak_rss_kib"] / 1024.0, recall))
+                                  f["exact_user"] + f["exact_system"], f["memory_usage"], peak,
+                                  recall))
             else:
                 watch.finished(label, "%s: failed (status %s): %s" % (where, r["status"],
                                                                        r["error"]))
@@ -394,49 +462,40 @@ def run_grid(args, base, sweeps, gnuplot):
                     runs[0]["track"]))
 
     csv_path = os.path.join(args.out, "results.csv")
-    table = io.StringIO()
-    writer = csv.writer(table)
-    writer.writerow(sweep.csv_header())
-    writer.writerows(sweep.csv_rows(args.dataset, results))
-    try:
-        files.write_text(csv_path, table.getvalue(), newline="")
-    except files.FileError as e:
-        progress(str(e))
+    header, rows = sweep.csv_header(), sweep.csv_rows(args.dataset, results)
+    if not write_table(csv_path, header, rows):
         return False
     progress("%d of %d settings completed (%d runs each); figures in %s"
              % (len(completed), len(settings), args.repeat, csv_path))
     if args.track:
         track_path = os.path.join(args.out, "results_track.csv")
-        table = io.StringIO()
-        writer = csv.writer(table)
-        writer.writerow(sweep.track_csv_header())
-        writer.writerows(sweep.track_csv_rows(tracked))
-        try:
-            files.write_text(track_path, table.getvalue(), newline="")
-        except files.FileError as e:
-            progress(str(e))
+        track_header, track_rows = sweep.track_csv_header(), sweep.track_csv_rows(tracked)
+        if not write_table(track_path, track_header, track_rows):
             return False
         progress("%d settings tracked over the stream; figures in %s" % (len(tracked), track_path))
 
     ok = len(completed) == len(settings)
     if args.no_plots:
         return ok
-    if gnuplot is None:
-        progress("plots skipped: gnuplot not found (install it with: %s)" % plots.INSTALL_HINT)
+    lacking = plots.missing()
+    if lacking:
+        progress("plots skipped: %s has no %s (%s)"
+                 % (sys.executable, lacking, plots.where_to_draw()))
         return ok
     if not completed:
         progress("plots skipped: no setting completed")
         return False
     try:
-        drawn = plots.plot_grid(gnuplot, os.path.join(args.out, "plots"), args.dataset, base,
-                                sweeps, completed, titles=not args.no_title)
+        drawn = plots.plot_grid(os.path.join(args.out, "plots"), header, rows, sweeps,
+                                titled=not args.no_title)
         if args.track and tracked:
-            drawn += plots.plot_track(gnuplot, os.path.join(args.out, "plots"), args.dataset,
-                                      base, sweeps, tracked, titles=not args.no_title)
+            drawn += plots.plot_track(os.path.join(args.out, "plots"), track_header, track_rows,
+                                      sweeps, titled=not args.no_title)
     except (plots.PlotError, files.FileError) as e:
         progress(str(e))
         return False
-    progress("plots %s" % ", ".join(drawn))
+    names = list(dict.fromkeys(os.path.splitext(os.path.basename(p))[0] for p in drawn))
+    progress("plots in %s: %s" % (os.path.join(args.out, "plots"), ", ".join(names)))
     return ok
 
 
@@ -458,16 +517,23 @@ def parse_arguments(argv):
                         "directory)")
     parser.add_argument("--varnel", default=DEFAULT_VARNEL,
                         help="the varnel executable (default: build/varnel)")
-    parser.add_argument("--gnuplot", default=None,
-                        help="the gnuplot executable (default: gnuplot on the PATH)")
     parser.add_argument("--no-plots", action="store_true", help="collect the CSV only")
     parser.add_argument("--no-title", action="store_true",
                         help="draw the plots without titles (for figures whose caption names the "
                         "parameters)")
     parser.add_argument("--repeat", type=int, default=1, metavar="R",
                         help="run every setting R times (time figures: min, median, max)")
-    parser.add_argument("-j", "--jobs", type=int, default=os.cpu_count() or 1, metavar="J",
-                        help="runs at a time (default: one per core)")
+    parser.add_argument("-j", "--jobs", type=int, default=usable_cores(), metavar="J",
+                        help="runs at a time (default: one per core this process may run on, "
+                        "%(default)s)")
+    parser.add_argument("--force", action="store_true",
+                        help="run into an --out that holds an earlier sweep")
+    parser.add_argument("--map", default=None, metavar="FILE",
+                        help="the converter's map of DATA: the evaluations and tracks name the "
+                        "items")
+    parser.add_argument("--peak-memory", default=None, metavar="PATH",
+                        help="the varnel_peak_memory that measures the program's own peak "
+                        "(default: bench/varnel_peak_memory of the program's build)")
     parser.add_argument("--dataset", default=None,
                         help="the dataset column and plot titles (default: DATA's file name)")
     parser.add_argument("--evaluate", default=None,
@@ -481,6 +547,9 @@ def parse_arguments(argv):
     parser.add_argument("--track-exe", default=None, metavar="PATH",
                         help="the varnel_track executable (default: beside --varnel)")
     args = parser.parse_args(argv)
+    swapped = swapped_arguments(args.data, args.config)
+    if swapped:
+        parser.error(swapped)
 
     # The base configuration under the program's own rules (a regular file of at most 1 MiB),
     # refused as the program refuses it: its one line and status 1.
@@ -493,10 +562,8 @@ def parse_arguments(argv):
         parser.error("cannot read %s: %s" % (args.config, e.strerror))
     try:
         base = config_file.parse_config(text, args.config)
-        settable = tuple(n for n in config_file.FIELD_NAMES if n != "dataFile")
         for text in args.set:
-            name, value = config_file.parse_assignment(text, settable, "--set")
-            base[name] = config_file.check_value(name, value, "--set " + text)
+            set_field(base, text)
         base["dataFile"] = check_data_path(args.data)
         sweeps = [config_file.parse_sweep(text) for text in args.sweeps]
         names = [name for name, _ in sweeps]
@@ -513,8 +580,6 @@ def parse_arguments(argv):
     if not (os.path.isfile(args.varnel) and os.access(args.varnel, os.X_OK)):
         parser.error("no varnel executable at %s: build it (cmake --build build) or give --varnel"
                      % args.varnel)
-    if args.gnuplot is not None and not args.no_plots and plots.find_gnuplot(args.gnuplot) is None:
-        parser.error("no gnuplot executable at %s" % args.gnuplot)
     if args.timeout < 0:
         parser.error("--timeout must be 0 (none) or positive")
     if args.timeout == 0:
@@ -542,6 +607,13 @@ def parse_arguments(argv):
                 parser.error(str(e))
     if args.dataset is None:
         args.dataset = sweep.data_name(args.data)
+    if args.map is not None:
+        if not os.path.isfile(args.map):
+            parser.error("no map file %s" % args.map)
+        args.map = os.path.abspath(args.map)
+    args.peak_tool = find_peak_tool(args.varnel, args.peak_memory)
+    if args.peak_memory and args.peak_tool is None:
+        parser.error("no varnel_peak_memory executable at %s" % args.peak_memory)
     args.out = os.path.abspath(args.out)
     # The table and the plots are written at the end: a target that is no file is refused now,
     # before any run.
@@ -550,7 +622,61 @@ def parse_arguments(argv):
     except files.FileError as e:
         sys.stderr.write("%s\n" % e)
         sys.exit(1)
+    earlier = earlier_sweep(args.out)
+    if earlier and not args.force:
+        parser.error("%s holds an earlier sweep (%s): give another --out, or --force to run into "
+                     "it (its run directories stay beside the new ones)" % (args.out, earlier))
     return args, base, sweeps
+
+
+def usable_cores():
+    """The cores this process may run on (its affinity), not the machine's count."""
+    try:
+        return len(os.sched_getaffinity(0)) or 1
+    except (AttributeError, OSError):
+        return os.cpu_count() or 1
+
+
+def looks_like_config(path):
+    """True when path reads as a configuration: thirteen fields or more, the seventh (the
+    transaction file's name) no number. A transaction file is numbers only."""
+    try:
+        with open(path, "rb") as f:
+            words = f.read(4096).split()
+    except OSError:
+        return False
+    return len(words) >= len(config_file.FIELDS) and not words[6].lstrip(b"-").isdigit()
+
+
+def swapped_arguments(data, config):
+    """The line that names swapped arguments (run.py CONFIG DATA), or ""."""
+    if os.path.isfile(data) and looks_like_config(data) and os.path.isfile(config) \
+            and not looks_like_config(config):
+        return ("the arguments are swapped: %s is a configuration and %s is not one; the order is "
+                "run.py DATA CONFIG SWEEP ..." % (data, config))
+    return ""
+
+
+def set_field(base, text):
+    """--set NAME=VALUE on the base configuration, NAME as varnel_config check prints it
+    (supportFraction, setting, ...); the transaction file is DATA's."""
+    settable = tuple(n for n in config_file.FIELD_NAMES if n != "dataFile") + (
+        config_file.SETTING_AXIS,)
+    name, value = config_file.parse_assignment(text, settable, "--set")
+    if name == config_file.SETTING_AXIS:
+        if value not in config_file.SETTING_VALUES:
+            raise config_file.ConfigError("--set %s: a setting is %s" % (
+                text, " or ".join(config_file.SETTING_VALUES)))
+        base[config_file.SETTING] = config_file.LEGACY if value == "legacy" else ""
+        return
+    base[name] = config_file.check_value(name, value, "--set " + text)
+
+
+def earlier_sweep(out):
+    """What in out shows an earlier sweep ("runs/, results.csv"), or ""."""
+    found = [name for name in ("runs", "results.csv", "results_track.csv", "plots")
+             if os.path.lexists(os.path.join(out, name))]
+    return ", ".join(n + "/" if os.path.isdir(os.path.join(out, n)) else n for n in found)
 
 
 def check_data_path(path):
@@ -615,8 +741,7 @@ def data_figures(config_tool, path):
 
 def main(argv=None):
     args, base, sweeps = parse_arguments(sys.argv[1:] if argv is None else argv)
-    gnuplot = None if args.no_plots else plots.find_gnuplot(args.gnuplot)
-    return 0 if run_grid(args, base, sweeps, gnuplot) else 1
+    return 0 if run_grid(args, base, sweeps) else 1
 
 
 if __name__ == "__main__":

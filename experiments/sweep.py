@@ -19,7 +19,7 @@ import config_file
 TIME_FIGURES = ("stream_user", "stream_system", "exact_user", "exact_system",
                 "stream_cpu_per_bucket", "exact_cpu")
 # Per-run figures of the whole process, from the runner's own measure of the child: its wall
-# seconds and its peak resident memory (MiB).
+# seconds and the program's own peak resident memory (MiB, as varnel_peak_memory reads it).
 PROCESS_FIGURES = ("wall", "peak_rss_mib")
 SPREAD = ("min", "median", "max")
 # accuracy.tsv of varnel_evaluate, per size.
@@ -93,7 +93,9 @@ def time_figures(figures, config):
     buckets = int(config["curBucketNo"]) + 1
     process = {}
     if "wall" in figures:
-        process = {"wall": figures["wall"], "peak_rss_mib": figures["peak_rss_kib"] / 1024.0}
+        process = {"wall": figures["wall"]}
+        if figures.get("peak_rss_kib") is not None:
+            process["peak_rss_mib"] = figures["peak_rss_kib"] / 1024.0
     return dict(process, **{
         "stream_user": figures["stream_user"],
         "stream_system": figures["stream_system"],

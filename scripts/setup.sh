@@ -7,9 +7,11 @@ command -v g++ >/dev/null 2>&1 || need+=(g++)
 command -v make >/dev/null 2>&1 || need+=(make)
 [ -e /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -e /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
-command -v python3 >/dev/null 2>&1 || need+=(python3)
+[ -x /usr/bin/python3 ] || need+=(python3)
 command -v clang-format >/dev/null 2>&1 || need+=(clang-format)
-command -v gnuplot >/dev/null 2>&1 || need+=(gnuplot-nox)
+# The experiment runner's figures (experiments/run.py, for /usr/bin/python3).
+/usr/bin/python3 -c "import matplotlib" >/dev/null 2>&1 || need+=(python3-matplotlib)
+/usr/bin/python3 -c "import pandas" >/dev/null 2>&1 || need+=(python3-pandas)
 # The fuzz harnesses: clang and its sanitizer and libFuzzer runtimes.
 command -v clang++ >/dev/null 2>&1 || need+=(clang)
 dpkg -s libclang-rt-14-dev >/dev/null 2>&1 || need+=(libclang-rt-14-dev)

@@ -82,6 +82,12 @@ std::vector<ToolCase> toolCases() {
       {"ConvertedOutputIsADirectory", VARNEL_CONVERT_EXE, "in.dat folder",
        [] { ASSERT_EQ(mkdir("folder", 0755), 0); },
        "Can't write folder: it is not a regular file.\n"},
+      // The configuration's directory is checked before anything is converted.
+      {"ConvertedConfigInAMissingDirectory",
+       VARNEL_CONVERT_EXE,
+       "in.dat new.txt --config nowhere/c.txt --map m.txt",
+       {},
+       "Can't create output file, nowhere/c.txt.\n"},
       {"ConvertedConfigIsAFifo", VARNEL_CONVERT_EXE,
        "in.dat new.txt --config pipe --force --bucket-size 1", [] { fifo("pipe"); },
        "Can't write pipe: it is not a regular file.\n"},
@@ -170,6 +176,33 @@ TEST_F(ToolOutputTest, ADeviceTargetStays) {
     EXPECT_TRUE(S_ISCHR(info.st_mode)) << args;
     EXPECT_FALSE(fileExists("new.txt")) << args;
   }
+}
+
+// Every tool, and each command of varnel_config, answers --version on standard output, wherever
+// it stands among the arguments.
+TEST_F(ToolOutputTest, EveryToolAnswersItsVersion) {
+  struct Asked {
+    const char* exe;
+    std::string name;
+    std::string args;
+  };
+  const std::vector<Asked> runs = {
+      {VARNEL_CONVERT_EXE, "varnel_convert", "in.dat out.txt --version"},
+      {VARNEL_CONFIG_EXE, "varnel_config", "--version"},
+      {VARNEL_CONFIG_EXE, "varnel_config", "check --version"},
+      {VARNEL_CONFIG_EXE, "varnel_config", "make data.txt -o out.txt --version"},
+      {VARNEL_EVALUATE_EXE, "varnel_evaluate", "--version"},
+      {VARNEL_TRACK_EXE, "varnel_track", "run --version"},
+      {VARNEL_TOPN_EXE, "varnel_topn", "data.txt --version"},
+      {VARNEL_GENERATE_EXE, "varnel_generate", "--transactions 5 out.txt --version"},
+  };
+  for (const Asked& asked : runs) {
+    auto run = testing::runProgram(".", {asked.exe, asked.args});
+    EXPECT_EQ(run.status, 0) << asked.name << " " << asked.args;
+    EXPECT_EQ(run.out, asked.name + " " + VARNEL_VERSION + "\n") << asked.args;
+    EXPECT_EQ(run.err, "") << asked.args;
+  }
+  EXPECT_FALSE(fileExists("out.txt"));
 }
 
 // Runs a shell command in the working directory; returns its exit status.

@@ -150,7 +150,8 @@ TEST_F(ConfigCliTest, ChoicesAndRefusals) {
       {"make baskets.txt -o b.txt --bucket-size 3000", 0,
        "10 4 0.01 100 5000 0.5\nbaskets.txt tree.txt out.txt\n4 3000 0\n0.5\n"},
       {"make baskets.txt -o c.txt --bucket-size 6000", 1,
-       "Data file baskets.txt holds 5000 transactions: 0 buckets of 6000, not 0.\n"},
+       "Data file baskets.txt holds 5000 transactions, fewer than one bucket of 6000, and the "
+       "program reads whole buckets only: give --bucket-size 5000 or less.\n"},
       {"make baskets.txt -o c.txt --buckets 6", 1,
        "Data file baskets.txt holds 5000 transactions: 5 buckets of 1000, not 6.\n"},
       {"make baskets.txt -o c.txt --top 101", 1, "--top 101 is above the file's 100 items.\n"},

@@ -3,6 +3,7 @@ VARNEL_EVALUATE_EXE, by default those in build/)."""
 
 import csv
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -10,7 +11,9 @@ import tempfile
 import unittest
 
 import support
-import sweep  # noqa: E402 (on the path through support)
+import plots  # noqa: E402 (on the path through support)
+import run  # noqa: E402
+import sweep  # noqa: E402
 
 VARNEL = os.environ.get("VARNEL_EXE", os.path.join(support.REPOSITORY, "build", "varnel"))
 EVALUATE = os.environ.get("VARNEL_EVALUATE_EXE",
@@ -19,6 +22,7 @@ BASE = support.fixture("basic", "configSample.txt")  # N 5, expectedK 3, numItem
 DATA = support.fixture("basic", "data.txt")
 TRACK = os.environ.get("VARNEL_TRACK_EXE",
                        os.path.join(support.REPOSITORY, "build", "varnel_track"))
+PEAK_TOOL = run.find_peak_tool(VARNEL)
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 PLOTS = ("precision", "recall", "bounds_hold", "bound_width", "cpu", "memory")
 
@@ -102,21 +106,20 @@ class GridSweepTest(unittest.TestCase):
                                     ("5", "5", "5", "5", "202", "1.0000"),
                                     ("6", "6", "6", "6", "202", "1.0000")])
 
-    def test_every_plot_as_png_and_svg_with_its_title(self):
-        if shutil.which("gnuplot") is None:
-            self.skipTest("gnuplot is not installed (apt-get install -y gnuplot-nox)")
-        plots = os.path.join(self.out, "plots")
+    def test_every_plot_as_png_svg_and_pdf_with_its_title(self):
+        if plots.missing():
+            self.skipTest("no %s (%s)" % (plots.missing(), plots.INSTALL_HINT))
+        out = os.path.join(self.out, "plots")
         for name in PLOTS:
-            with open(os.path.join(plots, name + ".png"), "rb") as f:
+            with open(os.path.join(out, name + ".png"), "rb") as f:
                 self.assertEqual(f.read(8), PNG_SIGNATURE, name)
-            with open(os.path.join(plots, name + ".svg")) as f:
-                self.assertIn("<svg", f.read(), name)
-            script = support.read(os.path.join(plots, name + ".gp"))
-            self.assertIn("basic: ", script)
-            self.assertIn("epsilon=0.5, bucketSize=100, curBucketNo=5, expectedK=3, sound",
-                          script)
-            self.assertIn('set xlabel "N (itemsets wanted per size)"', script)
-            self.assertIn("noOfBucket=3", script)  # the other swept parameter names its series
+            with open(os.path.join(out, name + ".pdf"), "rb") as f:
+                self.assertEqual(f.read(5), b"%PDF-", name)
+            svg = support.read(os.path.join(out, name + ".svg"))
+            self.assertIn("basic: ", svg)  # text stays text
+            self.assertIn("epsilon=0.5, bucketSize=100, curBucketNo=5, expectedK=3, sound", svg)
+            self.assertIn("N (itemsets wanted per size)", svg)
+            self.assertIn("noOfBucket=3", svg)  # the other swept parameter names its series
 
 
 class TrackSweepTest(unittest.TestCase):
@@ -182,12 +185,20 @@ class TrackSweepTest(unittest.TestCase):
         self.assertEqual(len(counted(copy)), 9)  # buckets 0 .. 2, sizes 1 .. 3
 
     def test_tracked_runs_report_their_progress_wall_time_and_memory(self):
+        # Without varnel_peak_memory (a build without the benchmarks) the peak is not measured.
+        peak = r"peak [0-9.]+ MiB" if PEAK_TOOL else "peak not measured"
         for setting in ("setting=sound,data=data", "setting=legacy,data=short"):
-            self.assertRegex(self.done.stderr, r"\] %s r1: done in .*, peak [0-9.]+ MiB, recall "
-                             % setting)
+            self.assertRegex(self.done.stderr, r"\] %s r1: done in .*, %s, recall "
+                             % (setting, peak))
         for r in self.rows:
             self.assertGreater(float(r["wall_median"]), 0, r["run_dir"])
-            self.assertGreater(float(r["peak_rss_mib_median"]), 0, r["run_dir"])
+            if PEAK_TOOL:
+                # The program's own: a few MiB for these small runs, where the runner's resident
+                # set, which a forked child would count, is larger.
+                self.assertGreater(float(r["peak_rss_mib_median"]), 0, r["run_dir"])
+                self.assertLess(float(r["peak_rss_mib_median"]), 12, r["run_dir"])
+            else:
+                self.assertEqual(r["peak_rss_mib_median"], "", r["run_dir"])
 
     def test_the_last_bucket_of_a_track_is_the_runs_evaluation(self):
         for r in self.rows:
@@ -198,19 +209,15 @@ class TrackSweepTest(unittest.TestCase):
                 self.assertEqual(last[column], r[column], (r["setting"], r["dataset"], column))
             self.assertEqual(last["records"], r["memory_usage"])
 
-    def test_track_plots_with_a_panel_per_size(self):
-        if shutil.which("gnuplot") is None:
-            self.skipTest("gnuplot is not installed (apt-get install -y gnuplot-nox)")
-        plots = os.path.join(self.out, "plots")
+    def test_track_plots_with_a_series_per_setting(self):
+        if plots.missing():
+            self.skipTest("no %s (%s)" % (plots.missing(), plots.INSTALL_HINT))
+        out = os.path.join(self.out, "plots")
         for name in ("track_precision", "track_recall", "track_bounds_hold", "track_memory",
                      "track_cpu", "bounds_hold"):
-            with open(os.path.join(plots, name + ".png"), "rb") as f:
+            with open(os.path.join(out, name + ".png"), "rb") as f:
                 self.assertEqual(f.read(8), PNG_SIGNATURE, name)
-        script = support.read(os.path.join(plots, "track_bounds_hold.gp"))
-        self.assertIn("set multiplot layout 2,2", script)
-        self.assertIn('"setting=legacy,data=short"', script)
-        self.assertIn('set xtics ("sound" 1, "legacy" 2)',
-                      support.read(os.path.join(plots, "bounds_hold.gp")))
+        self.assertIn("legacy, short", support.read(os.path.join(out, "track_bounds_hold.svg")))
 
 
 class FailuresTest(unittest.TestCase):
@@ -224,7 +231,7 @@ class FailuresTest(unittest.TestCase):
         for name in ("debug.txt", "time.txt", "accuracy.tsv"):
             with open(os.path.join(stale, name), "w") as f:
                 f.write("left by an earlier sweep\n")
-        done = sweep_into(self.out, "N=5,30", "--no-plots")
+        done = sweep_into(self.out, "N=5,30", "--no-plots", "--force")
         self.assertEqual(done.returncode, 1)
         self.assertIn("N=30 r1: failed (status 1): N > numItem\n", done.stderr)
         self.assertFalse(os.path.exists(os.path.join(stale, "accuracy.tsv")))
@@ -235,14 +242,31 @@ class FailuresTest(unittest.TestCase):
         self.assertEqual({rows[3][k] for k in ("answers", "recall", "exact_cpu_median",
                                                "memory_usage")}, {""})
 
-    def test_plots_are_skipped_without_gnuplot(self):
-        bin_dir = os.path.join(self.out, "bin")
-        os.makedirs(bin_dir)
-        os.symlink(sys.executable, os.path.join(bin_dir, "python3"))
-        done = sweep_into(self.out, "N=5", env=dict(os.environ, PATH=bin_dir))
+    def test_the_map_names_the_items_of_every_evaluation_and_track(self):
+        names = os.path.join(self.out, "items.map")
+        with open(names, "w") as f:
+            f.writelines("%d\tname%d\n" % (i, i) for i in range(20))  # the fixture's 20 items
+        done = sweep_into(self.out, "N=5", "--track", "--track-exe", TRACK, "--map", names,
+                          "--no-plots")
         self.assertEqual(done.returncode, 0, done.stderr)
-        self.assertIn("run.py: plots skipped: gnuplot not found (install it with: "
-                      "apt-get install -y gnuplot-nox)\n", done.stderr)
+        run_dir = os.path.join(self.out, "runs", "N=5", "r1")
+        for table in ("answer.tsv", "track_answers.tsv"):
+            with open(os.path.join(run_dir, table)) as f:
+                rows = list(csv.DictReader(f, delimiter="\t"))
+            self.assertTrue(rows, table)
+            for row in rows:
+                self.assertEqual(re.findall(r"name(\d+)", row["original_items"]),
+                                 re.findall(r"\d+", row["items"]), table)
+
+    def test_plots_are_skipped_without_matplotlib(self):
+        # Without its site directories the interpreter finds neither matplotlib nor pandas.
+        done = subprocess.run([sys.executable, "-S", support.RUNNER, DATA, BASE, "N=5,6",
+                               "--varnel", VARNEL, "--evaluate", EVALUATE, "--out", self.out],
+                              stdin=subprocess.DEVNULL, capture_output=True, text=True)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertIn("run.py: plots skipped: %s has no matplotlib, pandas (install it with: "
+                      "apt-get install -y python3-matplotlib python3-pandas)\n" % sys.executable,
+                      done.stderr)
         self.assertFalse(os.path.exists(os.path.join(self.out, "plots")))
 
 

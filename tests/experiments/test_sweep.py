@@ -2,7 +2,9 @@
 program itself is not run)."""
 
 import os
+import resource
 import shutil
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -12,6 +14,8 @@ import config_file  # noqa: E402 (on the path through support)
 import run  # noqa: E402
 import sweep  # noqa: E402
 
+PEAK_TOOL = run.find_peak_tool(os.environ.get("VARNEL_EXE", os.path.join(
+    support.REPOSITORY, "build", "varnel")), os.environ.get("VARNEL_PEAK_MEMORY_EXE"))
 BASE = support.fixture("basic", "configSample.txt")  # N 5, expectedK 3, numItem 20, 3 100 5, 0.5
 DATA = support.fixture("basic", "data.txt")
 
@@ -99,8 +103,35 @@ class ChildTest(unittest.TestCase):
         self.assertEqual(child.status, 3)
         self.assertEqual(lines, ["bucket 1 of 2", "bucket 2 of 2, all in 0s"])
         self.assertEqual(support.read(os.path.join(work, "out.txt")), "done\n")
-        self.assertGreater(child.peak_kib, 30 << 10)
+        self.assertIsNone(child.peak_kib)  # no varnel_peak_memory given: not measured
         self.assertGreater(child.wall, 0)
+
+    def test_the_peak_is_the_programs_own(self):
+        if PEAK_TOOL is None:
+            self.skipTest("no varnel_peak_memory (a build with -DVARNEL_BENCH=ON makes it)")
+        work = tempfile.mkdtemp(prefix="varnel-child-")
+        self.addCleanup(shutil.rmtree, work)
+        # The runner is larger than /bin/true; a child forked from it would count its size.
+        self.assertGreater(resource.getrusage(resource.RUSAGE_SELF).ru_maxrss, 8 << 10)
+
+        def peak(command):
+            child = run.run_child(command, work, os.path.join(work, "out.txt"),
+                                  os.path.join(work, "err.txt"), timeout=60, peak_tool=PEAK_TOOL)
+            self.assertEqual(child.status, 0, support.read(os.path.join(work, "err.txt")))
+            return child.peak_kib
+
+        self.assertLess(peak(["/bin/true"]), 4 << 10)
+        small = peak([sys.executable, "-c", "pass"])
+        large = peak([sys.executable, "-c", "blob = bytearray(64 << 20)\nblob[::4096] = b'x' * "
+                      "len(blob[::4096])"])
+        self.assertLess(abs(large - small - (64 << 10)), 4 << 10)
+        # A signal that ends the program reads as one, not as the tool's status 128 + signal.
+        child = run.run_child([sys.executable, "-c", "import os, signal\n"
+                               "os.kill(os.getpid(), signal.SIGTERM)"], work,
+                              os.path.join(work, "out.txt"), os.path.join(work, "err.txt"),
+                              timeout=60, peak_tool=PEAK_TOOL)
+        self.assertEqual(child.status, -15)
+        self.assertGreater(child.peak_kib, 0)
 
     def test_a_run_past_its_timeout_is_stopped(self):
         work = tempfile.mkdtemp(prefix="varnel-child-")
@@ -113,6 +144,14 @@ class ChildTest(unittest.TestCase):
 
 
 class ArgumentsTest(unittest.TestCase):
+    def test_runs_at_a_time_default_to_the_cores_the_runner_may_use(self):
+        if shutil.which("taskset") is None:
+            self.skipTest("no taskset")
+        done = subprocess.run(["taskset", "-c", "0", sys.executable, support.RUNNER, "--help"],
+                              stdin=subprocess.DEVNULL, capture_output=True, text=True)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertIn("may run on, 1)", " ".join(done.stdout.split()))
+
     def test_bad_arguments_are_refused_before_any_run(self):
         out = tempfile.mkdtemp(prefix="varnel-sweep-")
         self.addCleanup(shutil.rmtree, out)
@@ -121,6 +160,10 @@ class ArgumentsTest(unittest.TestCase):
             f.write("5 3 0.01 20 600 0.5\ndata.txt tree.txt out.txt\n")
         shutil.copy(DATA, os.path.join(out, "data.txt"))
         raw = os.path.join(support.REPOSITORY, "tests", "data", "convert", "retail_50001.dat")
+        earlier = tempfile.mkdtemp(prefix="varnel-earlier-")
+        self.addCleanup(shutil.rmtree, earlier)
+        os.makedirs(os.path.join(earlier, "runs"))
+        open(os.path.join(earlier, "results.csv"), "w").close()
         # The stand-in has no varnel_evaluate beside it: given explicitly, it passes the check.
         fake = ["--varnel", support.FAKE_VARNEL, "--evaluate", support.FAKE_VARNEL, "--out", out]
         cases = [
@@ -134,8 +177,6 @@ class ArgumentsTest(unittest.TestCase):
             ([DATA, BASE, "N=2", "--set", "numItem=many"] + fake, "numItem must be an integer"),
             ([DATA, BASE, "N=2", "--varnel", os.path.join(out, "none"), "--out", out],
              "no varnel executable at"),
-            ([DATA, BASE, "N=2", "--gnuplot", os.path.join(out, "none")] + fake,
-             "no gnuplot executable at"),
             ([DATA, BASE, "N=2", "--timeout", "-1"] + fake, "--timeout must be 0 (none) or positive"),
             ([raw, BASE, "N=2"] + fake,
              "%s does not look like length-prefixed transactions: line 1 has 3 numbers after a "
@@ -149,6 +190,17 @@ class ArgumentsTest(unittest.TestCase):
             ([DATA, BASE, "data=%s,%s" % (DATA, os.path.join(out, "data.txt"))] + fake,
              "sweep data: %s and %s are both named data" % (DATA, os.path.join(out, "data.txt"))),
             ([DATA, BASE, "N=2", "--repeat", "0"] + fake, "--repeat must be at least 1"),
+            ([BASE, DATA, "N=2"] + fake,
+             "the arguments are swapped: %s is a configuration and %s is not one; the order is "
+             "run.py DATA CONFIG SWEEP ..." % (BASE, DATA)),
+            ([DATA, BASE, "N=2", "--set", "support=0.1"] + fake,
+             "support is not one of N, expectedK, supportFraction,"),
+            ([DATA, BASE, "N=2", "--set", "setting=fast"] + fake, "a setting is sound or legacy"),
+            ([DATA, BASE, "N=2", "--map", os.path.join(out, "none.map")] + fake,
+             "no map file %s" % os.path.join(out, "none.map")),
+            ([DATA, BASE, "N=2", "--varnel", support.FAKE_VARNEL, "--evaluate", support.FAKE_VARNEL,
+              "--out", earlier], "%s holds an earlier sweep (runs/, results.csv): give another "
+             "--out, or --force to run into it" % earlier),
             ([DATA, BASE, "N=2", "-j", "0"] + fake, "-j must be at least 1"),
             ([DATA, BASE, "N=2", "--varnel", support.FAKE_VARNEL, "--out", out],
              "no varnel_evaluate executable at %s" % os.path.join(support.HERE,

@@ -179,6 +179,7 @@ TEST_F(TrackTest, EveryBucketIsTheProgramsRunEndingThereAndItsEvaluation) {
     const auto run = track("run" + (c.every > 1 ? " --every " + std::to_string(c.every) : ""));
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "varnel_track: wrote run/track.tsv and run/track_answers.tsv\n");
     const auto tracked = byBucket("run/track.tsv", kTrackHeader);
     const auto answers = byBucket("run/track_answers.tsv", kAnswersHeader);
     const std::vector<std::string> words = configWords(c.config);

@@ -205,6 +205,11 @@ std::string closestName(const std::string& word, const std::vector<std::string>&
   return best;
 }
 
+std::string versionLine(const std::string& program) {
+  // The tool's own name, without a subcommand: "varnel_config 0.1.0".
+  return program.substr(0, program.find(' ')) + " " + VARNEL_VERSION + "\n";
+}
+
 std::string usageLine(const Command& command) {
   return "usage: " + command.program + " " + command.synopsis + "\n";
 }
@@ -225,6 +230,7 @@ std::string helpText(const Command& command) {
     rows.emplace_back(left, right);
   }
   rows.emplace_back("-h, --help", "this help");
+  rows.emplace_back("    --version", "the version of the tools and the program");
   std::size_t width = 0;
   for (const auto& row : rows) width = std::max(width, row.first.size());
   // The right column wraps at kHelpColumns, its lines under one another.
@@ -266,6 +272,10 @@ bool parseCommandLine(const Command& command, int argc, char** argv, int first,
       std::fputs(helpText(command).c_str(), stdout);
       return false;
     }
+    if (arg == "--version") {
+      std::fputs(versionLine(command.program).c_str(), stdout);
+      return false;
+    }
     std::string value;
     bool valueGiven = false;
     const std::size_t equals = arg.find('=');
@@ -276,7 +286,7 @@ bool parseCommandLine(const Command& command, int argc, char** argv, int first,
     }
     const Flag* flag = flagNamed(command, arg);
     if (flag == nullptr) {
-      std::vector<std::string> names = {"--help"};
+      std::vector<std::string> names = {"--help", "--version"};
       for (const Flag& f : command.flags) {
         names.push_back("--" + f.name);
         for (const std::string& alias : f.aliases) names.push_back("--" + alias);

@@ -56,6 +56,8 @@ struct Command {
   std::size_t required = 0;            // how many of them must be given
 };
 
+// "PROGRAM VERSION\n", the tool's name without its subcommand and the project's version.
+std::string versionLine(const std::string& program);
 // "usage: PROGRAM SYNOPSIS\n"
 std::string usageLine(const Command& command);
 // The usage line, what it does, every flag with its value, default and aliases, and the example.
@@ -63,9 +65,9 @@ std::string helpText(const Command& command);
 
 // Parses argv[first ..] against command's flags, setting each flag given through its take, and
 // returns the arguments. Returns false after printing the help on standard output when -h or
-// --help is given. Ends the run (throws Failure, status 1) with the refusal and the usage line on
-// an unknown flag ("unknown option --fromat (did you mean --format?)"), a missing or refused
-// value, or too few or too many arguments.
+// --help is given, or the version line when --version is. Ends the run (throws Failure, status 1)
+// with the refusal and the usage line on an unknown flag ("unknown option --fromat (did you mean
+// --format?)"), a missing or refused value, or too few or too many arguments.
 bool parseCommandLine(const Command& command, int argc, char** argv, int first,
                       std::vector<std::string>& arguments);
 

@@ -94,6 +94,10 @@ int configMain(int argc, char** argv) {
         kUsage);
     return 0;
   }
+  if (what == "--version") {
+    std::fputs(tools::versionLine("varnel_config").c_str(), stdout);
+    return 0;
+  }
   if (what == "check") return check(argc, argv);
   if (what == "make") return make(argc, argv);
   if (what.empty()) throw Failure(std::string("missing command (check or make)\n") + kUsage, 1);

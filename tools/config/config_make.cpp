@@ -82,6 +82,13 @@ std::string configText(const std::string& dataName, const std::string& lineName,
   }
   const long long fills = data.transactions / c.bucketSize;
   const long long buckets = c.buckets > 0 ? c.buckets : fills;
+  if (fills == 0) {
+    // The program reads whole buckets only: a file shorter than one gives it nothing to read.
+    fail("Data file " + tools::shown(dataName) + " holds " + std::to_string(data.transactions) +
+         " transactions, fewer than one bucket of " + std::to_string(c.bucketSize) +
+         ", and the program reads whole buckets only: give --bucket-size " +
+         std::to_string(std::max(1LL, data.transactions)) + " or less.\n");
+  }
   if (buckets < 1 || buckets > fills) {
     fail("Data file " + tools::shown(dataName) + " holds " + std::to_string(data.transactions) +
          " transactions: " + std::to_string(fills) + " buckets of " + std::to_string(c.bucketSize) +

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,10 @@ int convertMain(int argc, char** argv) {
     if (!target.empty()) tools::refuseNonRegularTarget(target);
   }
   if (!configPath.empty()) config::refuseOverwrite(configPath, choices.force);
+  // The configuration's temporary file is made now, so that a directory it cannot be written to
+  // ends the run before the conversion writes anything.
+  std::unique_ptr<tools::SafeOutput> config;
+  if (!configPath.empty()) config = std::make_unique<tools::SafeOutput>(configPath);
   Figures figures = convertFile(paths[0], paths[1], mapPath, options);
   printFigures(stdout, figures);
   printNotes(stderr, figures);
@@ -93,7 +98,8 @@ int convertMain(int argc, char** argv) {
     data.longest = figures.longest;
     const std::string text =
         config::configText(paths[1], tools::nameFrom(configPath, paths[1]), data, choices);
-    config::writeConfigFile(configPath, text);
+    config->write(text);
+    config->commit();
     std::printf("%s:\n%s", configPath.c_str(), text.c_str());
   }
   return 0;

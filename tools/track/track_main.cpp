@@ -102,7 +102,10 @@ int trackMain(int argc, char** argv) {
   });
   track.commit();
   answers.commit();
-  if (options.json) std::fputs((json + "\n]\n").c_str(), stdout);
+  if (options.json)
+    std::fputs(((json.empty() ? std::string("[") : json) + "\n]\n").c_str(), stdout);
+  // Standard output is the tool's own; where the tables went is a note for the user.
+  std::fprintf(stderr, "varnel_track: wrote %s and %s\n", trackPath.c_str(), answersPath.c_str());
   return 0;
 }
 
