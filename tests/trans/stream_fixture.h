@@ -2,6 +2,7 @@
 // directory, and builders for records and candidate tables.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -70,6 +71,37 @@ inline const AnsEntry& addWindowRecord(CandidateTable& table, int bucket, std::v
                                        int support) {
   ans_addEntry(bucket, items.data(), static_cast<int>(items.size()), support, table, 7);
   return table.entry(table.find(items.data(), static_cast<int>(items.size())));
+}
+
+// The subset cap straight from its definition, by a linear search of the rows' kept records (the
+// first entryCounts[r][s] records of window[r][s], items in any order) and a plain recursion:
+// cap_r(X) = min(missBounds[s][r], b_r(Y) for every Y = X less one item), b_r(Y) = Y's kept support
+// in row r, or cap_r(Y) when row r keeps no record of it; a single item's cap is its miss bound.
+inline int keptSupportOf(const Window& window, const EntryCounts& entryCounts, int r,
+                         std::vector<int> items) {
+  std::sort(items.begin(), items.end());
+  const int s = static_cast<int>(items.size()) - 1;
+  for (int k = 0; k < entryCounts[r][s]; ++k) {
+    std::vector<int> kept = window[r][s][k].items;
+    std::sort(kept.begin(), kept.end());
+    if (kept == items) return window[r][s][k].support;
+  }
+  return -1;
+}
+inline int subsetCapOf(const Window& window, const EntryCounts& entryCounts,
+                       const std::vector<std::vector<int>>& missBounds, int r,
+                       const std::vector<int>& items) {
+  const int s = static_cast<int>(items.size()) - 1;
+  int cap = missBounds[s][r];
+  if (s == 0) return cap;
+  for (std::size_t drop = 0; drop < items.size(); ++drop) {
+    std::vector<int> subset = items;
+    subset.erase(subset.begin() + static_cast<std::ptrdiff_t>(drop));
+    int bound = keptSupportOf(window, entryCounts, r, subset);
+    if (bound < 0) bound = subsetCapOf(window, entryCounts, missBounds, r, subset);
+    cap = std::min(cap, bound);
+  }
+  return cap;
 }
 
 }  // namespace varnel::testing
