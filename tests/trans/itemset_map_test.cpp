@@ -190,40 +190,6 @@ SizeResults referenceNewBucket(int first, int last, Window window, int filled, i
   return summary;
 }
 
-// The final answer as the candidate tables did it; with sound results, the max of an entry of
-// two or more items then adds the subset cap (subsetCapOf) of every row it has no record from.
-Answer referenceAnswer(Window window, int filled, const EntryCounts& entries,
-                       const EntryCounts& floors, int k, int sizes, std::vector<int>& counts) {
-  counts.assign(sizes, 0);
-  Answer answer(sizes);
-  std::vector<std::vector<int>> missBounds(sizes);
-  for (int s = 0; s < sizes; ++s) missBounds[s] = missBoundsOf(window, entries, filled, s, &floors);
-  for (int s = 0; s < sizes; ++s) {
-    CandidateTable table = allocateHash(noOfSlot);
-    for (int r = 0; r < filled; ++r) {
-      for (int i = 0; i < entries[r][s]; ++i) {
-        Itemset& rec = window[r][s][i];
-        ans_addEntry(r, rec.items.data(), rec.length, rec.support, table, noOfSlot);
-      }
-    }
-    findMinMax(table, noOfSlot, filled, missBounds[s]);
-    for (int i = 0; !legacy && s > 0 && i < noOfSlot; ++i) {
-      for (int j = 0; j < table.slot(i).count; ++j) {
-        AnsEntry& entry = table.entry(EntryPos{i, j});
-        entry.max = entry.min;
-        for (int r = 0; r < filled; ++r) {
-          const auto& rows = entry.bucketNo;
-          if (std::find(rows.begin(), rows.end(), r) != rows.end()) continue;
-          entry.max += testing::subsetCapOf(window, entries, missBounds, r, entry.items);
-        }
-      }
-    }
-    const int kthMin = find_Kmin(table, noOfSlot, k);
-    if (kthMin != -1) answer[s] = getSatisfyResult(table, noOfSlot, kthMin, counts[s]);
-  }
-  return answer;
-}
-
 void expectSameRecords(const ItemsetArray& got, const ItemsetArray& want) {
   ASSERT_EQ(got.size(), want.size());
   for (std::size_t i = 0; i < got.size(); ++i) {
@@ -300,8 +266,8 @@ TEST_P(MergeAgainstTablesTest, SameSummariesAndAnswer) {
     }
 
     std::vector<int> wantCounts;
-    const Answer want = referenceAnswer(windowResults, filled, noOfEntry, windowFloors, c.topK,
-                                        c.expectedK, wantCounts);
+    const Answer want = testing::tableAnswer(windowResults, filled, noOfEntry, windowFloors, c.topK,
+                                             c.expectedK, !legacy, wantCounts);
     const int wantF1 = f1;
     const Answer got =
         findItemset(windowResults, filled, noOfEntry, c.topK, c.expectedK, counts, &windowFloors);

@@ -104,4 +104,41 @@ inline int subsetCapOf(const Window& window, const EntryCounts& entryCounts,
   return cap;
 }
 
+// The final answer as the candidate tables make it (ans_addEntry for every retained record,
+// findMinMax, find_Kmin, getSatisfyResult); with subsetCaps, the max of an entry of two or more
+// items adds the subset cap (subsetCapOf) of every row it has no record from instead of the row's
+// miss bound.
+inline Answer tableAnswer(Window window, int filled, const EntryCounts& entries,
+                          const EntryCounts& floors, int k, int sizes, bool subsetCaps,
+                          std::vector<int>& counts) {
+  counts.assign(sizes, 0);
+  Answer answer(sizes);
+  std::vector<std::vector<int>> missBounds(sizes);
+  for (int s = 0; s < sizes; ++s) missBounds[s] = missBoundsOf(window, entries, filled, s, &floors);
+  for (int s = 0; s < sizes; ++s) {
+    CandidateTable table = allocateHash(noOfSlot);
+    for (int r = 0; r < filled; ++r) {
+      for (int i = 0; i < entries[r][s]; ++i) {
+        Itemset& rec = window[r][s][i];
+        ans_addEntry(r, rec.items.data(), rec.length, rec.support, table, noOfSlot);
+      }
+    }
+    findMinMax(table, noOfSlot, filled, missBounds[s]);
+    for (int i = 0; subsetCaps && s > 0 && i < noOfSlot; ++i) {
+      for (int j = 0; j < table.slot(i).count; ++j) {
+        AnsEntry& entry = table.entry(EntryPos{i, j});
+        entry.max = entry.min;
+        for (int r = 0; r < filled; ++r) {
+          const std::vector<int>& rows = entry.bucketNo;
+          if (std::find(rows.begin(), rows.end(), r) != rows.end()) continue;
+          entry.max += subsetCapOf(window, entries, missBounds, r, entry.items);
+        }
+      }
+    }
+    const int kthMin = find_Kmin(table, noOfSlot, k);
+    if (kthMin != -1) answer[s] = getSatisfyResult(table, noOfSlot, kthMin, counts[s]);
+  }
+  return answer;
+}
+
 }  // namespace varnel::testing
