@@ -25,7 +25,6 @@ Answer findItemset(Window& window, int filled, EntryCounts& entryCounts, int k, 
                    std::vector<int>& counts, const EntryCounts* floors) {
   counts.assign(sizes, 0);
   Answer answer(sizes);
-  ItemsetMap& map = mergeScratchMap();
   std::vector<int> largest;
   struct Chosen {
     int slot;
@@ -42,7 +41,9 @@ Answer findItemset(Window& window, int filled, EntryCounts& entryCounts, int k, 
   for (int s = 0; s < sizes; ++s) {
     int missTotal = 0;
     for (int b : missBounds[s]) missTotal += b;
-    mergeWindowRows(map, window, entryCounts, s, 0, filled, missBounds[s]);
+    // With the caps, each size's merge stays for the sizes above it.
+    if (!caps) mergeWindowRows(mergeScratchMap(), window, entryCounts, s, 0, filled, missBounds[s]);
+    const ItemsetMap& map = caps ? caps->merge(s) : mergeScratchMap();
 
     largest.clear();
     const int kthMin = kthLargestMinOf(map, largest, k);
@@ -55,7 +56,7 @@ Answer findItemset(Window& window, int filled, EntryCounts& entryCounts, int k, 
       int max = entry.support + missTotal - entry.covered;
       if (max < kthMin) continue;
       if (caps && s > 0) {
-        max = caps->max(map.items(entry), entry.length, entry.support);
+        max = caps->max(s, e, max, kthMin);
         if (max < kthMin) continue;
       }
       chosen.push_back({slotOfItems(map.items(entry), entry.length, noOfSlot), e, max});

@@ -18,48 +18,83 @@ namespace varnel {
 //              bound of size 1,
 // is at least X's support in bucket r: a kept support is the bucket's exact support and a miss
 // bound is an upper bound. It is never above the miss bound that the plain bound adds.
-// Each cap is worked out once per row and itemset (memo); subsets are looked up in a per-row
-// index of the kept records, built for a row and size on its first lookup. The window itself is
-// left as it is, but for its retained records' items, which are sorted in place as every merge
-// sorts them.
+// The caps are worked out on the final answer's own merge: each size's map stays until the answer
+// is done, with every itemset's records by row, so that the rows keeping an answer candidate are
+// read off its entry and a subset's kept supports come from one lookup in the map of its size.
+// A single item's bound is read from one table of every row's kept items, so a pair's cap takes
+// two reads of it; a cap of three or more items is worked out once per row and itemset (a memo)
+// when it is a subset's. The window itself is left as it is, but for its retained records' items,
+// which are sorted in place as every merge sorts them.
 class SubsetCaps {
  public:
   // Over rows 0 .. filled - 1 of the window; missBounds[s][r] is row r's miss bound of size
-  // index s (missBoundsOf), for every size index that is looked up.
+  // index s (missBoundsOf), one entry per size index.
   // REQUIRES: window and entryCounts outlive this and do not change while it lives, but for
-  // the sorting of the items.
+  // the sorting of the items; one SubsetCaps at a time (the maps' storage is reused).
   SubsetCaps(Window& window, const EntryCounts& entryCounts, int filled,
              std::vector<std::vector<int>> missBounds);
 
-  // The support row r keeps of the itemset items[0 .. length - 1] (ascending, of hash h), or -1
-  // when the row keeps no record of it.
+  // Merges the retained records of size index s of rows 0 .. filled - 1 into that size's map and
+  // returns it: the map mergeWindowRows gives. REQUIRES: sizes merged in ascending order, once.
+  const ItemsetMap& merge(int s);
+  // The support row r keeps of the itemset items[0 .. length - 1] (ascending, of hash h, of a
+  // merged size), or -1 when the row keeps no record of it.
   int keptSupport(int r, const int* items, int length, std::uint64_t h);
-  // cap_r of the itemset items[0 .. length - 1] (ascending, of hash h); for a single item, row
-  // r's miss bound of size 1.
+  // cap_r of the itemset items[0 .. length - 1] (ascending, of hash h, two or more items, every
+  // smaller size merged).
   int cap(int r, const int* items, int length, std::uint64_t h);
-  // The upper bound of an itemset of at least two items (ascending) whose retained records sum
-  // to support over the window: support + cap_r of it for every row r that does not keep it.
-  int max(const int* items, int length, int support);
+  // The max of entry e of the map of size index s >= 1 whose plain max (its support plus the miss
+  // bound of every row without a record of it) is plainMax: each row without a record of it adds
+  // its cap instead. Once the max is below atLeast, the rows left can only lower it further: then
+  // some value below atLeast is returned.
+  int max(int s, std::size_t e, int plainMax, int atLeast);
 
  private:
-  struct RowIndex {
-    bool built = false;
-    std::vector<std::uint64_t> cells;  // (hash high 32 bits << 32) | (record + 1); 0 free
+  // A size's merge, with each entry's records chained from its latest (rows descending).
+  struct Level {
+    ItemsetMap map;
+    std::vector<std::uint32_t> entryOf;  // per record, in merge order: its entry
+    std::vector<int> latest;             // per entry, its latest record, -1 none
+    std::vector<int> earlier;            // per record, the entry's record before it, -1 none
+    std::vector<int> rowOf;
+    std::vector<int> supportOf;
   };
+  static std::vector<Level>& levels();
+  // The summed supports of entry e's records from row r in level, or -1 when it has none.
+  static int supportInRow(const Level& level, std::size_t e, int r);
+  void buildSingles();
+  // The place of an item in the table of single items, -1 for an item no row keeps.
+  int singlePlace(int item);
+  // b_r of the single item at place: its kept support in row r, or the row's miss bound of
+  // size 1.
+  int singleBound(int r, int place) const;
+  int capOf(int r, const int* items, int length, std::uint64_t h, bool memoize);
+
   struct Memo {
     ItemsetMap itemsets;
     std::vector<int> caps;  // [entry * filled + row], -1 until worked out
   };
 
-  RowIndex& indexOf(int r, int s);
-
   Window& window_;
   const EntryCounts& entryCounts_;
   int filled_;
   std::vector<std::vector<int>> missBounds_;
-  std::vector<RowIndex> indices_;         // [r * sizes + s]
+  std::vector<Level>& levels_;
+  // Single items: singleAt_[item] is the item's entry p in the map of size 1 (-1 for an item no
+  // row keeps), and cells p * filled + r of singleBounds_ hold b_r of it, all -1 until it is
+  // first asked for.
+  bool singlesBuilt_ = false;
+  std::vector<int> singleAt_;
+  std::vector<int> singleBounds_;
   std::vector<Memo> memos_;               // per size index
   std::vector<std::vector<int>> subset_;  // per size index, room for a subset of that size
+  // Scratch of max: per row whether it keeps the itemset; the itemset's subsets, their hashes and
+  // their entries in the map of their size.
+  std::vector<char> rowKeeps_;
+  std::vector<int> places_;
+  std::vector<int> subsets_;
+  std::vector<std::uint64_t> subsetHashes_;
+  std::vector<std::size_t> subsetEntries_;
 };
 
 }  // namespace varnel
