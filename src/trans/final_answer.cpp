@@ -15,8 +15,9 @@ namespace varnel {
 // walks slots in order and each slot's entries in insertion order; the map's entries are in
 // insertion order, so a stable grouping of the qualifying entries by slot gives the same records
 // in the same order.
-// Each size is merged and selected in turn in one reused map: the selection prints nothing, so
-// the headers printed after all of them come out as after merging every size first.
+// Each size is merged and selected in turn, in one reused map (in a map per size with sound
+// results, see below): the selection prints nothing, so the headers printed after all of them
+// come out as after merging every size first.
 // With sound results, the max of an itemset of two or more items adds, for a row that does not
 // keep it, its subset cap (SubsetCaps) instead of the row's miss bound. A cap is never above the
 // miss bound, so only an entry whose plain max reaches the K-th lower bound needs its caps; the

@@ -103,11 +103,7 @@ int SubsetCaps::keptSupport(int r, const int* items, int length, std::uint64_t h
   return e == ItemsetMap::kNone ? -1 : supportInRow(level, e, r);
 }
 
-int SubsetCaps::cap(int r, const int* items, int length, std::uint64_t h) {
-  return capOf(r, items, length, h, false);
-}
-
-int SubsetCaps::capOf(int r, const int* items, int length, std::uint64_t h, bool memoize) {
+int SubsetCaps::capOf(int r, const int* items, int length, std::uint64_t h) {
   const int s = length - 1;
   const int missBound = missBounds_[s][r];
   // Supports are never negative, so a miss bound of 0 is as low as any cap can go.
@@ -117,16 +113,11 @@ int SubsetCaps::capOf(int r, const int* items, int length, std::uint64_t h, bool
         {missBound, singleBound(r, singlePlace(items[0])), singleBound(r, singlePlace(items[1]))});
   }
 
-  int* memoized = nullptr;
-  if (memoize) {
-    Memo& memo = memos_[s];
-    const std::size_t e = memo.itemsets.findOrAdd(items, length, h);
-    const std::size_t at = e * static_cast<std::size_t>(filled_) + static_cast<std::size_t>(r);
-    if (memo.caps.size() <= at) memo.caps.resize((e + 1) * static_cast<std::size_t>(filled_), -1);
-    if (memo.caps[at] >= 0) return memo.caps[at];
-    // The recursion below works in smaller sizes' memos only: this cell stays in place.
-    memoized = &memo.caps[at];
-  }
+  Memo& memo = memos_[s];
+  const std::size_t e = memo.itemsets.findOrAdd(items, length, h);
+  const std::size_t at = e * static_cast<std::size_t>(filled_) + static_cast<std::size_t>(r);
+  if (memo.caps.size() <= at) memo.caps.resize((e + 1) * static_cast<std::size_t>(filled_), -1);
+  if (memo.caps[at] >= 0) return memo.caps[at];
 
   int result = missBound;
   std::vector<int>& subset = subset_[s - 1];
@@ -135,10 +126,11 @@ int SubsetCaps::capOf(int r, const int* items, int length, std::uint64_t h, bool
     std::copy(items + drop + 1, items + length, subset.begin() + drop);
     const std::uint64_t hs = ItemsetMap::hashOf(subset.data(), s);
     int bound = keptSupport(r, subset.data(), s, hs);
-    if (bound < 0) bound = capOf(r, subset.data(), s, hs, true);
+    if (bound < 0) bound = capOf(r, subset.data(), s, hs);
     result = std::min(result, bound);
   }
-  if (memoized != nullptr) *memoized = result;
+  // The recursion worked in smaller sizes' memos only: this one's cells did not move.
+  memo.caps[at] = result;
   return result;
 }
 
@@ -201,7 +193,7 @@ int SubsetCaps::max(int s, std::size_t e, int plainMax, int atLeast) {
         int bound = at == ItemsetMap::kNone ? -1 : supportInRow(below, at, r);
         if (bound < 0) {
           bound = capOf(r, subsets_.data() + static_cast<std::size_t>(drop) * s, s,
-                        subsetHashes_[drop], true);
+                        subsetHashes_[drop]);
         }
         cap = std::min(cap, bound);
       }

@@ -18,6 +18,9 @@ namespace varnel {
 //              bound of size 1,
 // is at least X's support in bucket r: a kept support is the bucket's exact support and a miss
 // bound is an upper bound. It is never above the miss bound that the plain bound adds.
+// Every kept support of a row is above the row's miss bound of its size (missBoundOf: the last
+// kept support - 1, or the list's floor, below every support the list holds); a pair's cap relies
+// on it to skip the lookup of a subset that cannot lower it.
 // The caps are worked out on the final answer's own merge: each size's map stays until the answer
 // is done, with every itemset's records by row, so that the rows keeping an answer candidate are
 // read off its entry and a subset's kept supports come from one lookup in the map of its size.
@@ -37,12 +40,6 @@ class SubsetCaps {
   // Merges the retained records of size index s of rows 0 .. filled - 1 into that size's map and
   // returns it: the map mergeWindowRows gives. REQUIRES: sizes merged in ascending order, once.
   const ItemsetMap& merge(int s);
-  // The support row r keeps of the itemset items[0 .. length - 1] (ascending, of hash h, of a
-  // merged size), or -1 when the row keeps no record of it.
-  int keptSupport(int r, const int* items, int length, std::uint64_t h);
-  // cap_r of the itemset items[0 .. length - 1] (ascending, of hash h, two or more items, every
-  // smaller size merged).
-  int cap(int r, const int* items, int length, std::uint64_t h);
   // The max of entry e of the map of size index s >= 1 whose plain max (its support plus the miss
   // bound of every row without a record of it) is plainMax: each row without a record of it adds
   // its cap instead. Once the max is below atLeast, the rows left can only lower it further: then
@@ -62,13 +59,18 @@ class SubsetCaps {
   static std::vector<Level>& levels();
   // The summed supports of entry e's records from row r in level, or -1 when it has none.
   static int supportInRow(const Level& level, std::size_t e, int r);
+  // The support row r keeps of the itemset items[0 .. length - 1] (ascending, of hash h, of a
+  // merged size), or -1 when the row keeps no record of it.
+  int keptSupport(int r, const int* items, int length, std::uint64_t h);
   void buildSingles();
   // The place of an item in the table of single items, -1 for an item no row keeps.
   int singlePlace(int item);
   // b_r of the single item at place: its kept support in row r, or the row's miss bound of
   // size 1.
   int singleBound(int r, int place) const;
-  int capOf(int r, const int* items, int length, std::uint64_t h, bool memoize);
+  // cap_r of the itemset items[0 .. length - 1] (ascending, of hash h, two or more items, every
+  // smaller size merged), worked out once per row (the memo of its size).
+  int capOf(int r, const int* items, int length, std::uint64_t h);
 
   struct Memo {
     ItemsetMap itemsets;

@@ -215,7 +215,7 @@ std::vector<Expected> directAnswer(const std::vector<SizeResults>& rows, int s, 
 }
 
 TEST_F(FinalAnswerTest, MatchesADirectComputationOnRandomWindows) {
-  constexpr int kSizes = 3;
+  constexpr int kSizes = 4;
   for (const bool legacySetting : {false, true}) {
     SCOPED_TRACE(legacySetting ? "legacy" : "sound");
     legacy = legacySetting;
