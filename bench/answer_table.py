@@ -27,6 +27,8 @@ import subprocess
 import sys
 from dataclasses import dataclass, field
 
+from track_table import track_cpu
+
 
 @dataclass
 class Cell:
@@ -93,18 +95,6 @@ def run_track(track_exe, cell, run_dir, data):
     return read_track(run_dir)
 
 
-def cpu_sums(track):
-    sums = {"bucket_cpu": 0.0, "answer_cpu": 0.0}
-    seen = set()
-    for row in track.rows:
-        if row["bucket"] in seen:
-            continue
-        seen.add(row["bucket"])
-        for key in sums:
-            sums[key] += float(row[key])
-    return sums
-
-
 def per_size(track, cell):
     """Per size: answers per K, mean precision, mean width, answers outside their bounds."""
     out = {}
@@ -162,7 +152,7 @@ def main():
             for key, exe in builds.items():
                 run_dir = os.path.join(args.work, cell.name, key)
                 tracks[key] = run_track(exe, cell, run_dir, data)
-                cpu[key].append(cpu_sums(tracks[key]))
+                cpu[key].append(track_cpu(run_dir))
         figures = {key: per_size(t, cell) for key, t in tracks.items()}
         for size in range(1, cell.sizes + 1):
             extra, lost = compare_answers(tracks["before"], tracks["after"], size)
