@@ -8,6 +8,13 @@
 
 namespace varnel {
 
+namespace {
+
+// A subset's entry that max has not looked up yet (ItemsetMap::kNone is one that is not there).
+constexpr std::size_t kNotLookedUp = ItemsetMap::kNone - 1;
+
+}  // namespace
+
 SubsetCaps::SubsetCaps(Window& window, const EntryCounts& entryCounts, int filled,
                        std::vector<std::vector<int>> missBounds)
     : window_(window),
@@ -48,6 +55,7 @@ const ItemsetMap& SubsetCaps::merge(int s) {
       level.supportOf[j] = kept[k].support;
     }
   }
+  if (s == 0) buildSingles();
   return level.map;
 }
 
@@ -60,7 +68,6 @@ int SubsetCaps::supportInRow(const Level& level, std::size_t e, int r) {
 }
 
 void SubsetCaps::buildSingles() {
-  singlesBuilt_ = true;
   const ItemsetMap& singles = levels_[0].map;
   int most = -1;
   for (std::size_t e = 0; e < singles.size(); ++e) {
@@ -73,23 +80,14 @@ void SubsetCaps::buildSingles() {
   singleBounds_.assign(singles.size() * static_cast<std::size_t>(filled_), -1);
 }
 
-int SubsetCaps::singlePlace(int item) {
-  if (!singlesBuilt_) buildSingles();
-  const int at = item >= 0 && static_cast<std::size_t>(item) < singleAt_.size()
-                     ? singleAt_[static_cast<std::size_t>(item)]
-                     : -1;
-  if (at < 0) return -1;
-  // An item's bounds are read off its records the first time it is asked for.
+void SubsetCaps::fillSingle(int at) {
   int* bounds = singleBounds_.data() + static_cast<std::size_t>(at) * filled_;
-  if (filled_ > 0 && bounds[0] < 0) {
-    const Level& level = levels_[0];
-    std::copy(missBounds_[0].begin(), missBounds_[0].begin() + filled_, bounds);
-    for (int j = level.latest[at]; j >= 0; j = level.earlier[j]) bounds[level.rowOf[j]] = -1;
-    for (int j = level.latest[at]; j >= 0; j = level.earlier[j]) {
-      bounds[level.rowOf[j]] = std::max(bounds[level.rowOf[j]], 0) + level.supportOf[j];
-    }
+  const Level& level = levels_[0];
+  std::copy(missBounds_[0].begin(), missBounds_[0].begin() + filled_, bounds);
+  for (int j = level.latest[at]; j >= 0; j = level.earlier[j]) bounds[level.rowOf[j]] = -1;
+  for (int j = level.latest[at]; j >= 0; j = level.earlier[j]) {
+    bounds[level.rowOf[j]] = std::max(bounds[level.rowOf[j]], 0) + level.supportOf[j];
   }
-  return at;
 }
 
 int SubsetCaps::singleBound(int r, int place) const {
@@ -144,24 +142,26 @@ int SubsetCaps::max(int s, std::size_t e, int plainMax, int atLeast) {
   const int length = entry.length;
 
   // What every row that needs a bound reads: the items' places in the table of single items and,
-  // from three items on, the subsets and their entries in the map of their size (looked up once,
-  // when a row first needs them).
+  // from three items on, the subsets and their entries in the map of their size, each looked up
+  // once, when a row first needs it.
   places_.resize(static_cast<std::size_t>(length));
   for (int k = 0; k < length; ++k) places_[k] = singlePlace(items[k]);
   const Level& below = levels_[static_cast<std::size_t>(s - 1)];
-  bool subsetsFound = false;
-  auto findSubsets = [&] {
-    subsetsFound = true;
+  if (s >= 2) {
     subsets_.resize(static_cast<std::size_t>(length) * s);
     subsetHashes_.resize(static_cast<std::size_t>(length));
-    subsetEntries_.resize(static_cast<std::size_t>(length));
-    for (int drop = 0; drop < length; ++drop) {
+    subsetEntries_.assign(static_cast<std::size_t>(length), kNotLookedUp);
+  }
+  auto subsetEntry = [&](int drop) {
+    std::size_t& at = subsetEntries_[drop];
+    if (at == kNotLookedUp) {
       int* subset = subsets_.data() + static_cast<std::size_t>(drop) * s;
       std::copy(items, items + drop, subset);
       std::copy(items + drop + 1, items + length, subset + drop);
       subsetHashes_[drop] = ItemsetMap::hashOf(subset, s);
-      subsetEntries_[drop] = below.map.find(subset, s, subsetHashes_[drop]);
+      at = below.map.find(subset, s, subsetHashes_[drop]);
     }
+    return at;
   };
 
   int max = plainMax;
@@ -181,15 +181,13 @@ int SubsetCaps::max(int s, std::size_t e, int plainMax, int atLeast) {
         const int missing =
             std::min({missBounds_[1][r], single[drop == 0 ? 1 : 0], single[drop == 2 ? 1 : 2]});
         if (missing >= cap) continue;
-        if (!subsetsFound) findSubsets();
-        const std::size_t at = subsetEntries_[drop];
+        const std::size_t at = subsetEntry(drop);
         const int kept = at == ItemsetMap::kNone ? -1 : supportInRow(below, at, r);
         cap = std::min(cap, kept >= 0 ? kept : missing);
       }
     } else {
-      if (!subsetsFound) findSubsets();
       for (int drop = 0; drop < length && cap > 0; ++drop) {
-        const std::size_t at = subsetEntries_[drop];
+        const std::size_t at = subsetEntry(drop);
         int bound = at == ItemsetMap::kNone ? -1 : supportInRow(below, at, r);
         if (bound < 0) {
           bound = capOf(r, subsets_.data() + static_cast<std::size_t>(drop) * s, s,

@@ -62,9 +62,19 @@ class SubsetCaps {
   // The support row r keeps of the itemset items[0 .. length - 1] (ascending, of hash h, of a
   // merged size), or -1 when the row keeps no record of it.
   int keptSupport(int r, const int* items, int length, std::uint64_t h);
+  // The table of single items, empty but for their places; once size 1 is merged.
   void buildSingles();
-  // The place of an item in the table of single items, -1 for an item no row keeps.
-  int singlePlace(int item);
+  // Works out the bounds of the single item at place at in every row.
+  void fillSingle(int at);
+  // The place of an item in the table of single items (its bounds worked out), -1 for an item no
+  // row keeps.
+  int singlePlace(int item) {
+    const int at = item >= 0 && static_cast<std::size_t>(item) < singleAt_.size()
+                       ? singleAt_[static_cast<std::size_t>(item)]
+                       : -1;
+    if (at >= 0 && singleBounds_[static_cast<std::size_t>(at) * filled_] < 0) fillSingle(at);
+    return at;
+  }
   // b_r of the single item at place: its kept support in row r, or the row's miss bound of
   // size 1.
   int singleBound(int r, int place) const;
@@ -85,7 +95,6 @@ class SubsetCaps {
   // Single items: singleAt_[item] is the item's entry p in the map of size 1 (-1 for an item no
   // row keeps), and cells p * filled + r of singleBounds_ hold b_r of it, all -1 until it is
   // first asked for.
-  bool singlesBuilt_ = false;
   std::vector<int> singleAt_;
   std::vector<int> singleBounds_;
   std::vector<Memo> memos_;               // per size index
