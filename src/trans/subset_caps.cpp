@@ -27,6 +27,12 @@ SubsetCaps::SubsetCaps(Window& window, const EntryCounts& entryCounts, int fille
       rowKeeps_(static_cast<std::size_t>(filled), 0) {
   if (levels_.size() < missBounds_.size()) levels_.resize(missBounds_.size());
   for (std::size_t s = 0; s < subset_.size(); ++s) subset_[s].resize(s + 1);
+  // Room for an itemset of the largest size and its subsets.
+  const std::size_t most = missBounds_.size();
+  places_.resize(most);
+  subsets_.resize(most * most);
+  subsetHashes_.resize(most);
+  subsetEntries_.resize(most);
   for (Memo& memo : memos_) memo.itemsets.reset(0);
 }
 
@@ -144,14 +150,10 @@ int SubsetCaps::max(int s, std::size_t e, int plainMax, int atLeast) {
   // What every row that needs a bound reads: the items' places in the table of single items and,
   // from three items on, the subsets and their entries in the map of their size, each looked up
   // once, when a row first needs it.
-  places_.resize(static_cast<std::size_t>(length));
-  for (int k = 0; k < length; ++k) places_[k] = singlePlace(items[k]);
+  int* places = places_.data();
+  for (int k = 0; k < length; ++k) places[k] = singlePlace(items[k]);
   const Level& below = levels_[static_cast<std::size_t>(s - 1)];
-  if (s >= 2) {
-    subsets_.resize(static_cast<std::size_t>(length) * s);
-    subsetHashes_.resize(static_cast<std::size_t>(length));
-    subsetEntries_.assign(static_cast<std::size_t>(length), kNotLookedUp);
-  }
+  for (int drop = 0; s >= 2 && drop < length; ++drop) subsetEntries_[drop] = kNotLookedUp;
   auto subsetEntry = [&](int drop) {
     std::size_t& at = subsetEntries_[drop];
     if (at == kNotLookedUp) {
@@ -170,13 +172,13 @@ int SubsetCaps::max(int s, std::size_t e, int plainMax, int atLeast) {
     if (rowKeeps_[r] != 0 || missBounds[r] == 0) continue;
     int cap = missBounds[r];
     if (s == 1) {
-      cap = std::min({cap, singleBound(r, places_[0]), singleBound(r, places_[1])});
+      cap = std::min({cap, singleBound(r, places[0]), singleBound(r, places[1])});
     } else if (s == 2) {
       // A pair the row does not keep is bounded by the row's pair miss bound and its two items; a
       // pair it keeps has more support than that miss bound. So a pair whose first bound does
       // not go below the cap found so far cannot lower it, kept or not, and needs no lookup.
-      const int single[3] = {singleBound(r, places_[0]), singleBound(r, places_[1]),
-                             singleBound(r, places_[2])};
+      const int single[3] = {singleBound(r, places[0]), singleBound(r, places[1]),
+                             singleBound(r, places[2])};
       for (int drop = 0; drop < 3 && cap > 0; ++drop) {
         const int missing =
             std::min({missBounds_[1][r], single[drop == 0 ? 1 : 0], single[drop == 2 ? 1 : 2]});
