@@ -268,7 +268,10 @@ SizeResults findNewBucket(const std::string& path, int first, int last, Window& 
 // ---- Final answer ----
 // The approximate top-K answer over rows 0 .. filled - 1; counts receives its per-size counts.
 // A size's records are every candidate whose max reaches the k-th largest min, in slot and
-// entry order (none when fewer than k candidates have a positive min). Sorts the items of
+// entry order (none when fewer than k candidates have a positive min). Without the legacy
+// setting, a row that does not keep a candidate of two or more items adds to its max the
+// smaller of the row's miss bound and what the candidate's subsets show in that row (the subset
+// cap, src/trans/subset_caps.h). Sorts the items of
 // the window's retained records in place; sets f1. Writes "Printing hash...\n" to standard
 // output and debugFilePtr, then the per-size table dumps to debugFilePtr.
 // REQUIRES: debugFilePtr is open.

@@ -1,8 +1,10 @@
 // The final answer: every window row merged, bounded and selected per size.
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "itemset_map.h"
+#include "subset_caps.h"
 #include "trans.h"
 
 namespace varnel {
@@ -13,20 +15,36 @@ namespace varnel {
 // walks slots in order and each slot's entries in insertion order; the map's entries are in
 // insertion order, so a stable grouping of the qualifying entries by slot gives the same records
 // in the same order.
-// Each size is merged and selected in turn in one reused map: the selection prints nothing, so
-// the headers printed after all of them come out as after merging every size first.
+// Each size is merged and selected in turn, in one reused map (in a map per size with sound
+// results, see below): the selection prints nothing, so the headers printed after all of them
+// come out as after merging every size first.
+// With sound results, the max of an itemset of two or more items adds, for a row that does not
+// keep it, its subset cap (SubsetCaps) instead of the row's miss bound. A cap is never above the
+// miss bound, so only an entry whose plain max reaches the K-th lower bound needs its caps; the
+// K-th lower bound itself, and so which entries are candidates, does not change.
 Answer findItemset(Window& window, int filled, EntryCounts& entryCounts, int k, int sizes,
                    std::vector<int>& counts, const EntryCounts* floors) {
   counts.assign(sizes, 0);
   Answer answer(sizes);
-  ItemsetMap& map = mergeScratchMap();
   std::vector<int> largest;
-  std::vector<std::pair<int, std::size_t>> chosen;  // (slot, entry)
+  struct Chosen {
+    int slot;
+    std::size_t entry;
+    int max;
+  };
+  std::vector<Chosen> chosen;
+  std::vector<std::vector<int>> missBounds(sizes);
   for (int s = 0; s < sizes; ++s) {
-    const std::vector<int> missBounds = missBoundsOf(window, entryCounts, filled, s, floors);
+    missBounds[s] = missBoundsOf(window, entryCounts, filled, s, floors);
+  }
+  std::optional<SubsetCaps> caps;
+  if (!legacy && sizes > 1) caps.emplace(window, entryCounts, filled, missBounds);
+  for (int s = 0; s < sizes; ++s) {
     int missTotal = 0;
-    for (int b : missBounds) missTotal += b;
-    mergeWindowRows(map, window, entryCounts, s, 0, filled, missBounds);
+    for (int b : missBounds[s]) missTotal += b;
+    // With the caps, each size's merge stays for the sizes above it.
+    if (!caps) mergeWindowRows(mergeScratchMap(), window, entryCounts, s, 0, filled, missBounds[s]);
+    const ItemsetMap& map = caps ? caps->merge(s) : mergeScratchMap();
 
     largest.clear();
     const int kthMin = kthLargestMinOf(map, largest, k);
@@ -36,21 +54,26 @@ Answer findItemset(Window& window, int filled, EntryCounts& entryCounts, int k, 
     chosen.clear();
     for (std::size_t e = 0; e < map.size(); ++e) {
       const ItemsetMap::Entry& entry = map.entry(e);
-      if (entry.support + missTotal - entry.covered < kthMin) continue;
-      chosen.emplace_back(slotOfItems(map.items(entry), entry.length, noOfSlot), e);
+      int max = entry.support + missTotal - entry.covered;
+      if (max < kthMin) continue;
+      if (caps && s > 0) {
+        max = caps->max(s, e, max, kthMin);
+        if (max < kthMin) continue;
+      }
+      chosen.push_back({slotOfItems(map.items(entry), entry.length, noOfSlot), e, max});
     }
     std::stable_sort(chosen.begin(), chosen.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+                     [](const Chosen& a, const Chosen& b) { return a.slot < b.slot; });
 
     std::vector<BoundedItemset>& result = answer[s];
     result.reserve(chosen.size());
-    for (const auto& [slot, e] : chosen) {
-      const ItemsetMap::Entry& entry = map.entry(e);
+    for (const Chosen& c : chosen) {
+      const ItemsetMap::Entry& entry = map.entry(c.entry);
       BoundedItemset& record = result.emplace_back();
       record.length = entry.length;
       record.items.assign(map.items(entry), map.items(entry) + entry.length);
       record.min = entry.support;
-      record.max = entry.support + missTotal - entry.covered;
+      record.max = c.max;
     }
     counts[s] = static_cast<int>(result.size());
   }

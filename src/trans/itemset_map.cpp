@@ -152,7 +152,8 @@ void sortItemsOf(Itemset& record) {
   if (!std::is_sorted(items, items + record.length)) top_sortItemset(items, record.length);
 }
 
-void mergeWindowRecords(ItemsetMap& map, ItemsetArray& records, int n, int row, int missBound) {
+void mergeWindowRecords(ItemsetMap& map, ItemsetArray& records, int n, int row, int missBound,
+                        std::vector<std::uint32_t>* entries) {
   mergeInOrder(
       map, n,
       [&records](int k) {
@@ -160,7 +161,9 @@ void mergeWindowRecords(ItemsetMap& map, ItemsetArray& records, int n, int row, 
         return std::pair<const int*, int>(records[k].items.data(), records[k].length);
       },
       [&](int k, const int* items, int length, std::uint64_t h) {
-        map.addWindowRecord(items, length, h, records[k].support, row, missBound);
+        const std::size_t e =
+            map.addWindowRecord(items, length, h, records[k].support, row, missBound);
+        if (entries != nullptr) entries->push_back(static_cast<std::uint32_t>(e));
       });
 }
 
@@ -171,12 +174,16 @@ ItemsetMap& mergeScratchMap() {
 
 void mergeWindowRows(ItemsetMap& map, Window& window, const EntryCounts& entryCounts, int s,
                      int firstRow, int endRow, const std::vector<int>& missBounds,
-                     std::size_t extra) {
+                     std::size_t extra, std::vector<std::uint32_t>* entries) {
   std::size_t records = extra;
   for (int r = firstRow; r < endRow; ++r) records += static_cast<std::size_t>(entryCounts[r][s]);
   map.reset(records);
+  if (entries != nullptr) {
+    entries->clear();
+    entries->reserve(records);
+  }
   for (int r = firstRow; r < endRow; ++r) {
-    mergeWindowRecords(map, window[r][s], entryCounts[r][s], r, missBounds[r]);
+    mergeWindowRecords(map, window[r][s], entryCounts[r][s], r, missBounds[r], entries);
   }
 }
 

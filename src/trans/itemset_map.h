@@ -122,17 +122,20 @@ void mergeInOrder(const ItemsetMap& map, int n, Ready ready, Visit visit) {
   }
 }
 // Merges the first n records of window row `row` of a size into map (addWindowRecord), sorting
-// the items of each in place first as ans_addEntry does. REQUIRES: records holds n records.
-void mergeWindowRecords(ItemsetMap& map, ItemsetArray& records, int n, int row, int missBound);
+// the items of each in place first as ans_addEntry does; with entries, each record's entry index
+// is appended to it, in merge order. REQUIRES: records holds n records.
+void mergeWindowRecords(ItemsetMap& map, ItemsetArray& records, int n, int row, int missBound,
+                        std::vector<std::uint32_t>* entries = nullptr);
 // The map every merge of bucket mining and of the final answer works in, one at a time: reused
 // merge after merge, its storage grows to the largest merge and is not returned.
 ItemsetMap& mergeScratchMap();
 // The window's part of a merge of size index s: empties map (keeping room for extra more
 // entries) and merges the retained records of rows firstRow .. endRow - 1 in ascending order,
-// missBounds[r] being row r's miss bound.
+// missBounds[r] being row r's miss bound. With entries, it receives the entry index of every
+// record merged, rows ascending, each row's records in order.
 void mergeWindowRows(ItemsetMap& map, Window& window, const EntryCounts& entryCounts, int s,
                      int firstRow, int endRow, const std::vector<int>& missBounds,
-                     std::size_t extra = 0);
+                     std::size_t extra = 0, std::vector<std::uint32_t>* entries = nullptr);
 // kthLargestMin over the positive mins of a merge: the support of every entry of map whose
 // support is positive, and the values of largest. largest holds the largest values offered of
 // some others (offerLargest, at most max(K, 1) of them), so that the K-th largest is that of

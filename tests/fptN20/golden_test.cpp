@@ -156,6 +156,10 @@ const char* const kCompletedRuns[] = {VARNEL_BOTH_SETTINGS("basic"),
                                       VARNEL_BOTH_SETTINGS("n4097_stream"),
                                       VARNEL_BOTH_SETTINGS("n5_k5_ties"),
                                       VARNEL_BOTH_SETTINGS("only_bucket0"),
+                                      VARNEL_BOTH_SETTINGS("subset_cap_mushroom_k4"),
+                                      VARNEL_BOTH_SETTINGS("subset_cap_recursive"),
+                                      VARNEL_BOTH_SETTINGS("subset_cap_retail_k50"),
+                                      VARNEL_BOTH_SETTINGS("subset_cap_t10_b100"),
                                       VARNEL_BOTH_SETTINGS("window_of_one")};
 const char* const kFailedRuns[] = {VARNEL_BOTH_SETTINGS("err_data_ends_early")};
 #undef VARNEL_BOTH_SETTINGS

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <ostream>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -161,6 +162,7 @@ std::ostream& operator<<(std::ostream& os, const OutOfBounds& v) {
 }
 
 struct Recount {
+  Answer answer;
   int answers = 0;  // answer itemsets of every size
   std::vector<OutOfBounds> outOfBounds;
 };
@@ -196,7 +198,9 @@ class BoundsRecountTest : public testing::TempDirTest {
   // Runs c and recounts every answer over the window's transactions.
   Recount recount(const RecountCase& c, bool legacySetting) {
     const Transactions all = transactionsOf(c.source, (c.curBucketNo + 1) * c.bucketSize);
-    const Answer answer = run(c, all, legacySetting);
+    Recount result;
+    result.answer = run(c, all, legacySetting);
+    const Answer& answer = result.answer;
     // The window ends with the last noOfBucket buckets of 0 .. curBucketNo.
     const int firstBucket = std::max(0, c.curBucketNo - c.noOfBucket + 1);
     Transactions window(all.begin() + firstBucket * c.bucketSize, all.end());
@@ -207,7 +211,6 @@ class BoundsRecountTest : public testing::TempDirTest {
       t.erase(std::unique(t.begin(), t.end()), t.end());
     }
 
-    Recount result;
     for (int s = 0; s < static_cast<int>(answer.size()); ++s) {
       for (const BoundedItemset& a : answer[s]) {
         ++result.answers;
@@ -257,18 +260,25 @@ INSTANTIATE_TEST_SUITE_P(
         RecountCase{"IndependentDense", independent(12, 700), 10, 4, 3, 30, 5, "0.1"}),
     [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(
-    Slices, SoundBoundsTest,
-    ::testing::Values(
-        RecountCase{"Chess", slice("chess.txt", 75), 10, 3, 3, 20, 5, "0.5"},
-        RecountCase{"ChessSizesUpToFour", slice("chess.txt", 75), 5, 4, 2, 40, 2, "1"},
-        RecountCase{"Mushroom", slice("mushroom.txt", 119), 10, 4, 3, 30, 3, "0.5"},
-        RecountCase{"Connect", slice("connect.txt", 129), 8, 3, 2, 25, 3, "0.1"},
-        kSparseSizesUpToFour,
-        RecountCase{"T10I4D100KSmallBuckets", slice("T10I4D100K.txt", 870), 10, 3, 4, 100, 9, "1"},
-        RecountCase{"Retail", slice("retail.txt", 16470), 5, 3, 2, 250, 3, "1"},
-        RecountCase{"RetailSmallBuckets", slice("retail.txt", 16470), 10, 2, 4, 50, 19, "0.1"}),
-    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
+// name, source, topK, expectedK, noOfBucket, bucketSize, curBucketNo, epsilon
+const RecountCase kChessSizesUpToFour{
+    "ChessSizesUpToFour", slice("chess.txt", 75), 5, 4, 2, 40, 2, "1"};
+const RecountCase kT10SmallBuckets{
+    "T10I4D100KSmallBuckets", slice("T10I4D100K.txt", 870), 10, 3, 4, 100, 9, "1"};
+
+// Small buckets of dense and sparse data.
+const RecountCase kSlices[] = {
+    {"Chess", slice("chess.txt", 75), 10, 3, 3, 20, 5, "0.5"},
+    kChessSizesUpToFour,
+    {"Mushroom", slice("mushroom.txt", 119), 10, 4, 3, 30, 3, "0.5"},
+    {"Connect", slice("connect.txt", 129), 8, 3, 2, 25, 3, "0.1"},
+    kSparseSizesUpToFour,
+    kT10SmallBuckets,
+    {"Retail", slice("retail.txt", 16470), 5, 3, 2, 250, 3, "1"},
+    {"RetailSmallBuckets", slice("retail.txt", 16470), 10, 2, 4, 50, 19, "0.1"}};
+
+INSTANTIATE_TEST_SUITE_P(Slices, SoundBoundsTest, ::testing::ValuesIn(kSlices),
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 // Recorded runs whose transactions list items twice, with their own configurations.
 INSTANTIATE_TEST_SUITE_P(
@@ -278,6 +288,72 @@ INSTANTIATE_TEST_SUITE_P(
                                   2, 2, 2, 1, "1"},
                       RecountCase{"RepeatsInBucket", recorded("recorded/repeats_in_bucket", 7), 4,
                                   3, 2, 11, 4, "0.5"}),
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
+
+// The answer against the plain bounds of the same window (the candidate tables, every missing
+// row adding its miss bound): the subset caps only narrow it. It is the plain answer less some
+// itemsets, in the same order, each with the same min and a max no larger, and it still holds
+// every itemset of the exact top K over the window (ties included) that the plain answer held.
+class SubsetCapsTest : public BoundsRecountTest,
+                       public ::testing::WithParamInterface<RecountCase> {};
+
+TEST_P(SubsetCapsTest, NarrowThePlainAnswerAndKeepItsExactTopItemsets) {
+  const RecountCase& c = GetParam();
+  const Recount result = recount(c, false);
+  for (const OutOfBounds& v : result.outOfBounds) ADD_FAILURE() << v;
+  const int filled = std::min(c.curBucketNo + 1, c.noOfBucket);
+  std::vector<int> plainCounts;
+  const Answer plain = testing::tableAnswer(windowResults, filled, noOfEntry, windowFloors, c.topK,
+                                            c.expectedK, false, plainCounts);
+  std::vector<int> exactCounts;
+  SizeResults exact;
+  {
+    CapturedStdout quiet;
+    exact = processZEPO("configSample.txt", (c.curBucketNo + 1 - filled) * c.bucketSize,
+                        filled * c.bucketSize, c.topK, c.expectedK, exactCounts);
+  }
+
+  int narrowed = 0;  // plain answers left out or given a smaller max
+  for (int s = 0; s < c.expectedK; ++s) {
+    SCOPED_TRACE("size index " + std::to_string(s));
+    const std::vector<BoundedItemset>& capped = result.answer[s];
+    std::set<std::vector<int>> inPlain;
+    std::size_t next = 0;
+    for (const BoundedItemset& p : plain[s]) {
+      inPlain.insert(p.items);
+      if (next < capped.size() && capped[next].items == p.items) {
+        EXPECT_EQ(capped[next].min, p.min);
+        EXPECT_LE(capped[next].max, p.max);
+        if (capped[next].max < p.max) ++narrowed;
+        ++next;
+      } else {
+        ++narrowed;
+      }
+    }
+    EXPECT_EQ(next, capped.size()) << "the answer holds an itemset the plain answer lacks";
+    std::set<std::vector<int>> held;
+    for (const BoundedItemset& a : capped) held.insert(a.items);
+    for (int k = 0; k < exactCounts[s]; ++k) {
+      std::vector<int> items = exact[s][k].items;
+      std::sort(items.begin(), items.end());
+      if (inPlain.count(items) != 0 && held.count(items) == 0) {
+        ADD_FAILURE() << "exact top itemset of support " << exact[s][k].support << " lost";
+      }
+    }
+  }
+  EXPECT_GT(narrowed, 0) << "the caps changed nothing here";
+}
+
+// Small buckets where a bucket lacking an itemset often shows that a subset of it was rare there.
+INSTANTIATE_TEST_SUITE_P(
+    Slices, SubsetCapsTest,
+    ::testing::Values(
+        kChessSizesUpToFour, kT10SmallBuckets,
+        RecountCase{"T10I4D100KTinyBuckets", slice("T10I4D100K.txt", 870), 10, 3, 4, 50, 19, "0.5"},
+        RecountCase{"T10I4D100KSizesUpToFour", slice("T10I4D100K.txt", 870), 10, 4, 4, 100, 9,
+                    "0.5"},
+        RecountCase{"RetailTopFifty", slice("retail.txt", 16470), 50, 3, 4, 100, 9, "0.5"},
+        RecountCase{"RetailTinyBuckets", slice("retail.txt", 16470), 10, 3, 4, 50, 19, "0.5"}),
     [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 // The recount sees bounds that do not hold: the same run with the word legacy keeps the list

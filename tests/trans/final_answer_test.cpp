@@ -93,17 +93,86 @@ TEST_F(FinalAnswerTest, RowsAtOrBeyondFilledAreNotRead) {
   EXPECT_EQ(answer[0][0].items, std::vector<int>{1});
 }
 
+// A row that keeps none of an itemset's subsets can still bound it through their subsets: row 0
+// kept no pair or triple (floor 2) but every item it saw, so item 9, which it does not keep, had
+// support 0 there, and with it {1, 9}, {2, 9} and {1, 2, 9}.
+TEST_F(FinalAnswerTest, SubsetsOfSubsetsLowerTheMaxOfAMissingItemset) {
+  const std::vector<SizeResults> rows = {
+      // Miss bounds 0, 2, 2.
+      {{record({1}, 4), record({2}, 3), record({3}, 1)}, {}, {}},
+      // Miss bounds 3, 5, 5.
+      {{record({1}, 6), record({2}, 6), record({9}, 6), record({4}, 4)},
+       {record({1, 2}, 6), record({1, 9}, 6), record({2, 9}, 6)},
+       {record({1, 2, 9}, 6)}},
+      // Miss bounds 6, 2, 9.
+      {{record({4}, 12), record({5}, 12), record({6}, 12), record({1}, 7), record({2}, 7),
+        record({9}, 7)},
+       {record({4, 5}, 11), record({4, 6}, 11), record({5, 6}, 11), record({1, 2}, 3),
+        record({1, 9}, 3), record({2, 9}, 3)},
+       {record({4, 5, 6}, 10)}},
+  };
+  const EntryCounts floors = {{0, 2, 2}, {0, 0, 0}, {0, 0, 0}};
+  struct Want {
+    std::vector<int> items;
+    int min;
+    int max;
+  };
+  // Per size index, in slot order: with the subset caps and with the plain miss bounds (legacy).
+  const std::vector<std::vector<Want>> capped = {
+      {{{1}, 17, 17}},
+      {{{4, 5}, 11, 14}, {{1, 2}, 9, 11}, {{4, 6}, 11, 14}, {{5, 6}, 11, 14}},
+      {{{4, 5, 6}, 10, 13}}};
+  const std::vector<std::vector<Want>> plain = {{{{1}, 17, 17}},
+                                                {{{4, 5}, 11, 18},
+                                                 {{1, 2}, 9, 11},
+                                                 {{1, 9}, 9, 11},
+                                                 {{4, 6}, 11, 18},
+                                                 {{2, 9}, 9, 11},
+                                                 {{5, 6}, 11, 18}},
+                                                {{{4, 5, 6}, 10, 17}, {{1, 2, 9}, 6, 17}}};
+  for (const bool legacySetting : {false, true}) {
+    SCOPED_TRACE(legacySetting ? "legacy" : "sound");
+    legacy = legacySetting;
+    place(rows, 3);
+    std::vector<int> counts;
+    CapturedStdout capture;
+    const Answer answer = findItemset(windowResults, 3, noOfEntry, 1, 3, counts, &floors);
+    capture.take();
+    // Pairs, K-th lower bound 11. {1, 9} and {2, 9} (min 9): row 0 adds 0 through item 9, not its
+    // miss bound 2. {4, 5}: row 0 adds 0 through item 4, row 1 3 through items 4 (4) and 5 (its
+    // miss bound 3), instead of 2 and 5.
+    // Triples, K-th lower bound 10. {1, 2, 9} (min 6) is left out: row 0 adds 0 through {1, 9}
+    // and row 2 3 through its kept pairs, 9 in all. A single level of subsets would stop at row
+    // 0's pair miss bound 2 and keep it in (max 11). {4, 5, 6}: row 0 adds 0, row 1 3.
+    const std::vector<std::vector<Want>>& want = legacySetting ? plain : capped;
+    for (int s = 0; s < 3; ++s) {
+      SCOPED_TRACE("size index " + std::to_string(s));
+      ASSERT_EQ(counts[s], static_cast<int>(want[s].size()));
+      for (std::size_t i = 0; i < want[s].size(); ++i) {
+        EXPECT_EQ(answer[s][i].items, want[s][i].items) << i;
+        EXPECT_EQ(answer[s][i].min, want[s][i].min) << i;
+        EXPECT_EQ(answer[s][i].max, want[s][i].max) << i;
+      }
+    }
+  }
+}
+
 // The answer computed straight from its definition: candidates in slot order, then in order of
-// first appearance; min = summed supports, max = min + miss bounds of the rows lacking them.
+// first appearance; min = summed supports, max = min + for each row lacking them the row's miss
+// bound, or with sound results and two or more items the row's subset cap (subsetCapOf).
 struct Expected {
   std::vector<int> items;
   int min;
   int max;
 };
 std::vector<Expected> directAnswer(const std::vector<SizeResults>& rows, int s, int K) {
-  std::vector<int> missBounds;
-  for (const SizeResults& row : rows) {
-    missBounds.push_back(row[s].empty() ? 0 : row[s].back().support - 1);
+  EntryCounts counts(rows.size());
+  std::vector<std::vector<int>> missBounds(rows.empty() ? 0 : rows[0].size());
+  for (size_t r = 0; r < rows.size(); ++r) {
+    for (size_t size = 0; size < rows[r].size(); ++size) {
+      counts[r].push_back(static_cast<int>(rows[r][size].size()));
+      missBounds[size].push_back(rows[r][size].empty() ? 0 : rows[r][size].back().support - 1);
+    }
   }
   std::vector<std::vector<int>> order;
   std::map<std::vector<int>, std::pair<int, std::vector<bool>>> seen;
@@ -127,7 +196,10 @@ std::vector<Expected> directAnswer(const std::vector<SizeResults>& rows, int s, 
       const auto& [support, present] = seen[key];
       int max = support;
       for (size_t r = 0; r < rows.size(); ++r) {
-        if (!present[r]) max += missBounds[r];
+        if (present[r]) continue;
+        max += legacy || s == 0
+                   ? missBounds[s][r]
+                   : testing::subsetCapOf(rows, counts, missBounds, static_cast<int>(r), key);
       }
       all.push_back({key, support, max});
       if (support > 0) positive.push_back(support);
@@ -143,41 +215,49 @@ std::vector<Expected> directAnswer(const std::vector<SizeResults>& rows, int s, 
 }
 
 TEST_F(FinalAnswerTest, MatchesADirectComputationOnRandomWindows) {
-  std::mt19937 random(11);
-  for (int trial = 0; trial < 200; ++trial) {
-    const int filled = 1 + static_cast<int>(random() % 4);
-    const int K = 1 + static_cast<int>(random() % 4);
-    std::vector<SizeResults> rows(filled, SizeResults(2));
-    for (SizeResults& row : rows) {
-      for (int s = 0; s < 2; ++s) {
-        // Distinct itemsets of size s + 1 in descending support order.
-        std::map<std::vector<int>, int> picked;
-        const int n = static_cast<int>(random() % 6);
-        for (int k = 0; k < n; ++k) {
-          std::vector<int> items;
-          for (int i = 0; i <= s; ++i) items.push_back(static_cast<int>(random() % 9) + 10 * i);
-          picked[items] = 1 + static_cast<int>(random() % 20);
+  constexpr int kSizes = 4;
+  for (const bool legacySetting : {false, true}) {
+    SCOPED_TRACE(legacySetting ? "legacy" : "sound");
+    legacy = legacySetting;
+    std::mt19937 random(11);
+    for (int trial = 0; trial < 300; ++trial) {
+      const int filled = 1 + static_cast<int>(random() % 4);
+      const int K = 1 + static_cast<int>(random() % 4);
+      std::vector<SizeResults> rows(filled, SizeResults(kSizes));
+      for (SizeResults& row : rows) {
+        for (int s = 0; s < kSizes; ++s) {
+          // Distinct itemsets of s + 1 of the items 0 .. 6, in descending support order: few
+          // items, so that a row often keeps some of the subsets of another row's itemsets.
+          std::map<std::vector<int>, int> picked;
+          const int n = static_cast<int>(random() % 7);
+          for (int k = 0; k < n; ++k) {
+            std::vector<int> items = {0, 1, 2, 3, 4, 5, 6};
+            std::shuffle(items.begin(), items.end(), random);
+            items.resize(s + 1);
+            picked[items] = 1 + static_cast<int>(random() % 20);
+          }
+          for (const auto& [items, support] : picked) row[s].push_back(record(items, support));
+          std::stable_sort(row[s].begin(), row[s].end(), [](const Itemset& a, const Itemset& b) {
+            return a.support > b.support;
+          });
         }
-        for (const auto& [items, support] : picked) row[s].push_back(record(items, support));
-        std::stable_sort(row[s].begin(), row[s].end(),
-                         [](const Itemset& a, const Itemset& b) { return a.support > b.support; });
       }
-    }
-    place(rows, 2);
-    std::vector<int> counts;
-    CapturedStdout capture;
-    Answer answer = findItemset(windowResults, filled, noOfEntry, K, 2, counts);
-    capture.take();
-    for (int s = 0; s < 2; ++s) {
-      const std::vector<Expected> expected = directAnswer(rows, s, K);
-      ASSERT_EQ(counts[s], static_cast<int>(expected.size())) << "trial " << trial;
-      if (counts[s] > 0) {
-        EXPECT_GE(counts[s], K);
-      }
-      for (int i = 0; i < counts[s]; ++i) {
-        EXPECT_EQ(answer[s][i].items, expected[i].items);
-        EXPECT_EQ(answer[s][i].min, expected[i].min);
-        EXPECT_EQ(answer[s][i].max, expected[i].max);
+      place(rows, kSizes);
+      std::vector<int> counts;
+      CapturedStdout capture;
+      Answer answer = findItemset(windowResults, filled, noOfEntry, K, kSizes, counts);
+      capture.take();
+      for (int s = 0; s < kSizes; ++s) {
+        const std::vector<Expected> expected = directAnswer(rows, s, K);
+        ASSERT_EQ(counts[s], static_cast<int>(expected.size())) << "trial " << trial;
+        if (counts[s] > 0) {
+          EXPECT_GE(counts[s], K);
+        }
+        for (int i = 0; i < counts[s]; ++i) {
+          EXPECT_EQ(answer[s][i].items, expected[i].items);
+          EXPECT_EQ(answer[s][i].min, expected[i].min);
+          EXPECT_EQ(answer[s][i].max, expected[i].max);
+        }
       }
     }
   }

@@ -190,26 +190,6 @@ SizeResults referenceNewBucket(int first, int last, Window window, int filled, i
   return summary;
 }
 
-// The final answer as the candidate tables did it.
-Answer referenceAnswer(Window window, int filled, const EntryCounts& entries,
-                       const EntryCounts& floors, int k, int sizes, std::vector<int>& counts) {
-  counts.assign(sizes, 0);
-  Answer answer(sizes);
-  for (int s = 0; s < sizes; ++s) {
-    CandidateTable table = allocateHash(noOfSlot);
-    for (int r = 0; r < filled; ++r) {
-      for (int i = 0; i < entries[r][s]; ++i) {
-        Itemset& rec = window[r][s][i];
-        ans_addEntry(r, rec.items.data(), rec.length, rec.support, table, noOfSlot);
-      }
-    }
-    findMinMax(table, noOfSlot, filled, missBoundsOf(window, entries, filled, s, &floors));
-    const int kthMin = find_Kmin(table, noOfSlot, k);
-    if (kthMin != -1) answer[s] = getSatisfyResult(table, noOfSlot, kthMin, counts[s]);
-  }
-  return answer;
-}
-
 void expectSameRecords(const ItemsetArray& got, const ItemsetArray& want) {
   ASSERT_EQ(got.size(), want.size());
   for (std::size_t i = 0; i < got.size(); ++i) {
@@ -286,8 +266,8 @@ TEST_P(MergeAgainstTablesTest, SameSummariesAndAnswer) {
     }
 
     std::vector<int> wantCounts;
-    const Answer want = referenceAnswer(windowResults, filled, noOfEntry, windowFloors, c.topK,
-                                        c.expectedK, wantCounts);
+    const Answer want = testing::tableAnswer(windowResults, filled, noOfEntry, windowFloors, c.topK,
+                                             c.expectedK, !legacy, wantCounts);
     const int wantF1 = f1;
     const Answer got =
         findItemset(windowResults, filled, noOfEntry, c.topK, c.expectedK, counts, &windowFloors);
