@@ -30,6 +30,7 @@ ScratchDir::ScratchDir(const std::string& prefix) {
     throw Failure("Can't create a scratch directory in " + base + ".\n", 1);
   }
   path_ = buffer.data();
+  registered_.remember(path_, RemovedOnSignal::Kind::kDirectory);
 }
 
 ScratchDir::~ScratchDir() {
