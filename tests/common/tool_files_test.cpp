@@ -2,6 +2,9 @@
 // regular file, inputs are read under the program's rules, input quoted in a message stays short,
 // standard output is checked. Each case checks, after the run, that the files it made are still
 // there with the same bytes.
+#include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -30,9 +33,24 @@ struct ToolCase {
   std::string args;               // quoted for the shell
   std::function<void()> prepare;  // extra set-up, may be empty
   std::string line;               // all of standard output
+  std::function<void()> after =
+      nullptr;  // the case's own files checked after the run, may be empty
 };
 
 void PrintTo(const ToolCase& c, std::ostream* os) { *os << c.name; }
+
+// The names of the tools' temporary files in the working directory (".NAME.XXXXXX").
+std::vector<std::string> temporaries() {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(".")) {
+    while (const dirent* entry = readdir(d)) {
+      const std::string name = entry->d_name;
+      if (name.size() > 8 && name[0] == '.' && name[name.size() - 7] == '.') names.push_back(name);
+    }
+    closedir(d);
+  }
+  return names;
+}
 
 void fifo(const char* name) { ASSERT_EQ(mkfifo(name, 0644), 0); }
 void link(const char* target, const char* name) { ASSERT_EQ(::symlink(target, name), 0); }
@@ -93,6 +111,31 @@ std::vector<ToolCase> toolCases() {
       {"TrackTableIsAFifo", VARNEL_TRACK_EXE, ".", [] { fifo("track.tsv"); },
        "Can't write ./track.tsv: it is not a regular file.\n"},
 
+      // A tool's two tables that are one file: one would be lost.
+      {"TrackTablesAreOneFile", VARNEL_TRACK_EXE, ".",
+       [] {
+         writeFile("track_answers.tsv", "earlier answers\n");
+         link("track_answers.tsv", "track.tsv");
+       },
+       "Can't write ./track_answers.tsv (the answers table): it is ./track.tsv (the track "
+       "table).\n",
+       [] { EXPECT_EQ(readFile("track_answers.tsv"), "earlier answers\n"); }},
+      {"TrackTablesAreOneNewFile", VARNEL_TRACK_EXE, ".",
+       [] { link("track_answers.tsv", "track.tsv"); },
+       "Can't write ./track_answers.tsv (the answers table): it is ./track.tsv (the track "
+       "table).\n",
+       [] { EXPECT_FALSE(fileExists("track_answers.tsv")); }},
+      {"EvaluatedTablesAreOneFile", VARNEL_EVALUATE_EXE, ".",
+       [] {
+         ASSERT_EQ(testing::runProgram(".").status, 0);
+         writeFile("out.txt", "an earlier output\n");
+         writeFile("accuracy.tsv", "earlier accuracy\n");
+         hardLink("accuracy.tsv", "answer.tsv");
+       },
+       "Can't write ./accuracy.tsv (the accuracy table): it is ./answer.tsv (the answer "
+       "table).\n",
+       [] { EXPECT_EQ(readFile("answer.tsv"), "earlier accuracy\n"); }},
+
       // Inputs read under the program's rules: no device, FIFO or directory is read.
       {"CheckedConfigIsADevice", VARNEL_CONFIG_EXE, "check zero", [] { link("/dev/zero", "zero"); },
        "Can't open config. file, zero: is not a regular file.\n"},
@@ -139,6 +182,8 @@ TEST_P(ToolFilesTest, OneLineAndEveryFileKept) {
   struct stat info;
   EXPECT_TRUE(lstat("pipe", &info) != 0 || S_ISFIFO(info.st_mode));
   EXPECT_TRUE(lstat("folder", &info) != 0 || S_ISDIR(info.st_mode));
+  EXPECT_EQ(temporaries(), std::vector<std::string>{});
+  if (c.after) c.after();
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, ToolFilesTest, ::testing::ValuesIn(toolCases()),
@@ -194,6 +239,65 @@ TEST_F(ToolOutputTest, AFailedWriteKeepsTheEarlierFiles) {
   EXPECT_EQ(readFile("out.txt"), "an earlier output\n");
   EXPECT_EQ(readFile("map.txt"), "an earlier map\n");
   EXPECT_EQ(shell("ls -A | grep -c '^\\.'"), 1) << "no temporary file is left";
+}
+
+// When the second of a tool's tables cannot be written (the file size limit here, a full disk
+// elsewhere), neither replaces the earlier pair: a new track.tsv never stands beside an old
+// track_answers.tsv.
+TEST_F(ToolOutputTest, AFailedSecondTableKeepsTheEarlierPair) {
+  writeFile("baskets.txt", readFile(VARNEL_EXAMPLES_DIR "/baskets.txt"));
+  writeFile("configSample.txt", readFile(VARNEL_EXAMPLES_DIR "/configSample.txt"));
+  const std::string track = std::string("'") + VARNEL_TRACK_EXE + "'";
+  ASSERT_EQ(shell(track + " . 2>said.txt"), 0) << readFile("said.txt");
+  const std::string rows = readFile("track.tsv");
+  const std::string answers = readFile("track_answers.tsv");
+  ASSERT_LT(rows.size(), answers.size());
+  writeFile("track.tsv", "earlier rows\n");
+  writeFile("track_answers.tsv", "earlier answers\n");
+  // A limit between the two tables' sizes, in the shell's blocks of 512 bytes.
+  const std::size_t blocks = (rows.size() + answers.size()) / 2 / 512;
+  ASSERT_GT(blocks * 512, rows.size());
+  ASSERT_LT(blocks * 512, answers.size());
+  EXPECT_EQ(
+      shell("trap '' XFSZ; ulimit -f " + std::to_string(blocks) + "; " + track + " . 2>said.txt"),
+      1);
+  EXPECT_EQ(readFile("said.txt"), "Can't write output file, ./track_answers.tsv.\n");
+  EXPECT_EQ(readFile("track.tsv"), "earlier rows\n");
+  EXPECT_EQ(readFile("track_answers.tsv"), "earlier answers\n");
+  EXPECT_EQ(temporaries(), std::vector<std::string>{});
+}
+
+// A tool ended by a signal while it writes takes its temporary file with it and still ends by
+// that signal; the earlier file stays as it was.
+TEST_F(ToolOutputTest, ASignalDuringAWriteLeavesNoTemporary) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) {
+    writeFile("out.txt", "an earlier output\n");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // A shell may have left SIGINT ignored; the tool keeps what it is given.
+      ::signal(signal, SIG_DFL);
+      if (signal == SIGXFSZ) {
+        const rlimit small{1 << 20, 1 << 20};
+        setrlimit(RLIMIT_FSIZE, &small);
+      }
+      // About 2 s of work (0.1 s up to the size limit), the temporary file made first.
+      execl(VARNEL_GENERATE_EXE, VARNEL_GENERATE_EXE, "--transactions",
+            signal == SIGXFSZ ? "100000" : "2000000", "out.txt", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (signal != SIGXFSZ) {
+      for (int wait = 0; wait < 10000 && temporaries().empty(); ++wait) usleep(1000);
+      ASSERT_EQ(temporaries().size(), 1u) << "the write has begun";
+      kill(child, signal);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << signal;
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_EQ(temporaries(), std::vector<std::string>{}) << signal;
+    EXPECT_EQ(readFile("out.txt"), "an earlier output\n") << signal;
+  }
 }
 
 // Every tool flushes and closes standard output, and says so on standard error when it failed.

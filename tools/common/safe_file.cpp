@@ -154,12 +154,16 @@ SafeOutput::SafeOutput(std::string path) : path_(std::move(path)), target_(write
   const std::string prefix = "." + (name.size() > kLongestKeptName ? "varnel" : name) + ".";
   removeStaleTemporaries(dir, prefix);
   temporary_ = dir + "/" + prefix + "XXXXXX";
-  const int fd = createLockedTemporary(temporary_);
+  int fd = -1;
+  {
+    const SignalsHeld held;
+    fd = createLockedTemporary(temporary_);
+    if (fd >= 0) registered_.remember(temporary_, RemovedOnSignal::Kind::kFile);
+  }
   if (fd < 0) {
     temporary_.clear();
     fail("Can't create output file, " + path_ + ".\n");
   }
-  registered_.remember(temporary_, RemovedOnSignal::Kind::kFile);
   // A replaced file keeps its permissions; a new one gets those of any newly created file.
   struct stat info;
   const mode_t mode = stat(target_.c_str(), &info) == 0 ? (info.st_mode & 07777) : creationMode();

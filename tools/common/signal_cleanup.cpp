@@ -87,12 +87,26 @@ void installHandlers() {
   }
 }
 
+void installHandlersOnce() {
+  static std::once_flag installed;
+  std::call_once(installed, installHandlers);
+}
+
 }  // namespace
+
+SignalsHeld::SignalsHeld() {
+  installHandlersOnce();
+  sigset_t held;
+  sigemptyset(&held);
+  for (int signal : kEndingSignals) sigaddset(&held, signal);
+  pthread_sigmask(SIG_BLOCK, &held, &saved_);
+}
+
+SignalsHeld::~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
 
 void RemovedOnSignal::remember(const std::string& path, Kind kind) {
   forget();
-  static std::once_flag installed;
-  std::call_once(installed, installHandlers);
+  installHandlersOnce();
   if (path.size() >= kPathBytes) return;
   for (int k = 0; k < kSlots; ++k) {
     int expected = kFree;

@@ -6,6 +6,8 @@
 // functions on fixed storage.
 #pragma once
 
+#include <signal.h>
+
 #include <string>
 
 namespace varnel::tools {
@@ -26,6 +28,19 @@ class RemovedOnSignal {
 
  private:
   int slot_ = -1;
+};
+
+// Holds off the signals the registry handles while it lives (their handlers installed first),
+// so that a path created and registered under it is never left between the two.
+class SignalsHeld {
+ public:
+  SignalsHeld();
+  ~SignalsHeld();
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t saved_;
 };
 
 }  // namespace varnel::tools
