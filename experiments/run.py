@@ -40,6 +40,7 @@ import time
 
 sys.dont_write_bytecode = True  # keep the source tree free of caches
 
+import children  # noqa: E402
 import config_file  # noqa: E402
 import data_format  # noqa: E402
 import files  # noqa: E402
@@ -114,6 +115,10 @@ class Progress:
             self.done += 1
             self._write(text)
 
+    def forget(self, label):
+        with self.lock:
+            self.running.pop(label, None)
+
     def say(self, text):
         with self.lock:
             self._write(text)
@@ -153,8 +158,8 @@ def run_child(command, cwd, stdout_path, stderr_path, timeout, on_line=None):
     started = time.monotonic()
     try:
         with open(stdout_path, "w") as out:
-            child = subprocess.Popen(command, cwd=cwd, stdin=subprocess.DEVNULL, stdout=out,
-                                     stderr=slave, start_new_session=True)
+            child = children.start(command, cwd=cwd, stdin=subprocess.DEVNULL, stdout=out,
+                                   stderr=slave)
     except OSError:
         os.close(master)
         raise
@@ -196,6 +201,7 @@ def run_child(command, cwd, stdout_path, stderr_path, timeout, on_line=None):
                 os.killpg(child.pid, signal.SIGKILL)
                 _, raw, usage = os.wait4(child.pid, 0)
                 status = "timeout"
+        children.finished(child)
         child.returncode = status if isinstance(status, int) else -9  # reaped here, not by Popen
         while open_master:
             try:
@@ -248,17 +254,17 @@ def tool_run(label, tool, run_dir, timeout, log_name, read):
     """Runs a tool (varnel_evaluate, varnel_track) in run_dir, its output kept in log_name;
     returns (error, read(run_dir) or None). label starts the error lines."""
     try:
-        done = subprocess.run([tool], cwd=run_dir, stdin=subprocess.DEVNULL,
-                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                              universal_newlines=True, timeout=timeout)
+        returncode, output = children.run([tool], timeout, cwd=run_dir, stdin=subprocess.DEVNULL,
+                                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                          universal_newlines=True)
     except subprocess.TimeoutExpired:
         return "%s: no result after %g s" % (label, timeout), None
     except OSError as e:
         return "cannot start %s: %s" % (tool, e.strerror), None
-    files.write_text(os.path.join(run_dir, log_name), done.stdout)
-    if done.returncode != 0:
-        lines = [line for line in done.stdout.splitlines() if line.strip()]
-        return "%s: %s" % (label, lines[-1] if lines else "status %d" % done.returncode), None
+    files.write_text(os.path.join(run_dir, log_name), output)
+    if returncode != 0:
+        lines = [line for line in output.splitlines() if line.strip()]
+        return "%s: %s" % (label, lines[-1] if lines else "status %d" % returncode), None
     try:
         return "", read(run_dir)
     except sweep.EvaluationError as e:
@@ -289,11 +295,13 @@ def one_run(args, config, run_dir, tracked, on_line=None):
         figures["peak_rss_kib"] = child.peak_kib
     result = {"status": status, "error": error, "figures": figures, "accuracy": None,
               "track": None}
-    if figures is not None:
+    if children.stopped is not None:
+        result["status"], result["error"] = "stopped", "stopped by a signal"
+    elif figures is not None:
         error, result["accuracy"] = evaluate_run(args.evaluate, run_dir, args.timeout)
         if result["accuracy"] is None:
             result["status"], result["error"] = "evaluation failed", error
-        elif tracked:
+        elif tracked and children.stopped is None:
             error, result["track"] = track_run(args.track_exe, run_dir, args.timeout)
             if result["track"] is None:
                 result["status"], result["error"] = "track failed", error
@@ -338,18 +346,27 @@ def run_grid(args, base, sweeps, gnuplot):
 
     def watched(index, repeat, config, run_dir, tracked):
         label = "%s r%d" % (sweep.setting_label(settings[index]), repeat)
+        if children.stopped is not None:
+            return label, not_run()
         watch.started(label)
         return label, one_run(args, config, run_dir, tracked,
                               lambda text: watch.update(label, text))
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        futures = {pool.submit(watched, index, repeat, config, run_dir,
-                               args.track and repeat == 1): (index, repeat)
-                   for index, repeat, config, run_dir in tasks}
+        try:
+            futures = {pool.submit(watched, index, repeat, config, run_dir,
+                                   args.track and repeat == 1): (index, repeat)
+                       for index, repeat, config, run_dir in tasks}
+        except RuntimeError as e:  # a thread that cannot start
+            watch.close()
+            children.give_up(e)
         for done, future in enumerate(concurrent.futures.as_completed(futures), 1):
             index, repeat = futures[future]
             label, r = future.result()
             outcomes[(index, repeat)] = r
+            if children.stopped is not None:
+                watch.forget(label)  # the stop's own line says what became of the runs
+                continue
             left = len(tasks) - done
             elapsed = time.monotonic() - started
             eta = elapsed / done * left
@@ -403,8 +420,12 @@ def run_grid(args, base, sweeps, gnuplot):
     except files.FileError as e:
         progress(str(e))
         return False
-    progress("%d of %d settings completed (%d runs each); figures in %s"
-             % (len(completed), len(settings), args.repeat, csv_path))
+    args.finished_runs = sum(1 for r in outcomes.values()
+                             if r["status"] == 0 and r["accuracy"] is not None)
+    args.runs, args.table = len(tasks), csv_path
+    if children.stopped is None:
+        progress("%d of %d settings completed (%d runs each); figures in %s"
+                 % (len(completed), len(settings), args.repeat, csv_path))
     if args.track:
         track_path = os.path.join(args.out, "results_track.csv")
         table = io.StringIO()
@@ -416,10 +437,12 @@ def run_grid(args, base, sweeps, gnuplot):
         except files.FileError as e:
             progress(str(e))
             return False
-        progress("%d settings tracked over the stream; figures in %s" % (len(tracked), track_path))
+        if children.stopped is None:
+            progress("%d settings tracked over the stream; figures in %s"
+                     % (len(tracked), track_path))
 
     ok = len(completed) == len(settings)
-    if args.no_plots:
+    if args.no_plots or children.stopped is not None:
         return ok
     if gnuplot is None:
         progress("plots skipped: gnuplot not found (install it with: %s)" % plots.INSTALL_HINT)
@@ -498,6 +521,7 @@ def parse_arguments(argv):
             name, value = config_file.parse_assignment(text, settable, "--set")
             base[name] = config_file.check_value(name, value, "--set " + text)
         base["dataFile"] = check_data_path(args.data)
+        check_out_file(base["outFile"])
         sweeps = [config_file.parse_sweep(text) for text in args.sweeps]
         names = [name for name, _ in sweeps]
         for name in names:
@@ -543,6 +567,9 @@ def parse_arguments(argv):
     if args.dataset is None:
         args.dataset = sweep.data_name(args.data)
     args.out = os.path.abspath(args.out)
+    problem = out_dir_problem(args.out)
+    if problem:
+        parser.error(problem)
     # The table and the plots are written at the end: a target that is no file is refused now,
     # before any run.
     try:
@@ -568,6 +595,28 @@ def check_data_path(path):
             "the transaction file's path %s is longer than %d characters or holds white "
             "space; the program cannot read it" % (absolute, config_file.MAX_DATA_PATH))
     return absolute
+
+
+def check_out_file(name):
+    """Raises ConfigError unless the program's out file (which every run empties) is a file name
+    of the run's directory: an absolute path or one with a directory would be one file for every
+    run, anywhere."""
+    if "/" in name or name in (".", ".."):
+        raise config_file.ConfigError(
+            "outFile %s is outside the run directory; give a file name without a directory "
+            "(each run writes it in its own directory)" % name)
+
+
+def out_dir_problem(out):
+    """Why OUT cannot hold the sweeps (it exists and is no directory, or cannot be made), or
+    None. Made here, before any run."""
+    if os.path.lexists(out) and not os.path.isdir(out):
+        return "--out %s is not a directory" % out
+    try:
+        os.makedirs(out, exist_ok=True)
+    except OSError as e:
+        return "cannot create --out %s: %s" % (out, e.strerror)
+    return None
 
 
 def check_data_names(paths):
@@ -613,10 +662,28 @@ def data_figures(config_tool, path):
     return sweep.DataFigures(int(config["numItem"]), int(config["numTrans"]))
 
 
+def not_run():
+    """The outcome of a run that a stop kept from starting."""
+    return {"status": "stopped", "error": "not run", "figures": None, "accuracy": None,
+            "track": None, "wall": 0.0}
+
+
 def main(argv=None):
+    children.install()
     args, base, sweeps = parse_arguments(sys.argv[1:] if argv is None else argv)
-    gnuplot = None if args.no_plots else plots.find_gnuplot(args.gnuplot)
-    return 0 if run_grid(args, base, sweeps, gnuplot) else 1
+    args.table = None
+    if children.stopped is None:
+        gnuplot = None if args.no_plots else plots.find_gnuplot(args.gnuplot)
+        try:
+            ok = run_grid(args, base, sweeps, gnuplot)
+        except children.CannotStart as e:
+            progress("error: cannot run %d runs at a time (%s); give a smaller -j" % (args.jobs, e))
+            return 2
+    if children.stopped is not None:
+        progress(children.stopped_line(getattr(args, "finished_runs", 0),
+                                       getattr(args, "runs", 0), args.table))
+        return 128 + children.stopped
+    return 0 if ok else 1
 
 
 if __name__ == "__main__":
