@@ -521,7 +521,6 @@ def parse_arguments(argv):
             name, value = config_file.parse_assignment(text, settable, "--set")
             base[name] = config_file.check_value(name, value, "--set " + text)
         base["dataFile"] = check_data_path(args.data)
-        check_out_file(base["outFile"])
         sweeps = [config_file.parse_sweep(text) for text in args.sweeps]
         names = [name for name, _ in sweeps]
         for name in names:
@@ -567,9 +566,9 @@ def parse_arguments(argv):
     if args.dataset is None:
         args.dataset = sweep.data_name(args.data)
     args.out = os.path.abspath(args.out)
-    problem = out_dir_problem(args.out)
+    problem = out_file_problem(base["outFile"]) or out_dir_problem(args.out)
     if problem:
-        parser.error(problem)
+        argument_error(problem)
     # The table and the plots are written at the end: a target that is no file is refused now,
     # before any run.
     try:
@@ -597,14 +596,20 @@ def check_data_path(path):
     return absolute
 
 
-def check_out_file(name):
-    """Raises ConfigError unless the program's out file (which every run empties) is a file name
-    of the run's directory: an absolute path or one with a directory would be one file for every
-    run, anywhere."""
+def argument_error(text):
+    """Ends the runner on an argument it cannot use: one line, status 2."""
+    sys.stderr.write("run.py: error: %s\n" % text)
+    sys.exit(2)
+
+
+def out_file_problem(name):
+    """Why the program's out file (which every run empties) cannot be used, or None: it must be a
+    file name of the run's directory, where an absolute path or one with a directory would be one
+    file for every run, anywhere."""
     if "/" in name or name in (".", ".."):
-        raise config_file.ConfigError(
-            "outFile %s is outside the run directory; give a file name without a directory "
-            "(each run writes it in its own directory)" % name)
+        return ("outFile %s is outside the run directory; give a file name without a directory "
+                "(each run writes it in its own directory)" % name)
+    return None
 
 
 def out_dir_problem(out):
@@ -649,12 +654,14 @@ def data_figures(config_tool, path):
     them."""
     with tempfile.TemporaryDirectory(prefix="varnel-data-") as scratch:
         written = os.path.join(scratch, "configSample.txt")
-        done = subprocess.run([config_tool, "make", path, "-o", written, "--bucket-size", "1",
-                               "--top", "1", "--sizes", "1"],
-                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                              stderr=subprocess.STDOUT, universal_newlines=True)
-        if done.returncode != 0 or not os.path.isfile(written):
-            lines = [line for line in done.stdout.splitlines() if line.strip()]
+        returncode, output = children.run(
+            [config_tool, "make", path, "-o", written, "--bucket-size", "1", "--top", "1",
+             "--sizes", "1"], None, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+            stderr=subprocess.STDOUT, universal_newlines=True)
+        if children.stopped is not None:  # the stop's line says why nothing runs
+            return sweep.DataFigures(0, 0)
+        if returncode != 0 or not os.path.isfile(written):
+            lines = [line for line in output.splitlines() if line.strip()]
             raise config_file.ConfigError("sweep data: %s: %s" % (
                 path, lines[-1] if lines else "varnel_config make failed"))
         with open(written) as f:

@@ -97,7 +97,8 @@ class ArgumentTest(unittest.TestCase):
                 _, err = runner.communicate(timeout=60)
                 self.assertEqual(runner.returncode, 2, err)
                 self.assertNotIn("Traceback", err)
-                self.assertIn("run.py: error: " + error, err.splitlines()[-1])
+                self.assertTrue(err.startswith("run.py: error: " + error), err)
+                self.assertEqual(err.count("\n"), 1, err)
                 with open(a_file) as f:
                     self.assertEqual(f.read(), "kept\n")
 

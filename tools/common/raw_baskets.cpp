@@ -1,6 +1,8 @@
 #include "raw_baskets.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cstdio>
@@ -35,12 +37,17 @@ bool numbersOf(const std::string& line, std::vector<long long>& numbers) {
 }  // namespace
 
 std::string rawBasketsLine(const std::string& path, const std::string& name) {
-  // Only a regular file is looked into: a FIFO would wait for a writer. What is not one is
-  // refused by the reading that follows.
+  // Only a regular file is looked into, opened without waiting: a FIFO would wait for a writer.
+  // What is not one is refused by the reading that follows.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return "";
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return "";
-  std::FILE* in = std::fopen(path.c_str(), "rb");
-  if (in == nullptr) return "";
+  std::FILE* in = nullptr;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) in = fdopen(fd, "rb");
+  if (in == nullptr) {
+    close(fd);
+    return "";
+  }
   std::string text(kSniffBytes, '\0');
   text.resize(std::fread(&text[0], 1, text.size(), in));
   const bool whole = std::feof(in) != 0;
