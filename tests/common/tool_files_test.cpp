@@ -3,6 +3,7 @@
 // standard output is checked. Each case checks, after the run, that the files it made are still
 // there with the same bytes.
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -297,6 +299,82 @@ TEST_F(ToolOutputTest, ASignalDuringAWriteLeavesNoTemporary) {
     EXPECT_EQ(WTERMSIG(status), signal);
     EXPECT_EQ(temporaries(), std::vector<std::string>{}) << signal;
     EXPECT_EQ(readFile("out.txt"), "an earlier output\n") << signal;
+  }
+}
+
+// A data file that changes during a run (rewritten in place, or a FIFO put in its place) ends
+// varnel_track and the program with one line, neither hanging nor replacing the track's earlier
+// tables. A run is under way once its first file appears: the track's temporaries, the
+// program's debug.txt.
+TEST_F(ToolOutputTest, ADataFileChangedDuringARunEndsItWithOneLine) {
+  const auto rewrite = [] {
+    const std::string text = readFile("d.txt");
+    const int fd = open("d.txt", O_WRONLY);
+    ASSERT_EQ(write(fd, text.data(), 64), 64);
+    close(fd);
+  };
+  // The file set aside stays (a freed inode could come back as the next file made).
+  const auto fifoInstead = [] {
+    hardLink("d.txt", "aside.txt");
+    fifo("pipe");
+    ASSERT_EQ(rename("pipe", "d.txt"), 0);
+  };
+  struct Change {
+    const char* name;
+    const char* exe;  // with "." as its argument, or none for the program
+    std::function<void()> make;
+    std::string line;  // the last line the run prints
+  };
+  const std::vector<Change> changes = {
+      {"TrackedDataRewrittenInPlace", VARNEL_TRACK_EXE, rewrite,
+       "The data file ./d.txt changed during the track; track.tsv and track_answers.tsv are "
+       "left as they were.\n"},
+      {"TrackedDataReplacedByAFifo", VARNEL_TRACK_EXE, fifoInstead,
+       "Can't open data file, ./d.txt: is not a regular file.\n"},
+      {"RunDataReplacedByAFifo", VARNEL_EXE, fifoInstead,
+       "Can't open data file, d.txt: is not a regular file.\n"},
+  };
+  const std::string generate = std::string("'") + VARNEL_GENERATE_EXE + "'";
+  const std::string config = std::string("'") + VARNEL_CONFIG_EXE + "'";
+  ASSERT_EQ(shell(generate + " --transactions 20000 --items 200 d.txt >/dev/null && " + config +
+                  " make d.txt --bucket-size 200 >/dev/null"),
+            0);
+  const std::string data = readFile("d.txt");
+  for (const Change& change : changes) {
+    const bool track = std::string(change.exe) == VARNEL_TRACK_EXE;
+    for (const char* name : {"d.txt", "aside.txt", "debug.txt"}) unlink(name);
+    writeFile("d.txt", data);
+    writeFile("track.tsv", "earlier rows\n");
+    writeFile("track_answers.tsv", "earlier answers\n");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const int said = open("said.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(said, track ? STDERR_FILENO : STDOUT_FILENO);
+      execl(change.exe, change.exe, track ? "." : nullptr, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    const auto begun = [&] { return track ? temporaries().size() == 2 : fileExists("debug.txt"); };
+    for (int wait = 0; wait < 10000 && !begun(); ++wait) usleep(1000);
+    ASSERT_TRUE(begun()) << change.name;
+    change.make();
+    int status = 0;
+    for (int wait = 0; wait < 60000 && waitpid(child, &status, WNOHANG) == 0; ++wait) usleep(1000);
+    if (kill(child, 0) == 0) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      ADD_FAILURE() << change.name << ": the run hangs";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << change.name;
+    const std::vector<std::string> said = testing::splitLines(readFile("said.txt"));
+    ASSERT_FALSE(said.empty()) << change.name;
+    EXPECT_EQ(said.back() + "\n", change.line) << change.name;
+    if (track) {
+      EXPECT_EQ(said.size(), 1u) << change.name;
+    }
+    EXPECT_EQ(readFile("track.tsv"), "earlier rows\n") << change.name;
+    EXPECT_EQ(readFile("track_answers.tsv"), "earlier answers\n") << change.name;
+    EXPECT_EQ(temporaries(), std::vector<std::string>{}) << change.name;
   }
 }
 
