@@ -225,6 +225,8 @@ class TransactionReader {
   // Reads the next transaction as next does, its items to items[0 .. length - 1].
   // REQUIRES: items has room for numItems ints (the longest transaction accepted).
   int readInto(int* items);
+  // readInto into room, which grows as the items are read and never shrinks.
+  int readGrowing(std::vector<int>& room);
   // Reads the next transaction as readInto does, and adds 1 to counts[item] for each item.
   // REQUIRES: counts has room for numItems ints.
   int readCounting(int* items, int* counts);

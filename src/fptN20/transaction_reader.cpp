@@ -354,7 +354,15 @@ struct TransactionReader::Impl {
 
   // The length items of a transaction into items from 0 on, items grown (never shrunk) as they
   // are read, each step doubling what is read; returns items.data().
-  int* readGrowing(const int length, std::vector<int>& items) {
+  __attribute__((always_inline)) int* readGrowing(const int length, std::vector<int>& items) {
+    if (items.size() >= static_cast<std::size_t>(length)) {
+      readItemsOf<true, false>(length, items.data(), nullptr);
+      return items.data();
+    }
+    return readGrowingSteps(length, items);
+  }
+
+  __attribute__((noinline)) int* readGrowingSteps(const int length, std::vector<int>& items) {
     const auto count = static_cast<std::size_t>(length);
     std::size_t k = 0;
     while (k < count) {
@@ -588,6 +596,10 @@ int TransactionReader::next(std::vector<int>& items) { return impl_->read(&items
 
 int TransactionReader::readInto(int* items) {
   return impl_->readWith<true, false>([items](int) { return items; }, nullptr);
+}
+
+int TransactionReader::readGrowing(std::vector<int>& room) {
+  return impl_->readWith<true, false>(GrowInto{&room}, nullptr);
 }
 
 int TransactionReader::readCounting(int* items, int* counts) {

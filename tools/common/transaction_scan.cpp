@@ -22,7 +22,7 @@ DataFigures scanTransactions(const std::string& path, int numItems, long long ma
   long long largest = -1;
   try {
     while ((maxTransactions < 0 || data.transactions < maxTransactions) && !reader.atEnd()) {
-      const int length = reader.next(items);
+      const int length = reader.readGrowing(items);
       for (int k = 0; k < length; ++k) largest = std::max<long long>(largest, items[k]);
       data.longest = std::max<long long>(data.longest, length);
       ++data.transactions;
