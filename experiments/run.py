@@ -21,7 +21,9 @@ the plots gain the figures over the stream. A progress line per finished run goe
 error, and while runs go on, a line with the program's own progress.
 
 Exit status: 0 when every run and its evaluation completed and every plot was drawn, 1 otherwise
-(the CSV then marks the failed settings), 2 for bad arguments.
+(the CSV then marks the failed settings), 2 for bad arguments. SIGTERM, SIGINT or SIGHUP stops
+every run with the runner (experiments/children.py): what is finished is written, one line says
+so, and the status is 128 + the signal.
 """
 
 import argparse
