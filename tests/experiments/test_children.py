@@ -72,7 +72,8 @@ class StopTest(unittest.TestCase):
                     self.assertFalse(group_alive(pgid), "run group %d is stopped" % pgid)
                 self.assertEqual(len(groups_started(out)), 3, "the fourth run never started")
                 with open(os.path.join(out, "results.csv")) as f:
-                    self.assertEqual(len(f.read().splitlines()), 1 + 4, "a row per setting, marked failed")
+                    self.assertEqual(len(f.read().splitlines()), 1 + 4,
+                                     "a row per setting, marked failed")
 
 
 class ArgumentTest(unittest.TestCase):
