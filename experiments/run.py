@@ -21,7 +21,9 @@ the plots gain the figures over the stream. A progress line per finished run goe
 error, and while runs go on, a line with the program's own progress.
 
 Exit status: 0 when every run and its evaluation completed and every plot was drawn, 1 otherwise
-(the CSV then marks the failed settings), 2 for bad arguments.
+(the CSV then marks the failed settings), 2 for bad arguments. SIGTERM, SIGINT or SIGHUP stops
+every run with the runner (experiments/children.py): what is finished is written, one line says
+so, and the status is 128 + the signal.
 """
 
 import argparse
@@ -42,6 +44,7 @@ import typing
 
 sys.dont_write_bytecode = True  # keep the source tree free of caches
 
+import children  # noqa: E402
 import config_file  # noqa: E402
 import data_format  # noqa: E402
 import files  # noqa: E402
@@ -118,6 +121,10 @@ class Progress:
             self.done += 1
             self._write(text)
 
+    def forget(self, label):
+        with self.lock:
+            self.running.pop(label, None)
+
     def say(self, text):
         with self.lock:
             self._write(text)
@@ -193,8 +200,8 @@ def run_child(command, cwd, stdout_path, stderr_path, timeout, on_line=None, pea
     started = time.monotonic()
     try:
         with open(stdout_path, "w") as out:
-            child = subprocess.Popen(command, cwd=cwd, stdin=subprocess.DEVNULL, stdout=out,
-                                     stderr=slave, start_new_session=True)
+            child = children.start(command, cwd=cwd, stdin=subprocess.DEVNULL, stdout=out,
+                                   stderr=slave)
     except OSError:
         os.close(master)
         raise
@@ -236,6 +243,7 @@ def run_child(command, cwd, stdout_path, stderr_path, timeout, on_line=None, pea
                 os.killpg(child.pid, signal.SIGKILL)
                 _, raw, usage = os.wait4(child.pid, 0)
                 status = "timeout"
+        children.finished(child)
         child.returncode = status if isinstance(status, int) else -9  # reaped here, not by Popen
         while open_master:
             try:
@@ -295,17 +303,17 @@ def tool_run(label, tool, run_dir, timeout, log_name, read, map_path=None):
     the error lines."""
     command = [tool] + (["--map", map_path] if map_path else [])
     try:
-        done = subprocess.run(command, cwd=run_dir, stdin=subprocess.DEVNULL,
-                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                              universal_newlines=True, timeout=timeout)
+        returncode, output = children.run(command, timeout, cwd=run_dir, stdin=subprocess.DEVNULL,
+                                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                          universal_newlines=True)
     except subprocess.TimeoutExpired:
         return "%s: no result after %g s" % (label, timeout), None
     except OSError as e:
         return "cannot start %s: %s" % (tool, e.strerror), None
-    files.write_text(os.path.join(run_dir, log_name), done.stdout)
-    if done.returncode != 0:
-        lines = [line for line in done.stdout.splitlines() if line.strip()]
-        return "%s: %s" % (label, lines[-1] if lines else "status %d" % done.returncode), None
+    files.write_text(os.path.join(run_dir, log_name), output)
+    if returncode != 0:
+        lines = [line for line in output.splitlines() if line.strip()]
+        return "%s: %s" % (label, lines[-1] if lines else "status %d" % returncode), None
     try:
         return "", read(run_dir)
     except sweep.EvaluationError as e:
@@ -337,11 +345,13 @@ def one_run(args, config, run_dir, tracked, on_line=None):
         figures["peak_rss_kib"] = child.peak_kib
     result = {"status": status, "error": error, "figures": figures, "accuracy": None,
               "track": None}
-    if figures is not None:
+    if children.stopped is not None:
+        result["status"], result["error"] = "stopped", "stopped by a signal"
+    elif figures is not None:
         error, result["accuracy"] = evaluate_run(args.evaluate, run_dir, args.timeout, args.map)
         if result["accuracy"] is None:
             result["status"], result["error"] = "evaluation failed", error
-        elif tracked:
+        elif tracked and children.stopped is None:
             error, result["track"] = track_run(args.track_exe, run_dir, args.timeout, args.map)
             if result["track"] is None:
                 result["status"], result["error"] = "track failed", error
@@ -404,18 +414,27 @@ def run_grid(args, base, sweeps):
 
     def watched(index, repeat, config, run_dir, tracked):
         label = "%s r%d" % (sweep.setting_label(settings[index]), repeat)
+        if children.stopped is not None:
+            return label, not_run()
         watch.started(label)
         return label, one_run(args, config, run_dir, tracked,
                               lambda text: watch.update(label, text))
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        futures = {pool.submit(watched, index, repeat, config, run_dir,
-                               args.track and repeat == 1): (index, repeat)
-                   for index, repeat, config, run_dir in tasks}
+        try:
+            futures = {pool.submit(watched, index, repeat, config, run_dir,
+                                   args.track and repeat == 1): (index, repeat)
+                       for index, repeat, config, run_dir in tasks}
+        except RuntimeError as e:  # a thread that cannot start
+            watch.close()
+            children.give_up(e)
         for done, future in enumerate(concurrent.futures.as_completed(futures), 1):
             index, repeat = futures[future]
             label, r = future.result()
             outcomes[(index, repeat)] = r
+            if children.stopped is not None:
+                watch.forget(label)  # the stop's own line says what became of the runs
+                continue
             left = len(tasks) - done
             elapsed = time.monotonic() - started
             eta = elapsed / done * left
@@ -465,17 +484,23 @@ def run_grid(args, base, sweeps):
     header, rows = sweep.csv_header(), sweep.csv_rows(args.dataset, results)
     if not write_table(csv_path, header, rows):
         return False
-    progress("%d of %d settings completed (%d runs each); figures in %s"
-             % (len(completed), len(settings), args.repeat, csv_path))
+    args.finished_runs = sum(1 for r in outcomes.values()
+                             if r["status"] == 0 and r["accuracy"] is not None)
+    args.runs, args.table = len(tasks), csv_path
+    if children.stopped is None:
+        progress("%d of %d settings completed (%d runs each); figures in %s"
+                 % (len(completed), len(settings), args.repeat, csv_path))
     if args.track:
         track_path = os.path.join(args.out, "results_track.csv")
         track_header, track_rows = sweep.track_csv_header(), sweep.track_csv_rows(tracked)
         if not write_table(track_path, track_header, track_rows):
             return False
-        progress("%d settings tracked over the stream; figures in %s" % (len(tracked), track_path))
+        if children.stopped is None:
+            progress("%d settings tracked over the stream; figures in %s"
+                     % (len(tracked), track_path))
 
     ok = len(completed) == len(settings)
-    if args.no_plots:
+    if args.no_plots or children.stopped is not None:
         return ok
     lacking = plots.missing()
     if lacking:
@@ -615,6 +640,9 @@ def parse_arguments(argv):
     if args.peak_memory and args.peak_tool is None:
         parser.error("no varnel_peak_memory executable at %s" % args.peak_memory)
     args.out = os.path.abspath(args.out)
+    problem = out_file_problem(base["outFile"]) or out_dir_problem(args.out)
+    if problem:
+        argument_error(problem)
     # The table and the plots are written at the end: a target that is no file is refused now,
     # before any run.
     try:
@@ -696,6 +724,34 @@ def check_data_path(path):
     return absolute
 
 
+def argument_error(text):
+    """Ends the runner on an argument it cannot use: one line, status 2."""
+    sys.stderr.write("run.py: error: %s\n" % text)
+    sys.exit(2)
+
+
+def out_file_problem(name):
+    """Why the program's out file (which every run empties) cannot be used, or None: it must be a
+    file name of the run's directory, where an absolute path or one with a directory would be one
+    file for every run, anywhere."""
+    if "/" in name or name in (".", ".."):
+        return ("outFile %s is outside the run directory; give a file name without a directory "
+                "(each run writes it in its own directory)" % name)
+    return None
+
+
+def out_dir_problem(out):
+    """Why OUT cannot hold the sweeps (it exists and is no directory, or cannot be made), or
+    None. Made here, before any run."""
+    if os.path.lexists(out) and not os.path.isdir(out):
+        return "--out %s is not a directory" % out
+    try:
+        os.makedirs(out, exist_ok=True)
+    except OSError as e:
+        return "cannot create --out %s: %s" % (out, e.strerror)
+    return None
+
+
 def check_data_names(paths):
     """Raises ConfigError when two swept transaction files share a name: their runs' directories
     and their links in OUT/data would be one."""
@@ -726,12 +782,14 @@ def data_figures(config_tool, path):
     them."""
     with tempfile.TemporaryDirectory(prefix="varnel-data-") as scratch:
         written = os.path.join(scratch, "configSample.txt")
-        done = subprocess.run([config_tool, "make", path, "-o", written, "--bucket-size", "1",
-                               "--top", "1", "--sizes", "1"],
-                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                              stderr=subprocess.STDOUT, universal_newlines=True)
-        if done.returncode != 0 or not os.path.isfile(written):
-            lines = [line for line in done.stdout.splitlines() if line.strip()]
+        returncode, output = children.run(
+            [config_tool, "make", path, "-o", written, "--bucket-size", "1", "--top", "1",
+             "--sizes", "1"], None, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+            stderr=subprocess.STDOUT, universal_newlines=True)
+        if children.stopped is not None:  # the stop's line says why nothing runs
+            return sweep.DataFigures(0, 0)
+        if returncode != 0 or not os.path.isfile(written):
+            lines = [line for line in output.splitlines() if line.strip()]
             raise config_file.ConfigError("sweep data: %s: %s" % (
                 path, lines[-1] if lines else "varnel_config make failed"))
         with open(written) as f:
@@ -739,9 +797,28 @@ def data_figures(config_tool, path):
     return sweep.DataFigures(int(config["numItem"]), int(config["numTrans"]))
 
 
+def not_run():
+    """The outcome of a run that a stop kept from starting."""
+    return {"status": "stopped", "error": "not run", "figures": None, "accuracy": None,
+            "track": None, "wall": 0.0}
+
+
 def main(argv=None):
+    children.install()
     args, base, sweeps = parse_arguments(sys.argv[1:] if argv is None else argv)
-    return 0 if run_grid(args, base, sweeps) else 1
+    args.table = None
+    ok = False
+    if children.stopped is None:
+        try:
+            ok = run_grid(args, base, sweeps)
+        except children.CannotStart as e:
+            progress("error: cannot run %d runs at a time (%s); give a smaller -j" % (args.jobs, e))
+            return 2
+    if children.stopped is not None:
+        progress(children.stopped_line(getattr(args, "finished_runs", 0),
+                                       getattr(args, "runs", 0), args.table))
+        return 128 + children.stopped
+    return 0 if ok else 1
 
 
 if __name__ == "__main__":

@@ -211,17 +211,22 @@ class TransactionReader {
   TransactionReader(const TransactionReader&) = delete;
   TransactionReader& operator=(const TransactionReader&) = delete;
 
-  // Opens path for reading. Returns false when it cannot be opened (the caller reports it).
+  // Opens path for reading, without waiting on a FIFO. Returns false when it cannot be opened
+  // (the caller reports it); ends the run with checkDataFileKind's line when what it opened is
+  // no regular file (one may have taken the checked file's place since).
   // Lengths must lie in 0 .. numItems and items in 0 .. numItems - 1, every item as written.
   // Every length a read returns (and maxLength) counts the items it keeps (see Repeats).
   bool open(const std::string& path, int numItems, Repeats repeats = repeatsOfSetting());
   // Reads the next transaction into items (replacing its contents) and returns its length.
+  // items grows as the items are read: a length no file backs asks for no more memory than that.
   // Throws Failure on a bad token, a length or item out of range, or a file that ends before or
   // inside the transaction.
   int next(std::vector<int>& items);
   // Reads the next transaction as next does, its items to items[0 .. length - 1].
   // REQUIRES: items has room for numItems ints (the longest transaction accepted).
   int readInto(int* items);
+  // readInto into room, which grows as the items are read and never shrinks.
+  int readGrowing(std::vector<int>& room);
   // Reads the next transaction as readInto does, and adds 1 to counts[item] for each item.
   // REQUIRES: counts has room for numItems ints.
   int readCounting(int* items, int* counts);

@@ -214,6 +214,9 @@ inline constexpr long kConfigSizeLimit = 1L << 20;  // bytes
 // FIFO without a writer cannot block the run.
 void checkConfigKind(const std::string& path);
 void checkDataFileKind(const std::string& path);
+// checkDataFileKind of a file already opened, info being what fstat said of it (all zero when
+// fstat failed, which passes).
+void checkDataFileKind(const std::string& path, const struct stat& info);
 
 // Whether a and b name the same file: the same inode when both exist, otherwise the same name in
 // the same directory.

@@ -2,7 +2,9 @@
 // token is checked, so a bad file ends the run with one clear line instead of filling the
 // per-item arrays with whatever the file holds. Every transaction read in full at the frontier of
 // the file's index extends it.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -27,6 +30,8 @@ namespace {
 constexpr std::size_t kBufferSize = 1 << 20;
 constexpr std::size_t kSmallestBuffer = 4096;
 constexpr std::size_t kFirstRead = 1 << 16;
+// A transaction read into a vector grows it by at least this many items at a time.
+constexpr std::size_t kGrowStep = 4096;
 
 // A file smaller than the buffer needs no more than its own size: every miner run opens the file
 // twice, and most runs in tests read a few kilobytes.
@@ -147,6 +152,12 @@ struct FreeBuffer {
 };
 
 enum class Token { kNumber, kEnd, kNotANumber };
+
+// Where next() puts a transaction: a vector grown as its items are read, so that a length no
+// file backs (a bad file's 2000000000) takes no more memory than the items that are there.
+struct GrowInto {
+  std::vector<int>* items;
+};
 
 }  // namespace
 
@@ -336,14 +347,31 @@ struct TransactionReader::Impl {
     if (keep == nullptr) {
       return readWith<false, false>([](int) { return static_cast<int*>(nullptr); }, nullptr);
     }
-    const int kept = readWith<true, false>(
-        [keep](int length) {
-          keep->resize(static_cast<std::size_t>(length));
-          return keep->data();
-        },
-        nullptr);
+    const int kept = readWith<true, false>(GrowInto{keep}, nullptr);
     keep->resize(static_cast<std::size_t>(kept));
     return kept;
+  }
+
+  // The length items of a transaction into items from 0 on, items grown (never shrunk) as they
+  // are read, each step doubling what is read; returns items.data().
+  __attribute__((always_inline)) int* readGrowing(const int length, std::vector<int>& items) {
+    if (items.size() >= static_cast<std::size_t>(length)) {
+      readItemsOf<true, false>(length, items.data(), nullptr);
+      return items.data();
+    }
+    return readGrowingSteps(length, items);
+  }
+
+  __attribute__((noinline)) int* readGrowingSteps(const int length, std::vector<int>& items) {
+    const auto count = static_cast<std::size_t>(length);
+    std::size_t k = 0;
+    while (k < count) {
+      const std::size_t step = std::min(count - k, std::max(k, kGrowStep));
+      if (items.size() < k + step) items.resize(k + step);
+      readItemsOf<true, false>(static_cast<int>(step), items.data() + k, nullptr);
+      k += step;
+    }
+    return items.data();
   }
 
   // readItems for the item range of this file.
@@ -401,11 +429,19 @@ struct TransactionReader::Impl {
       fail("length " + std::to_string(length) + " is out of range");
     }
     int kept = length;
+    constexpr bool kGrow = std::is_same_v<Where, GrowInto>;
     if (sets) {
       // Every item as written is read and checked; the repeats go afterwards.
-      int* const out = kStore ? where(length) : scratchFor(length);
-      readItemsOf<true, false>(length, out, nullptr);
+      int* out = nullptr;
+      if constexpr (kGrow) {
+        out = readGrowing(length, *where.items);
+      } else {
+        out = kStore ? where(length) : scratchFor(length);
+        readItemsOf<true, false>(length, out, nullptr);
+      }
       kept = dropRepeats<kCount>(out, length, counts);
+    } else if constexpr (kGrow) {
+      readGrowing(length, *where.items);
     } else {
       readItemsOf<kStore, kCount>(length, kStore ? where(length) : nullptr, counts);
     }
@@ -519,8 +555,22 @@ TransactionReader::~TransactionReader() = default;
 
 bool TransactionReader::open(const std::string& path, int numItems, Repeats repeats) {
   close();
-  std::FILE* file = std::fopen(path.c_str(), "r");
-  if (file == nullptr) return false;
+  // Opened without waiting: a FIFO put in the file's place since the run's checks would block
+  // the open until a writer came. What was opened must be a regular file.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat opened {};
+  if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    checkDataFileKind(path, opened);
+    return false;
+  }
+  std::FILE* file = fdopen(fd, "r");
+  if (file == nullptr) {
+    ::close(fd);
+    return false;
+  }
   // The reader reads into a buffer of its own: a stream buffer would only be one more copy (and
   // one more allocation and look at the file per open).
   std::setvbuf(file, nullptr, _IONBF, 0);
@@ -546,6 +596,10 @@ int TransactionReader::next(std::vector<int>& items) { return impl_->read(&items
 
 int TransactionReader::readInto(int* items) {
   return impl_->readWith<true, false>([items](int) { return items; }, nullptr);
+}
+
+int TransactionReader::readGrowing(std::vector<int>& room) {
+  return impl_->readWith<true, false>(GrowInto{&room}, nullptr);
 }
 
 int TransactionReader::readCounting(int* items, int* counts) {

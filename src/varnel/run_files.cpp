@@ -142,6 +142,10 @@ void checkConfigKind(const std::string& path) {
 
 void checkDataFileKind(const std::string& path) { checkDataFileKind(Looked(path)); }
 
+void checkDataFileKind(const std::string& path, const struct stat& info) {
+  if (info.st_mode != 0) checkDataFileKind(Looked(path, info));
+}
+
 bool sameFile(const std::string& a, const std::string& b) { return sameFile(Looked(a), Looked(b)); }
 
 void checkOutputFileIsNoInput(const std::string& configPath) {

@@ -3,6 +3,8 @@
 #include "safe_file.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,6 +53,27 @@ TEST_F(SafeOutputTest, ReplacesTheTargetOnlyWhenCommitted) {
   ASSERT_EQ(stat("target.txt", &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u) << "a replaced file keeps its permissions";
   EXPECT_EQ(filesHere(), std::set<std::string>{"target.txt"});
+}
+
+// A write ended where it could not remove its temporary file (SIGKILL, a crash) leaves it; the
+// next write of the same target removes it unless a live write holds it locked. Other names,
+// other targets' temporaries and a temporary in use stay.
+TEST_F(SafeOutputTest, TemporariesLeftByAStoppedWriteGoAtTheNextOne) {
+  const std::set<std::string> others = {".target.txt.in-use", ".target.txt.AbC12",
+                                        ".target.txt.AbC1234", ".other.txt.AbC123",
+                                        "target.txt.AbC123"};
+  for (const std::string& name : others) writeFile(name, "not ours\n");
+  writeFile(".target.txt.Stale1", "left by a stopped write\n");
+  writeFile(".target.txt.Busy12", "being written\n");
+  const int busy = open(".target.txt.Busy12", O_RDONLY);
+  ASSERT_GE(busy, 0);
+  ASSERT_EQ(flock(busy, LOCK_EX), 0);
+  writeWholeFile("target.txt", "new text\n");
+  close(busy);
+  std::set<std::string> expected = others;
+  expected.insert({"target.txt", ".target.txt.Busy12"});
+  EXPECT_EQ(filesHere(), expected);
+  EXPECT_EQ(readFile("target.txt"), "new text\n");
 }
 
 TEST_F(SafeOutputTest, ANameOfTheLongestLengthIsWritten) {

@@ -1,5 +1,9 @@
 // varnel_config check: each malformed, missing or out-of-range field named with what the program
 // reads instead, the data file checked, and the verdict.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -169,6 +173,54 @@ TEST_F(CheckTest, FieldsShowWhatTheProgramReads) {
     EXPECT_EQ(f->written, e.written) << e.name;
     EXPECT_EQ(f->reads, e.reads) << e.name;
     EXPECT_EQ(f->remark, e.remark) << e.name;
+  }
+}
+
+// The program writes where its configuration says: every file it writes or empties outside the
+// configuration's directory is named, whatever the verdict.
+TEST_F(CheckTest, FilesWrittenOutsideTheDirectoryAreNamed) {
+  ASSERT_EQ(mkdir("run", 0755), 0);
+  writeFile("run/baskets.txt", readFile("baskets.txt"));
+  char* cwd = realpath(".", nullptr);
+  ASSERT_NE(cwd, nullptr);
+  const std::string here = cwd;
+  std::free(cwd);
+  struct Case {
+    std::string outFile;
+    const char* link;  // debug.txt in run/ links there, or null
+    std::vector<std::string> notes;
+  };
+  const Case cases[] = {
+      {"out.txt", nullptr, {}},
+      {"sub/../out.txt", nullptr, {}},
+      {"../x",
+       nullptr,
+       {"outFile ../x is " + here +
+        "/x, outside the configuration's directory: the run empties "
+        "it"}},
+      {"/tmp/x",
+       nullptr,
+       {"outFile /tmp/x is /tmp/x, outside the configuration's directory: the run empties it"}},
+      {"out.txt",
+       "../elsewhere.txt",
+       {"debug.txt is a link to " + here +
+        "/elsewhere.txt, outside the configuration's directory: the run writes it"}},
+      {"out.txt", "inside.txt", {}},
+  };
+  for (const Case& c : cases) {
+    unlink("run/debug.txt");
+    if (c.link != nullptr) {
+      ASSERT_EQ(symlink(c.link, "run/debug.txt"), 0);
+    }
+    writeFile("run/configSample.txt",
+              "10 4 0.01 100 5000 0.5\nbaskets.txt tree.txt " + c.outFile + "\n4 500 9\n0.5\n");
+    const CheckReport report = checkConfig("run/configSample.txt");
+    std::vector<std::string> notes;
+    for (const std::string& note : report.notes) {
+      if (note.find("outside") != std::string::npos) notes.push_back(note);
+    }
+    EXPECT_EQ(notes, c.notes) << c.outFile;
+    EXPECT_TRUE(report.problems.empty()) << c.outFile;
   }
 }
 

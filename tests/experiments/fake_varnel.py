@@ -8,14 +8,21 @@ seconds 0.25 and 0.125, bucket q user seconds = (q + 1) / 1000, memory usage = N
 Per size index s: exact count N, answer count N + s, smallest exact support 100 - 10 * s, except
 that the exact result of size index 3 is empty (so count.txt leaves it out, as the program does).
 Like the program it ends with status 1 and one line for N > numItem, epsilon <= 0 and a missing
-transaction file.
+transaction file. With FAKE_VARNEL_SLEEP=SECONDS it first writes its process group to pgid.txt
+and waits that long.
 """
 
 import os
 import sys
+import time
 
 
 def main():
+    # A slow program for the runner's stop: its process group in pgid.txt, then a long wait.
+    if os.environ.get("FAKE_VARNEL_SLEEP"):
+        with open("pgid.txt", "w") as f:
+            f.write("%d\n" % os.getpgid(0))
+        time.sleep(float(os.environ["FAKE_VARNEL_SLEEP"]))
     with open("configSample.txt") as f:
         t = f.read().split()
     n, k, num_item = int(t[0]), int(t[1]), int(t[3])

@@ -1,4 +1,6 @@
 // The transaction reader: what it accepts, and the one line each kind of bad file ends with.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -319,6 +321,39 @@ TEST_F(ReaderTest, MissingFileIsNotOpened) {
   TransactionReader reader;
   EXPECT_FALSE(reader.open("missing.txt", 3));
   EXPECT_EQ(reader.index(), 0);
+}
+
+// What takes the data file's place after the run's checks is looked at once opened: a FIFO
+// without a writer is neither waited on nor read, a directory not read.
+TEST_F(ReaderTest, OnlyARegularFileIsRead) {
+  ASSERT_EQ(mkfifo("pipe", 0644), 0);
+  ASSERT_EQ(mkdir("folder", 0755), 0);
+  for (const auto& [path, line] :
+       {std::pair{"pipe", "Can't open data file, pipe: is not a regular file.\n"},
+        std::pair{"folder", "Can't open data file, folder: is a directory.\n"}}) {
+    auto run = runCaptured([path = path] {
+      TransactionReader reader;
+      reader.open(path, 3);
+      return 0;
+    });
+    EXPECT_EQ(run.status, 1) << path;
+    EXPECT_EQ(run.out, line);
+  }
+}
+
+// A length far beyond what the file holds ends as a file that ends early, with the vector grown
+// by the items read only (a reservation of the length would be 8 GB).
+TEST_F(ReaderTest, AVectorGrowsByWhatIsRead) {
+  const std::string many = [] {
+    std::string text = "20000";
+    for (int k = 0; k < 20000; ++k) text += " " + std::to_string(k % 7);
+    return text + "\n";
+  }();
+  EXPECT_EQ(readAll("2000000000 1 2\n", 1, INT32_MAX),
+            "Invalid data file, data.txt, transaction 0: ends early.\n");
+  const std::string read = readAll(many + "1 5\n", 2, 20000);
+  EXPECT_EQ(std::count(read.begin(), read.end(), ' '), 20000 + 1 + 2) << "every item, then [ 5 ]";
+  EXPECT_EQ(read.substr(read.size() - 6), "][ 5 ]");
 }
 
 }  // namespace

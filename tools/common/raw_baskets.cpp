@@ -1,6 +1,8 @@
 #include "raw_baskets.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cstdio>
@@ -49,13 +51,19 @@ bool noNumberIn(const std::string& line) {
 }
 
 // The whole lines of the first kSniffBytes of the file at path (a last line the look cut short
-// left out), without their line ends. False when it is no regular file (a FIFO would wait for a
-// writer; what is not one is refused by the reading that follows) or cannot be read.
+// left out), without their line ends. False when it is no regular file or cannot be read: only a
+// regular file is looked into, opened without waiting (a FIFO would wait for a writer); what is
+// not one is refused by the reading that follows.
 bool firstLines(const std::string& path, std::vector<std::string>& lines) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  std::FILE* in = std::fopen(path.c_str(), "rb");
-  if (in == nullptr) return false;
+  std::FILE* in = nullptr;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) in = fdopen(fd, "rb");
+  if (in == nullptr) {
+    close(fd);
+    return false;
+  }
   std::string text(kSniffBytes, '\0');
   text.resize(std::fread(&text[0], 1, text.size(), in));
   const bool whole = std::feof(in) != 0;

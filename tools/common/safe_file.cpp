@@ -1,9 +1,12 @@
 #include "safe_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -41,6 +44,61 @@ mode_t creationMode() {
   const mode_t mask = umask(0);
   umask(mask);
   return static_cast<mode_t>(0666 & ~mask);
+}
+
+// Whether entry is a temporary name of a write that starts its names with prefix: the prefix
+// and mkstemp's six letters or digits.
+bool isTemporaryOf(const std::string& entry, const std::string& prefix) {
+  constexpr std::size_t kLetters = 6;
+  if (entry.size() != prefix.size() + kLetters || entry.compare(0, prefix.size(), prefix) != 0) {
+    return false;
+  }
+  for (std::size_t k = prefix.size(); k < entry.size(); ++k) {
+    if (std::isalnum(static_cast<unsigned char>(entry[k])) == 0) return false;
+  }
+  return true;
+}
+
+// Removes the temporaries in dir whose names start with prefix and that no writer holds locked:
+// a live write holds its lock until its rename or its removal.
+void removeStaleTemporaries(const std::string& dir, const std::string& prefix) {
+  DIR* listing = opendir(dir.c_str());
+  if (listing == nullptr) return;
+  const int at = dirfd(listing);
+  while (const dirent* entry = readdir(listing)) {
+    if (!isTemporaryOf(entry->d_name, prefix)) continue;
+    const int fd =
+        openat(at, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened;
+    struct stat named;
+    // Still the file that was locked: a writer may have renamed it meanwhile.
+    if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        fstatat(at, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameInode(opened, named)) {
+      unlinkat(at, entry->d_name, 0);
+    }
+    close(fd);
+  }
+  closedir(listing);
+}
+
+// Creates a temporary file from pattern (its name written back) and locks it; -1 when it cannot.
+// A file another run's removeStaleTemporaries took between the two is let go and another made.
+int createLockedTemporary(std::string& pattern) {
+  const std::string original = pattern;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    pattern = original;
+    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat opened;
+    struct stat named;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &opened) == 0 &&
+        stat(pattern.c_str(), &named) == 0 && sameInode(opened, named)) {
+      return fd;
+    }
+    close(fd);
+  }
+  return -1;
 }
 
 }  // namespace
@@ -93,8 +151,15 @@ SafeOutput::SafeOutput(std::string path) : path_(std::move(path)), target_(write
   splitPath(target_, dir, name);
   // A name near the longest a directory allows leaves no room for the suffix: such a file is
   // written under a short temporary name instead.
-  temporary_ = dir + "/." + (name.size() > kLongestKeptName ? "varnel" : name) + ".XXXXXX";
-  const int fd = mkostemp(temporary_.data(), O_CLOEXEC);
+  const std::string prefix = "." + (name.size() > kLongestKeptName ? "varnel" : name) + ".";
+  removeStaleTemporaries(dir, prefix);
+  temporary_ = dir + "/" + prefix + "XXXXXX";
+  int fd = -1;
+  {
+    const SignalsHeld held;
+    fd = createLockedTemporary(temporary_);
+    if (fd >= 0) registered_.remember(temporary_, RemovedOnSignal::Kind::kFile);
+  }
   if (fd < 0) {
     temporary_.clear();
     fail("Can't create output file, " + path_ + ".\n");
@@ -106,6 +171,7 @@ SafeOutput::SafeOutput(std::string path) : path_(std::move(path)), target_(write
   if (file_ == nullptr || fchmod(fd, mode) != 0) {
     if (file_ == nullptr) close(fd);
     unlink(temporary_.c_str());
+    registered_.forget();
     temporary_.clear();
     fail("Can't create output file, " + path_ + ".\n");
   }
@@ -139,6 +205,7 @@ void SafeOutput::commit() {
     fail("Can't write output file, " + path_ + ".\n");
   }
   committed_ = true;
+  registered_.forget();
 }
 
 void writeWholeFile(const std::string& path, const std::string& text) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "signal_cleanup.h"
+
 namespace varnel::tools {
 
 // A file a tool is about to write or read, as a role ("the input file", "the map file") and the
@@ -41,9 +43,12 @@ void refuseNonRegularTarget(const std::string& path);
 // tool reads must be one, and a FIFO would wait for a writer. Looks without opening.
 void refuseIrregularInput(const std::string& path, const std::string& lead);
 
-// A file being written under a temporary name beside its target. The constructor refuses a
-// non-regular target and creates the temporary file; commit() closes it and renames it over the
-// target. Destroyed without a successful commit, it removes the temporary file and nothing else.
+// A file being written under a temporary name beside its target (".NAME.XXXXXX"). The
+// constructor refuses a non-regular target and creates the temporary file; commit() closes it and
+// renames it over the target. Destroyed without a successful commit, or ended by a signal
+// (signal_cleanup.h), it removes the temporary file and nothing else. The temporary file is
+// locked while it is written: the constructor removes, silently, the temporaries of the same
+// target that no writer holds, left by a write that could not remove its own (SIGKILL, a crash).
 class SafeOutput {
  public:
   // Ends the run with "Can't write PATH: it is not a regular file.\n" (see
@@ -72,6 +77,7 @@ class SafeOutput {
   std::string temporary_;
   std::FILE* file_ = nullptr;
   bool committed_ = false;
+  RemovedOnSignal registered_;  // the temporary file, until it is renamed or removed
 };
 
 // Writes text to path through a SafeOutput.

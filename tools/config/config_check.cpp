@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -97,6 +98,60 @@ struct ProgramRead {
   bool legacy = false;
   std::string stopLine;
 };
+
+struct FreeResolved {
+  void operator()(char* p) const { std::free(p); }
+};
+
+// path as it resolves, links followed, or empty when it does not.
+std::string resolved(const std::string& path) {
+  std::unique_ptr<char, FreeResolved> real(realpath(path.c_str(), nullptr));
+  return real ? std::string(real.get()) : std::string();
+}
+
+// The file the program opens as name from dir, links followed: the file itself when it exists,
+// else the name in its directory as that resolves; empty when neither resolves.
+std::string fileOpenedAs(const std::string& dir, const std::string& name) {
+  const std::string path = name[0] == '/' ? name : dir + "/" + name;
+  const std::string file = resolved(path);
+  if (!file.empty()) return file;
+  const std::string parent = resolved(tools::dirOf(path));
+  return parent.empty() ? "" : (parent == "/" ? "" : parent) + "/" + tools::baseOf(path);
+}
+
+// Notes on the files the run writes or empties that lie outside dir, where the configuration
+// sits and the program runs: the out file (which any path can name) and the reports (which
+// follow a link at their names).
+void noteFilesOutside(const std::string& dir, const std::string& outName,
+                      std::vector<std::string>& notes) {
+  const std::string home = resolved(dir);
+  if (home.empty()) return;
+  const auto outside = [&](const std::string& file) {
+    return !file.empty() && file.compare(0, home.size() + 1, home == "/" ? "/" : home + "/") != 0;
+  };
+  if (!outName.empty()) {
+    const std::string file = fileOpenedAs(dir, outName);
+    if (outside(file)) {
+      notes.push_back("outFile " + tools::shown(outName) + " is " + tools::shown(file) +
+                      ", outside the configuration's directory: the run empties it");
+    }
+  }
+  for (const char* report : kReportFiles) {
+    struct stat info;
+    if (lstat((dir + "/" + report).c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) continue;
+    // A link to a file yet to be made names it by the link's text.
+    std::string file = resolved(dir + "/" + report);
+    char text[4096];
+    const ssize_t length = readlink((dir + "/" + report).c_str(), text, sizeof text);
+    if (file.empty() && length > 0 && static_cast<std::size_t>(length) < sizeof text) {
+      file = fileOpenedAs(dir, std::string(text, static_cast<std::size_t>(length)));
+    }
+    if (outside(file)) {
+      notes.push_back(std::string(report) + " is a link to " + tools::shown(file) +
+                      ", outside the configuration's directory: the run writes it");
+    }
+  }
+}
 
 ProgramRead readAsTheProgram(const std::string& dir, const std::string& base) {
   ProgramRead read;
@@ -322,6 +377,7 @@ CheckReport checkConfig(const std::string& path) {
     }
   }
   report.fields.push_back(setting);
+  noteFilesOutside(dir, read.names[8], report.notes);
 
   for (const FieldReport& field : report.fields) {
     if (field.bad && field.remark.compare(0, 11, "read astray") != 0) {

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,17 +10,6 @@
 #include "varnel.h"
 
 namespace varnel::evaluate {
-
-namespace {
-
-// The run directory's file name, written whole or not at all.
-void writeFile(const std::string& dir, const char* name, const std::function<void(FILE*)>& write) {
-  tools::SafeOutput out(dir + "/" + name);
-  write(out.stream());
-  out.commit();
-}
-
-}  // namespace
 
 int evaluateMain(int argc, char** argv) {
   Options options;
@@ -58,12 +46,20 @@ int evaluateMain(int argc, char** argv) {
     map = tools::readItemMap(options.mapPath);
     tools::checkMapSize(options.mapPath, map, numItem);
   }
-  // Both tables or neither: a target that is no regular file is refused before either is written.
-  for (const char* name : {"answer.tsv", "accuracy.tsv"}) {
-    tools::refuseNonRegularTarget(options.dir + "/" + name);
-  }
-  writeFile(options.dir, "answer.tsv", [&](FILE* fp) { writeAnswerTsv(fp, evaluation, map); });
-  writeFile(options.dir, "accuracy.tsv", [&](FILE* fp) { writeAccuracyTsv(fp, evaluation); });
+  // Both tables or neither: they must be two files, each is written whole under its temporary
+  // name, and only then are both renamed, so a failed write leaves the earlier pair as it was.
+  const std::string answerPath = options.dir + "/answer.tsv";
+  const std::string accuracyPath = options.dir + "/accuracy.tsv";
+  tools::refuseOverlap({},
+                       {{"the answer table", answerPath}, {"the accuracy table", accuracyPath}});
+  tools::SafeOutput answerFile(answerPath);
+  tools::SafeOutput accuracyFile(accuracyPath);
+  writeAnswerTsv(answerFile.stream(), evaluation, map);
+  writeAccuracyTsv(accuracyFile.stream(), evaluation);
+  answerFile.finish();
+  accuracyFile.finish();
+  answerFile.commit();
+  accuracyFile.commit();
   if (options.json) {
     printJson(stdout, evaluation, map);
   } else {

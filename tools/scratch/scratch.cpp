@@ -26,9 +26,13 @@ ScratchDir::ScratchDir(const std::string& prefix) {
   const std::string pattern = base + "/" + prefix + "-XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
-  if (mkdtemp(buffer.data()) == nullptr) {
-    throw Failure("Can't create a scratch directory in " + base + ".\n", 1);
+  bool made = false;
+  {
+    const SignalsHeld held;
+    made = mkdtemp(buffer.data()) != nullptr;
+    if (made) registered_.remember(buffer.data(), RemovedOnSignal::Kind::kDirectory);
   }
+  if (!made) throw Failure("Can't create a scratch directory in " + base + ".\n", 1);
   path_ = buffer.data();
 }
 

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "signal_cleanup.h"
+
 namespace varnel::tools {
 
 // Where scratch files and directories go: $TMPDIR, or /tmp when it is unset or empty. The miner
@@ -11,7 +13,8 @@ namespace varnel::tools {
 // space in it (or an overlong one) gives way to /tmp as well.
 std::string scratchBase();
 
-// A fresh directory under scratchBase(), removed with every file in it when the object goes.
+// A fresh directory under scratchBase(), removed with every file in it when the object goes, or
+// when a signal ends the tool (signal_cleanup.h).
 // Throws Failure with "Can't create a scratch directory in BASE." when it cannot be made.
 class ScratchDir {
  public:
@@ -24,6 +27,7 @@ class ScratchDir {
 
  private:
   std::string path_;
+  RemovedOnSignal registered_;
 };
 
 // Standard output goes to /dev/null while one lives: the miner prints its statistics there.

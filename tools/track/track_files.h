@@ -17,6 +17,9 @@ class PendingFile {
   explicit PendingFile(const std::string& path) : file_(path) {}
 
   FILE* get() const { return file_.stream(); }
+  // Closes the temporary file; ends the run with "Can't write output file, PATH." when a write
+  // or the close failed.
+  void finish() { file_.finish(); }
   // Closes the temporary file and renames it to the path; ends the run with "Can't write output
   // file, PATH." when a write, the close or the rename failed.
   void commit() { file_.commit(); }

@@ -7,6 +7,7 @@
 
 #include "flags.h"
 #include "item_map.h"
+#include "safe_file.h"
 #include "track.h"
 #include "track_files.h"
 #include "varnel.h"
@@ -18,6 +19,27 @@ namespace {
 bool isFile(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// What tells one version of a file from another: its identity, size and modification time.
+struct FileVersion {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = -1;
+  timespec modified{};
+  bool operator==(const FileVersion& o) const {
+    return device == o.device && inode == o.inode && size == o.size &&
+           modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+  }
+};
+
+FileVersion versionOf(const std::string& path) {
+  struct stat st;
+  FileVersion version;
+  if (stat(path.c_str(), &st) == 0) {
+    version = {st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+  }
+  return version;
 }
 
 std::string inDir(const std::string& dir, const std::string& name) {
@@ -81,7 +103,9 @@ int trackMain(int argc, char** argv) {
       throw Failure("The map file is " + *ours + "; varnel_track would overwrite it.\n", 1);
     }
   }
+  tools::refuseOverlap({}, {{"the track table", trackPath}, {"the answers table", answersPath}});
   checkDataFileKind(data);
+  const FileVersion before = versionOf(data);
   std::vector<std::string> map;
   if (haveMap) {
     map = tools::readItemMap(options.mapPath);
@@ -100,6 +124,16 @@ int trackMain(int argc, char** argv) {
     writeAnswerRows(answers.get(), figures, map);
     if (options.json) json += (json.empty() ? "[\n" : ",\n") + bucketJson(figures, map);
   });
+  // Both tables whole before either replaces its earlier version; neither when the data file
+  // changed under the track (its bounds would be checked against other transactions).
+  track.finish();
+  answers.finish();
+  if (!(versionOf(data) == before)) {
+    throw Failure("The data file " + data +
+                      " changed during the track; track.tsv and track_answers.tsv are left as "
+                      "they were.\n",
+                  1);
+  }
   track.commit();
   answers.commit();
   if (options.json)
