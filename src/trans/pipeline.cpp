@@ -2,6 +2,7 @@
 // the exact comparison run over the window with its reports.
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -86,6 +87,13 @@ StreamSteps::StreamSteps(const std::string& path, int windowRows, int transPerBu
   windowFloors.assign(allocatedRows_, std::vector<int>(sizes, 0));
 }
 
+StreamSteps::StreamSteps(int windowRows, int transPerBucket, int k, int sizes,
+                         const std::vector<double>& weights, bool keepTransactions)
+    : StreamSteps("", windowRows, transPerBucket, INT_MAX - 1, k, sizes, weights) {
+  held_ = true;
+  keepTransactions_ = keepTransactions;
+}
+
 void StreamSteps::closeBucket0() {
   if (!bucket0Open_) return;
   bucket0Open_ = false;
@@ -95,13 +103,51 @@ void StreamSteps::closeBucket0() {
 }
 
 void StreamSteps::addBucket(std::vector<int>& counts) {
+  // The configuration bounds (lastBucket + 1) * transPerBucket by the largest int.
+  admit(TransactionSource::fileRange(transPerBucket_ * next_, transPerBucket_), counts);
+}
+
+void StreamSteps::addBucket(const Baskets& bucket, std::vector<int>& counts) {
+  int longestBefore = longestGone_;
+  for (const int longest : heldLongest_) longestBefore = std::max(longestBefore, longest);
+  admit(TransactionSource::heldIn({&bucket}, longestBefore, heldTransactions_), counts);
+  heldTransactions_ += bucket.size();
+  // The window after the switch: the oldest bucket leaves once it is full.
+  if (static_cast<int>(heldLongest_.size()) == windowRows_) {
+    longestGone_ = std::max(longestGone_, heldLongest_.front());
+    heldLongest_.erase(heldLongest_.begin());
+    if (keepTransactions_) heldWindow_.erase(heldWindow_.begin());
+  }
+  heldLongest_.push_back(longestTransaction(bucket, repeatsOfSetting()));
+  if (keepTransactions_) heldWindow_.push_back(bucket);
+}
+
+TransactionSource StreamSteps::windowSource() const {
+  if (!held_) return TransactionSource::fileRange(firstInWindow(), windowTransactions());
+  std::vector<const Baskets*> parts;
+  int before = heldTransactions_;
+  for (const Baskets& bucket : heldWindow_) {
+    parts.push_back(&bucket);
+    before -= bucket.size();
+  }
+  return TransactionSource::heldIn(std::move(parts), longestGone_, before);
+}
+
+int StreamSteps::windowTransactions() const {
+  if (!held_) return filled_ * transPerBucket_;
+  int count = 0;
+  for (const Baskets& bucket : heldWindow_) count += bucket.size();
+  return count;
+}
+
+void StreamSteps::admit(const TransactionSource& source, std::vector<int>& counts) {
   const int q = next_;
   if (q == 0) {
     reportf(reportOut, "*************************** Bucket 0 ***************************\n");
     reportf(debugFilePtr, "****** Bucket 0...\n");
-    windowResults[0] = createNewBucket(path_, 0, transPerBucket_ - 1, k_, sizes_, weights_,
-                                       windowResults, noOfEntry, 0, windowRows_, counts,
-                                       transPerBucket_, &floors_, &windowFloors);
+    windowResults[0] =
+        createNewBucket(path_, source, k_, sizes_, weights_, windowResults, noOfEntry, 0,
+                        windowRows_, counts, transPerBucket_, &floors_, &windowFloors);
     noOfEntry[0].assign(counts.begin(), counts.begin() + sizes_);
     windowFloors[0].assign(floors_.begin(), floors_.begin() + sizes_);
     filled_ = 1;
@@ -113,11 +159,8 @@ void StreamSteps::addBucket(std::vector<int>& counts) {
   closeBucket0();
   reportf(reportOut, "*************************** Bucket %d ***************************\n", q);
   reportf(debugFilePtr, "****** Bucket %d...\n", q);
-  // The configuration bounds (lastBucket + 1) * transPerBucket by the largest int.
-  const int first = transPerBucket_ * q;
-  const int last = first + transPerBucket_ - 1;
   SizeResults summary =
-      createNewBucket(path_, first, last, k_, sizes_, weights_, windowResults, noOfEntry, filled_,
+      createNewBucket(path_, source, k_, sizes_, weights_, windowResults, noOfEntry, filled_,
                       windowRows_, counts, transPerBucket_, &floors_, &windowFloors);
   reportf(reportOut, "----- Bucket No. %d (count from the start)\n", q);
   reportf(debugFilePtr, "  Bucket %d\n", q);
@@ -131,7 +174,9 @@ void StreamSteps::addBucket(std::vector<int>& counts) {
   next_ = q + 1;
 }
 
-int StreamSteps::firstInWindow() const { return transPerBucket_ * (next_ - filled_); }
+int StreamSteps::firstInWindow() const {
+  return held_ ? windowSource().first : transPerBucket_ * (next_ - filled_);
+}
 
 Answer StreamSteps::answer(std::vector<int>& counts) {
   closeBucket0();
