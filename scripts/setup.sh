@@ -10,6 +10,12 @@ command -v make >/dev/null 2>&1 || need+=(make)
 command -v python3 >/dev/null 2>&1 || need+=(python3)
 command -v clang-format >/dev/null 2>&1 || need+=(clang-format)
 command -v gnuplot >/dev/null 2>&1 || need+=(gnuplot-nox)
+# The Python module (pybind11 for Debian's python3, its headers, pandas) and its tests (pytest);
+# pip, setuptools and venv for `pip install .`, matplotlib for the README's plot.
+for pkg in pybind11-dev python3-pybind11 python3-dev python3-pandas python3-pytest python3-pip \
+  python3-setuptools python3-venv python3-matplotlib; do
+  dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
+done
 # The fuzz harnesses: clang and its sanitizer and libFuzzer runtimes.
 command -v clang++ >/dev/null 2>&1 || need+=(clang)
 dpkg -s libclang-rt-14-dev >/dev/null 2>&1 || need+=(libclang-rt-14-dev)

@@ -81,7 +81,10 @@ def read_run(run_dir):
 
 
 def _read_table(path, columns):
-    frame = pd.read_csv(path, sep="\t", dtype=str, keep_default_na=False, quoting=3)
+    try:
+        frame = pd.read_csv(path, sep="\t", dtype=str, keep_default_na=False, quoting=3)
+    except pd.errors.EmptyDataError:
+        raise ValueError("%s: empty, without the header the tools write" % path) from None
     header = tuple(frame.columns)
     names = tuple(name for name, _ in columns)
     if header == names + (_MAPPED[0],):
