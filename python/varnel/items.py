@@ -13,6 +13,20 @@ from . import _core
 FORMATS = ("blank", "comma", "header", "pairs", "varnel", "lines")
 
 
+# The largest count the core takes (top, sizes, bucket_size, window): its int.
+LARGEST = 2**31 - 1
+
+
+def whole(name, value):
+    """value as a count the core takes; TypeError for another kind, ValueError for one the core's
+    int cannot hold (the core refuses the ones below its least)."""
+    if isinstance(value, bool) or not isinstance(value, int):
+        raise TypeError("%s must be a whole number, not %s" % (name, type(value).__name__))
+    if value > LARGEST:
+        raise ValueError("%s must be at most %d" % (name, LARGEST))
+    return value
+
+
 def _text_key(text):
     """The order of the tools' item names: whole numbers by value, before other names."""
     if text.isascii() and text.isdigit() and len(text) <= 18:

@@ -32,6 +32,7 @@ def topn(baskets, top=10, sizes=3, format="blank", map=None):
     Raises ValueError for top or sizes below 1 and for a file that is not in its format, OSError
     for a file that cannot be read, TypeError for a basket that is no iterable of hashable items.
     """
+    top, sizes = _items.whole("top", top), _items.whole("sizes", sizes)
     if _items.is_file(baskets):
         source = _items.BasketSource(baskets, format, map)
         held = source.read(-1)

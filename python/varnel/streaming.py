@@ -62,15 +62,15 @@ class Stream:
         if setting not in SETTINGS:
             raise ValueError("unknown setting %s; known: %s" % (setting, ", ".join(SETTINGS)))
         options = _core.StreamOptions()
-        options.top = top
-        options.sizes = sizes
-        options.bucket_size = bucket_size
-        options.window = window
+        options.top = _items.whole("top", top)
+        options.sizes = _items.whole("sizes", sizes)
+        options.bucket_size = _items.whole("bucket_size", bucket_size)
+        options.window = _items.whole("window", window)
         options.legacy = setting == "legacy"
         options.exact = bool(exact)
         self._miner = _core.StreamMiner(options)
-        if not isinstance(every, int) or every < 1:
-            raise ValueError("every %s: not a whole number of at least 1." % (every,))
+        if _items.whole("every", every) < 1:
+            raise ValueError("every must be at least 1")
         self._every = every
         self._exact = bool(exact)
         self._last = bool(last)
@@ -81,8 +81,7 @@ class Stream:
             self._baskets = None
         else:
             if map is not None:
-                raise ValueError("map goes with a file in the varnel format: baskets keep their "
-                                 "items.")
+                raise ValueError("map goes with format varnel: lines keep their items.")
             self._reader = None
             self._numbering = _items.ItemNumbering()
             self._baskets = iter(baskets)

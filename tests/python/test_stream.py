@@ -72,3 +72,74 @@ def test_answers_equal_the_pipelines_bucket_by_bucket(tmp_path, case, setting):
             if row.complete:
                 # No true top itemset is missing from a complete answer.
                 assert row.recall == 1 or recorded["exact"] == "0"
+
+
+BASKETS = [["tea", "milk"], ["tea"], ["tea", "cake"], ["milk", "cake"], ["jam"]] * 5
+
+
+def test_a_generator_is_mined_as_it_comes_and_gives_the_lists_answers():
+    taken = []
+
+    def live():
+        for basket in BASKETS:
+            taken.append(basket)
+            yield basket
+
+    answers = varnel.stream(live(), top=2, sizes=2, bucket_size=5, window=2)
+    assert taken == []
+    first = next(answers)
+    assert len(taken) == 5 and set(first["bucket"]) == {0}
+    rest = answers.frame()
+    expected = varnel.stream(BASKETS, top=2, sizes=2, bucket_size=5, window=2).frame()
+    assert rest.equals(expected[expected["bucket"] > 0].reset_index(drop=True))
+
+
+def test_every_and_last_choose_the_answers():
+    def buckets(**options):
+        frame = varnel.stream(BASKETS[:23], top=2, sizes=1, bucket_size=5, window=2, **options)
+        return sorted(set(frame.frame()["bucket"]))
+    assert buckets() == [0, 1, 2, 3]
+    assert buckets(every=2) == [1, 3]
+    assert buckets(last=True) == [0, 1, 2, 3, 4]
+    assert buckets(every=3, last=True) == [2, 4]
+
+
+def test_columns_with_and_without_exact():
+    plain = varnel.stream(BASKETS, top=1, sizes=2, bucket_size=5, window=2)
+    assert list(plain.frame().columns) == ["bucket", "size", "itemset", "min", "max"]
+    assert list(plain.completeness().columns) == ["bucket", "size", "unlisted_max", "kth_lower",
+                                                  "complete"]
+    exact = varnel.stream(BASKETS, top=1, sizes=2, bucket_size=5, window=2, exact=True)
+    frame = exact.frame()
+    assert list(frame.columns) == ["bucket", "size", "itemset", "min", "max", "support",
+                                   "in_exact"]
+    assert ((frame["min"] <= frame["support"]) & (frame["support"] <= frame["max"])).all()
+    assert list(exact.completeness().columns)[-2:] == ["precision", "recall"]
+    assert varnel.stream([], top=1).frame().empty
+
+
+@pytest.mark.parametrize("options,error,message", [
+    (dict(top=0), ValueError, "top must be at least 1"),
+    (dict(sizes=0), ValueError, "sizes must be at least 1"),
+    (dict(bucket_size=0), ValueError, "bucket size must be at least 1"),
+    (dict(window=0), ValueError, "window must be at least 1"),
+    (dict(window=2**31), ValueError, "window must be at most"),
+    (dict(every=0), ValueError, "every must be at least 1"),
+    (dict(every=1.5), TypeError, "every must be a whole number"),
+    (dict(setting="exact"), ValueError, "unknown setting exact; known: sound, legacy"),
+    (dict(format="csv", baskets="x.txt"), ValueError, "unknown format csv"),
+    (dict(baskets="/nonexistent/x.txt"), OSError, "Can't open input file, /nonexistent/x.txt."),
+    (dict(baskets=[["a"]], map="x.map"), ValueError, "map goes with format varnel"),
+])
+def test_bad_arguments_raise(options, error, message):
+    options.setdefault("baskets", BASKETS)
+    with pytest.raises(error) as raised:
+        varnel.stream(**options)
+    assert message in str(raised.value)
+
+
+def test_bad_baskets_raise_when_their_bucket_is_read():
+    answers = varnel.stream([["a"], "ab"], bucket_size=1)
+    next(answers)
+    with pytest.raises(TypeError):
+        next(answers)

@@ -101,7 +101,8 @@ def test_no_baskets_give_no_itemsets():
 @pytest.mark.parametrize("call,error,message", [
     (lambda: varnel.topn([["a"]], top=0), ValueError, "at least 1"),
     (lambda: varnel.topn([["a"]], sizes=0), ValueError, "at least 1"),
-    (lambda: varnel.topn([["a"]], top="5"), TypeError, ""),
+    (lambda: varnel.topn([["a"]], top="5"), TypeError, "top must be a whole number"),
+    (lambda: varnel.topn([["a"]], top=2**40), ValueError, "top must be at most 2147483647"),
     (lambda: varnel.topn(["ab"]), TypeError, "basket"),
     (lambda: varnel.topn([[["unhashable"]]]), TypeError, "unhashable"),
     (lambda: varnel.topn([["a"]], map="x.map"), ValueError, "map goes with format varnel"),
