@@ -2,6 +2,7 @@
 
 import os
 
+import pandas as pd
 import pytest
 
 import support
@@ -143,3 +144,21 @@ def test_bad_baskets_raise_when_their_bucket_is_read():
     next(answers)
     with pytest.raises(TypeError):
         next(answers)
+
+
+def test_streams_interleaved_and_in_threads_give_each_their_own_answers():
+    from concurrent.futures import ThreadPoolExecutor
+    inputs = [support.program_baskets(os.path.join(support.SLICES, name))[:120]
+              for name in ("T10I4D100K.txt", "chess.txt", "mushroom.txt")]
+    options = dict(top=5, sizes=2, bucket_size=20, window=3, exact=True)
+    alone = [varnel.stream(baskets, **options).frame() for baskets in inputs]
+    streams = [varnel.stream(baskets, **options) for baskets in inputs]
+    taken = [[] for _ in streams]
+    for answers in zip(*streams):
+        for k, answer in enumerate(answers):
+            taken[k].append(answer)
+    for frames, expected in zip(taken, alone):
+        assert pd.concat(frames, ignore_index=True).equals(expected)
+    with ThreadPoolExecutor(4) as pool:
+        together = list(pool.map(lambda b: varnel.stream(b, **options).frame(), inputs * 3))
+    assert all(frame.equals(expected) for frame, expected in zip(together, alone * 3))

@@ -126,3 +126,13 @@ def test_a_bad_file_raises_the_tools_line(tmp_path):
     with pytest.raises(ValueError) as raised:
         varnel.topn(path, top=2, sizes=2, format="varnel")
     assert str(raised.value) == expected
+
+
+def test_threads_take_turns_and_get_each_their_answer():
+    from concurrent.futures import ThreadPoolExecutor
+    cases = [(support.program_baskets(os.path.join(support.SLICES, name)), top, sizes)
+             for name, top, sizes in (("chess.txt", 20, 4), ("T10I4D100K.txt", 15, 3))]
+    alone = [varnel.topn(baskets, top=top, sizes=sizes) for baskets, top, sizes in cases]
+    with ThreadPoolExecutor(4) as pool:
+        together = list(pool.map(lambda c: varnel.topn(c[0], top=c[1], sizes=c[2]), cases * 4))
+    assert all(frame.equals(expected) for frame, expected in zip(together, alone * 4))
