@@ -48,7 +48,8 @@ PYBIND11_MODULE(_core, m) {
         }
         return out;
       },
-      py::arg("baskets"), py::arg("top"), py::arg("sizes"), py::call_guard<py::gil_scoped_release>(),
+      py::arg("baskets"), py::arg("top"), py::arg("sizes"),
+      py::call_guard<py::gil_scoped_release>(),
       "Per size 1 .. sizes, the exact top itemsets of baskets as (items, support).");
 
   // A basket file read a part at a time: the converter's formats through the converter's reader
