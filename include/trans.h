@@ -371,8 +371,9 @@ class StreamSteps {
   // it), oldest first; the longest transaction of every bucket that left the window.
   std::vector<Baskets> heldWindow_;
   std::vector<int> heldLongest_;
+  std::vector<int> heldCounts_;  // transactions of each bucket in the window
   int longestGone_ = 0;
-  int heldTransactions_ = 0;  // transactions handed in so far
+  std::int64_t heldTransactions_ = 0;  // transactions handed in so far
   std::string path_;
   int windowRows_;
   int transPerBucket_;

@@ -19,6 +19,12 @@ struct FileCloser {
 };
 using File = std::unique_ptr<FILE, FileCloser>;
 
+// The number of a held stream's transaction, for the lines that name one: a stream may run past
+// the largest int, where the number stays.
+int heldFirst(std::int64_t transactions) {
+  return static_cast<int>(std::min<std::int64_t>(transactions, INT_MAX));
+}
+
 // The window rows in use, as the dumps before and after a switch list them.
 void dumpRows(const char* title, int filled, int sizes) {
   reportf(reportOut, "%s", title);
@@ -110,33 +116,31 @@ void StreamSteps::addBucket(std::vector<int>& counts) {
 void StreamSteps::addBucket(const Baskets& bucket, std::vector<int>& counts) {
   int longestBefore = longestGone_;
   for (const int longest : heldLongest_) longestBefore = std::max(longestBefore, longest);
-  admit(TransactionSource::heldIn({&bucket}, longestBefore, heldTransactions_), counts);
+  admit(TransactionSource::heldIn({&bucket}, longestBefore, heldFirst(heldTransactions_)), counts);
   heldTransactions_ += bucket.size();
   // The window after the switch: the oldest bucket leaves once it is full.
   if (static_cast<int>(heldLongest_.size()) == windowRows_) {
     longestGone_ = std::max(longestGone_, heldLongest_.front());
     heldLongest_.erase(heldLongest_.begin());
+    heldCounts_.erase(heldCounts_.begin());
     if (keepTransactions_) heldWindow_.erase(heldWindow_.begin());
   }
   heldLongest_.push_back(longestTransaction(bucket, repeatsOfSetting()));
+  heldCounts_.push_back(bucket.size());
   if (keepTransactions_) heldWindow_.push_back(bucket);
 }
 
 TransactionSource StreamSteps::windowSource() const {
   if (!held_) return TransactionSource::fileRange(firstInWindow(), windowTransactions());
   std::vector<const Baskets*> parts;
-  int before = heldTransactions_;
-  for (const Baskets& bucket : heldWindow_) {
-    parts.push_back(&bucket);
-    before -= bucket.size();
-  }
-  return TransactionSource::heldIn(std::move(parts), longestGone_, before);
+  for (const Baskets& bucket : heldWindow_) parts.push_back(&bucket);
+  return TransactionSource::heldIn(std::move(parts), longestGone_, firstInWindow());
 }
 
 int StreamSteps::windowTransactions() const {
   if (!held_) return filled_ * transPerBucket_;
   int count = 0;
-  for (const Baskets& bucket : heldWindow_) count += bucket.size();
+  for (const int n : heldCounts_) count += n;
   return count;
 }
 
@@ -175,7 +179,8 @@ void StreamSteps::admit(const TransactionSource& source, std::vector<int>& count
 }
 
 int StreamSteps::firstInWindow() const {
-  return held_ ? windowSource().first : transPerBucket_ * (next_ - filled_);
+  return held_ ? heldFirst(heldTransactions_ - windowTransactions())
+               : transPerBucket_ * (next_ - filled_);
 }
 
 Answer StreamSteps::answer(std::vector<int>& counts) {

@@ -34,6 +34,14 @@ long long numberOf(const std::string& name) {
   return value;
 }
 
+// Whether input is read into memory: standard input, a pipe or a device, which cannot be read
+// twice.
+bool readsInMemory(const std::string& input) {
+  struct stat info;
+  return input == "-" ||
+         (stat(input.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode));
+}
+
 // Reads the baskets of o.input (standard input for "-") into held, numbering the items of the
 // converter's formats as they come; names receives every item's name. Returns numItem.
 long long readHeld(const TopnOptions& o, Baskets& held, std::vector<std::string>& names) {
@@ -95,10 +103,6 @@ bool itemBefore(const std::string& a, const std::string& b) {
   return a < b;
 }
 
-bool readsInMemory(const std::string& input) {
-  struct stat info;
-  return input == "-" || (stat(input.c_str(), &info) == 0 && !S_ISREG(info.st_mode));
-}
 
 std::vector<TopItemset> mineTopN(const TopnOptions& o) {
   if (o.topN < 1 || o.sizes < 1) fail("--top and --sizes must be at least 1.\n");
