@@ -77,9 +77,14 @@ class ItemNumbering:
         return keys[k]
 
     def itemset(self, numbers):
-        """The items of numbers as a tuple, in the tools' order of items."""
+        """The items of numbers as a tuple, in varnel_topn's order of items."""
         items = self._items
         return tuple(items[k] for k in sorted(numbers, key=self.key))
+
+    def in_order(self, numbers):
+        """The items of numbers as a tuple, in the order they first came (varnel_stream's)."""
+        items = self._items
+        return tuple(items[k] for k in sorted(numbers))
 
 
 def is_file(source):

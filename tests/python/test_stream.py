@@ -1,4 +1,4 @@
-"""varnel.stream against the program's pipeline as varnel_track runs it, bucket by bucket."""
+"""varnel.stream against varnel_stream, answer by answer, and its own rules."""
 
 import os
 
@@ -8,71 +8,81 @@ import pytest
 import support
 import varnel
 
-# (slice, numItem of its original, top, sizes, bucket size, window, buckets)
-SLICES = [("T10I4D100K.txt", 870, 10, 3, 100, 4, 10), ("chess.txt", 75, 5, 3, 20, 3, 6),
-          ("retail.txt", 16470, 8, 2, 250, 2, 4)]
+
+def config_run(case_dir):
+    """The stream a golden case's configuration describes, as varnel_stream's options (None for
+    a configuration the program refuses or reads otherwise): top, sizes, bucket_size, window,
+    epsilon, items, setting."""
+    with open(os.path.join(case_dir, "configSample.txt")) as f:
+        fields = f.read().split()
+    try:
+        top, sizes, items = int(fields[0]), int(fields[1]), int(fields[3])
+        window, bucket_size, epsilon = int(fields[9]), int(fields[10]), float(fields[12])
+    except (IndexError, ValueError):
+        return None
+    if min(top, sizes, items, window, bucket_size) < 1 or not epsilon > 0 or top > items:
+        return None
+    return dict(top=top, sizes=sizes, bucket_size=bucket_size, window=window,
+                epsilon=fields[12], items=items,
+                setting="legacy" if fields[13:14] == ["legacy"] else "sound")
 
 
-def first_come(baskets):
-    """The baskets with their items numbered in order of first appearance, as the module
-    numbers the items of baskets in memory (ties between itemsets go by these numbers)."""
-    numbers = {}
-    return [[numbers.setdefault(item, len(numbers)) for item in basket] for basket in baskets]
+GOLDEN_RUNS = [(case, config_run(os.path.join(root, case)), root)
+               for root in (support.GOLDEN, os.path.join(support.DATA, "golden-legacy"))
+               for case in support.golden_cases()]
+SLICE_RUNS = [(name, dict(top=top, sizes=sizes, bucket_size=bucket_size, window=window,
+                          setting=setting), support.SLICES)
+              for name, top, sizes, bucket_size, window in (("T10I4D100K.txt", 10, 3, 100, 4),
+                                                            ("chess.txt", 5, 3, 20, 3),
+                                                            ("retail.txt", 8, 2, 250, 2))
+              for setting in ("sound", "legacy")]
+RUNS = [run for run in GOLDEN_RUNS if run[1]] + SLICE_RUNS
 
 
-def track_answers(tmp_path, baskets, num_item, top, sizes, bucket_size, window, buckets, setting):
-    """varnel_track's answers of every bucket of a run over baskets, as rows
-    (bucket, size, items, min, max, support, in_exact), and its track.tsv rows."""
-    (tmp_path / "data.txt").write_text(
-        "".join(" ".join(str(i) for i in [len(b)] + b) + "\n" for b in baskets))
-    (tmp_path / "configSample.txt").write_text(
-        "%d %d 0.01 %d %d 0.5\ndata.txt tree.txt out.txt\n%d %d %d\n0.5\n%s\n"
-        % (top, sizes, num_item, bucket_size * window + 1, window, bucket_size, buckets - 1,
-           "legacy" if setting == "legacy" else ""))
-    done = support.run_tool("VARNEL_TRACK_EXE", tmp_path)
+def tool_rows(path, options, exact, fmt):
+    """varnel_stream's TSV lines as tuples of text (items space separated)."""
+    flags = []
+    for name, value in options.items():
+        flags += ["--" + name.replace("_", "-"), value]
+    done = support.run_tool("VARNEL_STREAM_EXE", path, "--format", fmt, "--last-partial",
+                            "--every", 2, *(flags + (["--exact"] if exact else [])))
     assert done.returncode == 0, done.stderr
-    rows = []
-    with open(tmp_path / "track_answers.tsv") as f:
-        next(f)
-        for line in f:
-            bucket, size, items, low, high, count, in_exact, _ = line.rstrip("\n").split("\t")
-            rows.append((int(bucket), int(size), tuple(int(i) for i in items.split()), int(low),
-                         int(high), int(count), in_exact == "1"))
-    with open(tmp_path / "track.tsv") as f:
-        header = next(f).rstrip("\n").split("\t")
-        track = [dict(zip(header, line.rstrip("\n").split("\t"))) for line in f]
-    return rows, track
+    lines = done.stdout.splitlines()
+    return lines[0].split("\t"), [tuple(line.split("\t")) for line in lines[1:]]
 
 
-def frame_rows(frame):
-    return list(zip(frame["bucket"], frame["size"], frame["itemset"], frame["min"], frame["max"],
-                    frame["support"], frame["in_exact"]))
+def module_rows(frame):
+    """The module's answers as varnel_stream prints them."""
+    def text(column, value):
+        if column == "itemset":
+            return " ".join(str(i) for i in value)
+        if column in ("complete", "in_exact"):
+            return "yes" if value else "no"
+        if column in ("precision", "recall"):
+            return "" if value != value else "%.4f" % value
+        return str(value)
+    return [tuple(text(c, v) for c, v in zip(frame.columns, row))
+            for row in frame.itertuples(index=False)]
 
 
-@pytest.mark.parametrize("setting", ["sound", "legacy"])
-@pytest.mark.parametrize("case", SLICES, ids=[c[0] for c in SLICES])
-def test_answers_equal_the_pipelines_bucket_by_bucket(tmp_path, case, setting):
-    name, num_item, top, sizes, bucket_size, window, buckets = case
-    baskets = first_come(support.program_baskets(os.path.join(support.SLICES, name)))
-    expected, track = track_answers(tmp_path, baskets, *case[1:], setting)
-    options = dict(top=top, sizes=sizes, bucket_size=bucket_size, window=window,
-                   setting=setting, exact=True)
-    for source in (baskets, tmp_path / "data.txt"):
-        answers = varnel.stream(source, format="varnel", **options)
-        frame = answers.frame()
-        # varnel_track lists an answer by true support; the stream in the program's order.
-        assert sorted(frame_rows(frame)) == sorted(expected)
-        assert sorted(set(frame["bucket"])) == list(range(buckets))
-        figures = answers.completeness()
-        assert len(figures) == buckets * sizes
-        for row, recorded in zip(figures.itertuples(), track):
-            assert (row.bucket, row.size) == (int(recorded["bucket"]), int(recorded["size"]))
-            for column in ("precision", "recall"):
-                text = recorded[column]
-                assert ("%.4f" % getattr(row, column) if text else "nan") == (text or "nan")
-            if row.complete:
-                # No true top itemset is missing from a complete answer.
-                assert row.recall == 1 or recorded["exact"] == "0"
+@pytest.mark.parametrize("exact", [False, True], ids=["bounds", "exact"])
+@pytest.mark.parametrize("name,options,root", RUNS,
+                         ids=["%s-%s" % (r[0], r[1]["setting"]) for r in RUNS])
+def test_answers_equal_varnel_streams(tmp_path, name, options, root, exact):
+    path = os.path.join(root, name, "data.txt") if root != support.SLICES else \
+        os.path.join(root, name)
+    arguments = dict(options, every=2, last_partial=True, exact=exact)
+    # The program's format keeps the file's item numbers.
+    header, expected = tool_rows(path, options, exact, "varnel")
+    frame = varnel.stream(path, format="varnel", **arguments).frame()
+    assert ["items" if c == "itemset" else c for c in frame.columns] == header
+    assert module_rows(frame) == expected
+    # Baskets in memory are numbered as they come, as varnel_stream numbers words.
+    baskets = support.program_baskets(path)
+    words = tmp_path / "baskets.txt"
+    words.write_text("".join(" ".join(str(i) for i in b) + "\n" for b in baskets))
+    _, expected = tool_rows(words, options, exact, "blank")
+    assert module_rows(varnel.stream(baskets, **arguments).frame()) == expected
 
 
 BASKETS = [["tea", "milk"], ["tea"], ["tea", "cake"], ["milk", "cake"], ["jam"]] * 5
@@ -95,27 +105,28 @@ def test_a_generator_is_mined_as_it_comes_and_gives_the_lists_answers():
     assert rest.equals(expected[expected["bucket"] > 0].reset_index(drop=True))
 
 
-def test_every_and_last_choose_the_answers():
+def test_every_and_last_partial_choose_the_answers():
     def buckets(**options):
         frame = varnel.stream(BASKETS[:23], top=2, sizes=1, bucket_size=5, window=2, **options)
         return sorted(set(frame.frame()["bucket"]))
     assert buckets() == [0, 1, 2, 3]
-    assert buckets(every=2) == [1, 3]
-    assert buckets(last=True) == [0, 1, 2, 3, 4]
-    assert buckets(every=3, last=True) == [2, 4]
+    # Buckets 0, every, 2 * every, ... and the last full one; the short one when asked.
+    assert buckets(every=2) == [0, 2, 3]
+    assert buckets(every=3) == [0, 3]
+    assert buckets(last_partial=True) == [0, 1, 2, 3, 4]
+    assert buckets(every=2, last_partial=True) == [0, 2, 3, 4]
 
 
 def test_columns_with_and_without_exact():
     plain = varnel.stream(BASKETS, top=1, sizes=2, bucket_size=5, window=2)
-    assert list(plain.frame().columns) == ["bucket", "size", "itemset", "min", "max"]
+    assert list(plain.frame().columns) == ["bucket", "size", "itemset", "min", "max",
+                                           "unlisted_max", "complete"]
     assert list(plain.completeness().columns) == ["bucket", "size", "unlisted_max", "kth_lower",
                                                   "complete"]
     exact = varnel.stream(BASKETS, top=1, sizes=2, bucket_size=5, window=2, exact=True)
     frame = exact.frame()
-    assert list(frame.columns) == ["bucket", "size", "itemset", "min", "max", "support",
-                                   "in_exact"]
+    assert list(frame.columns)[-4:] == ["support", "in_exact", "precision", "recall"]
     assert ((frame["min"] <= frame["support"]) & (frame["support"] <= frame["max"])).all()
-    assert list(exact.completeness().columns)[-2:] == ["precision", "recall"]
     assert varnel.stream([], top=1).frame().empty
 
 
@@ -130,7 +141,9 @@ def test_columns_with_and_without_exact():
     (dict(setting="exact"), ValueError, "unknown setting exact; known: sound, legacy"),
     (dict(format="csv", baskets="x.txt"), ValueError, "unknown format csv"),
     (dict(baskets="/nonexistent/x.txt"), OSError, "Can't open input file, /nonexistent/x.txt."),
-    (dict(baskets=[["a"]], map="x.map"), ValueError, "map goes with format varnel"),
+    (dict(items=-1), ValueError, "items must be at least 0"),
+    (dict(baskets="/nonexistent/x.txt", format="varnel"), OSError,
+     "Can't open data file, /nonexistent/x.txt."),
 ])
 def test_bad_arguments_raise(options, error, message):
     options.setdefault("baskets", BASKETS)
@@ -162,3 +175,13 @@ def test_streams_interleaved_and_in_threads_give_each_their_own_answers():
     with ThreadPoolExecutor(4) as pool:
         together = list(pool.map(lambda b: varnel.stream(b, **options).frame(), inputs * 3))
     assert all(frame.equals(expected) for frame, expected in zip(together, alone * 3))
+
+
+def test_a_bad_file_raises_the_tools_line(tmp_path):
+    path = tmp_path / "data.txt"
+    path.write_text("2 0 1\n3 1 x 2\n")
+    done = support.run_tool("VARNEL_STREAM_EXE", path, "--format", "varnel", "--bucket-size", 1)
+    assert done.returncode == 1
+    with pytest.raises(ValueError) as raised:
+        varnel.stream(path, format="varnel", bucket_size=1).frame()
+    assert str(raised.value) == done.stderr.strip()
