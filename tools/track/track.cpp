@@ -114,9 +114,9 @@ void writeTrackRows(FILE* out, const BucketFigures& f) {
       std::fputs("\t", out);
     }
     const std::size_t s = static_cast<std::size_t>(size.size - 1);
-    std::fprintf(out, "\t%d\t%d\t%.6f\t%.6f\t%.6f\t%ld\t%d\t%s\n", f.windowFirst, f.records,
+    std::fprintf(out, "\t%d\t%d\t%.6f\t%.6f\t%.6f\t%ld\t%d\t%d\n", f.windowFirst, f.records,
                  f.bucketCpu, f.answerCpu, f.exactCpu, f.peakRssKb, f.unlistedMax[s],
-                 answerComplete(f.unlistedMax[s], f.kthLower[s]) ? "yes" : "no");
+                 answerComplete(f.unlistedMax[s], f.kthLower[s]) ? 1 : 0);
   }
 }
 
