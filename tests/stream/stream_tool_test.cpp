@@ -274,5 +274,26 @@ TEST_F(StreamToolTest, FailsWithOneLineAndEndsQuietlyWhenItsReaderGoes) {
   EXPECT_FALSE(testing::fileExists("many.map"));
 }
 
+// A bucket's answer comes out as soon as its baskets are in, before the stream goes on: the
+// producer below waits (5 s at most) until the reader has seen the first answer.
+TEST_F(StreamToolTest, AnswersALiveStreamAsItComes) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"blank", "a b\\na\\n"},
+      {"varnel", "2 0 1\\n1 0\\n"},
+  };
+  for (const auto& [format, bucket] : cases) {
+    std::remove("seen");
+    std::remove("late");
+    const testing::ProgramRun run = shell(
+        "( printf \"" + bucket + "\"; i=0; while [ ! -e seen ] && [ $i -lt 100 ]; do sleep 0.05; " +
+        "i=$((i+1)); done; [ -e seen ] || echo late > late; printf \"" + bucket + "\" ) | " +
+        VARNEL_STREAM_EXE + " - --format " + format + " --bucket-size 2 --top 1 --sizes 1 | " +
+        "( read header; read answer; touch seen; echo \"$answer\"; cat )");
+    EXPECT_EQ(run.status, 0) << format << ": " << run.err;
+    EXPECT_FALSE(testing::fileExists("late")) << format;
+    EXPECT_EQ(splitLines(run.out).size(), 2u) << format << ": " << run.out;
+  }
+}
+
 }  // namespace
 }  // namespace varnel
