@@ -359,6 +359,10 @@ class StreamSteps {
   Answer answer(std::vector<int>& counts);
   // The records the window retains (Memory Usage of a run ending here).
   int recordsHeld() const;
+  // The most support over the window that an itemset of size index s no window row lists can
+  // have: the sum of the rows' miss bounds (what the answer adds to a candidate missing from
+  // every row), saturated at the largest int.
+  int unlistedMax(int s) const;
 
  private:
   void closeBucket0();
@@ -423,6 +427,15 @@ class StreamScope {
   RunKind runKind_;
   int nAsked_;
 };
+
+// The k-th largest min of one size's answer, or -1 when it holds fewer than k itemsets. It is the
+// K-th lower bound the answer was selected with: every candidate whose min reaches it is listed.
+int kthLowerOf(const std::vector<BoundedItemset>& answer, int k);
+// Whether a size's answer lists every itemset of the true top k (ties included), as far as the
+// bounds hold: no itemset outside every window row's list can reach its k-th lower bound.
+inline bool answerComplete(int unlistedMax, int kthLower) {
+  return kthLower >= 0 && unlistedMax < kthLower;
+}
 
 // Writes the answer to standard output, to mirror and to count.txt.
 void printTopOutput(FILE* mirror, const Answer& answer, const std::vector<int>& counts, int sizes);

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -191,6 +192,23 @@ Answer StreamSteps::answer(std::vector<int>& counts) {
 
 int StreamSteps::recordsHeld() const {
   return evaluateNoOfEntryBucket(windowResults, allocatedRows_, sizes_, noOfEntry);
+}
+
+int StreamSteps::unlistedMax(int s) const {
+  std::int64_t sum = 0;
+  for (const int bound : missBoundsOf(windowResults, noOfEntry, filled_, s, &windowFloors)) {
+    sum += bound;
+  }
+  return static_cast<int>(std::min<std::int64_t>(sum, INT_MAX));
+}
+
+int kthLowerOf(const std::vector<BoundedItemset>& answer, int k) {
+  if (k < 1 || static_cast<int>(answer.size()) < k) return -1;
+  std::vector<int> mins;
+  mins.reserve(answer.size());
+  for (const BoundedItemset& itemset : answer) mins.push_back(itemset.min);
+  std::nth_element(mins.begin(), mins.begin() + (k - 1), mins.end(), std::greater<int>());
+  return mins[static_cast<std::size_t>(k - 1)];
 }
 
 Answer processData(const std::string& path, int /*transCount*/, int /*itemCount*/, int windowRows,

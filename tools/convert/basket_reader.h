@@ -68,6 +68,8 @@ class BasketReader {
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool eof_ = false;
+  // No regular file: a read takes what is there, without waiting to fill the buffer.
+  bool partialReads_ = false;
   std::string carried_;  // a line that runs across reads
   long long line_ = 0;
   long long headerLike_ = 0;

@@ -251,23 +251,13 @@ BucketAnswer StreamMiner::State::answer() {
     for (int s = 0; s < sizes; ++s) {
       SizeAnswer& size = result.sizes.emplace_back();
       size.size = s + 1;
-      long long unlisted = 0;
-      for (const int bound :
-           missBoundsOf(windowResults, noOfEntry, steps->filled(), s, &windowFloors)) {
-        unlisted += bound;
-      }
-      size.unlistedMax = static_cast<int>(std::min<long long>(unlisted, INT_MAX));
-      std::vector<int> mins;
+      size.unlistedMax = steps->unlistedMax(s);
+      size.kthLower = kthLowerOf(answer[s], k);
       for (const BoundedItemset& itemset : answer[s]) {
         AnswerItemset& out = size.itemsets.emplace_back();
         out.items = itemset.items;
         out.min = itemset.min;
         out.max = itemset.max;
-        mins.push_back(itemset.min);
-      }
-      if (static_cast<int>(mins.size()) >= k) {
-        std::nth_element(mins.begin(), mins.begin() + (k - 1), mins.end(), std::greater<int>());
-        size.kthLower = mins[k - 1];
       }
       if (!options.exact) continue;
       size.exactTop = exact[s];

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "trans.h"
+
 namespace varnel::stream {
 
 // One itemset with its support: items ascending.
@@ -78,7 +80,7 @@ struct SizeAnswer {
   int kthLower = -1;
   // Whether every true top-K itemset (ties included) is among the candidates: unlistedMax below
   // kthLower. With sound bounds a complete answer lists every one of them.
-  bool complete() const { return kthLower >= 0 && unlistedMax < kthLower; }
+  bool complete() const { return answerComplete(unlistedMax, kthLower); }
   // With exact: the exact top K of the window (ties included), supports descending, and the
   // answer's precision (exact itemsets among the answer's) and recall (answer's among the exact
   // ones); -1 when the answer, or the exact list, is empty.

@@ -137,9 +137,9 @@ std::string answerLines(const BucketAnswer& answer, const std::vector<std::strin
           out += (k > 0 ? " " : "") + names[itemset.items[k]];
         }
         out += "\t" + std::to_string(itemset.min) + "\t" + std::to_string(itemset.max) + "\t" +
-               std::to_string(size.unlistedMax) + "\t" + (size.complete() ? "yes" : "no");
+               std::to_string(size.unlistedMax) + "\t" + (size.complete() ? "1" : "0");
         if (exact) {
-          out += "\t" + std::to_string(itemset.support) + "\t" + (itemset.inExact ? "yes" : "no");
+          out += "\t" + std::to_string(itemset.support) + "\t" + (itemset.inExact ? "1" : "0");
           out += "\t";
           appendRatio(out, size.precision);
           out += "\t";
