@@ -20,7 +20,7 @@ _ANSWER = (("size", "int"), ("items", "items"), ("min", "int"), ("max", "int"),
 _TRACK = ((("bucket", "int"),) + _ACCURACY
           + (("mean_rel_error", "float"), ("window_first", "int"), ("records", "int"),
              ("bucket_cpu", "float"), ("answer_cpu", "float"), ("exact_cpu", "float"),
-             ("peak_rss_kb", "int")))
+             ("peak_rss_kb", "int"), ("unlisted_max", "int"), ("complete", "bool")))
 _TRACK_ANSWERS = (("bucket", "int"),) + tuple(c for c in _ANSWER if c[0] != "relative_support")
 _MAPPED = ("original_items", "text")  # last, with --map only
 
@@ -49,7 +49,7 @@ def read_run(run_dir):
 
     The columns are those of the files (see the README's "Evaluating a run" and "Tracking a run
     over the stream"), but items, the space-separated items of an itemset, becomes itemset, a
-    tuple of whole numbers; the flags in_exact and within_bounds of the answer tables are bools,
+    tuple of whole numbers; the flags (in_exact, within_bounds, complete) are bools,
     and empty figures are NaN (or <NA> for whole numbers).
 
     >>> import varnel, os, tempfile

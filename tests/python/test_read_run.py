@@ -44,6 +44,7 @@ def test_every_table_with_its_columns_and_values(run_dir):
             assert frame["original_items"].tolist() == text["original_items"].tolist()
             assert frame["in_exact"].dtype == bool
             assert frame["in_exact"].tolist() == [t == "1" for t in text["in_exact"]]
+    assert run.track["complete"].dtype == bool
     # Empty figures are missing values; the others keep their numbers.
     accuracy = raw(run_dir / "accuracy.tsv")
     for column in ("precision", "missed_max_support"):

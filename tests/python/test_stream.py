@@ -57,7 +57,7 @@ def module_rows(frame):
         if column == "itemset":
             return " ".join(str(i) for i in value)
         if column in ("complete", "in_exact"):
-            return "yes" if value else "no"
+            return "1" if value else "0"
         if column in ("precision", "recall"):
             return "" if value != value else "%.4f" % value
         return str(value)
