@@ -185,3 +185,16 @@ def test_a_bad_file_raises_the_tools_line(tmp_path):
     with pytest.raises(ValueError) as raised:
         varnel.stream(path, format="varnel", bucket_size=1).frame()
     assert str(raised.value) == done.stderr.strip()
+
+
+@pytest.mark.parametrize("fmt,separator", [("blank", " "), ("comma", ",")])
+def test_names_round_trip_through_lists_and_files(tmp_path, fmt, separator):
+    path = tmp_path / "baskets.txt"
+    path.write_text("".join(separator.join(b) + "\n" for b in BASKETS))
+    options = dict(top=2, sizes=2, bucket_size=4, window=2)
+    _, expected = tool_rows(path, options, True, fmt)
+    for source in (BASKETS, path):
+        frame = varnel.stream(source, every=2, last_partial=True, exact=True, format=fmt,
+                              **options).frame()
+        assert module_rows(frame) == expected
+        assert {i for t in frame["itemset"] for i in t} <= {"tea", "milk", "cake", "jam"}
