@@ -37,11 +37,10 @@ def _text_key(text):
 class ItemNumbering:
     """The items met so far, each with its number; numbers() and itemset() translate."""
 
-    def __init__(self, names=None):
-        # names: the items of numbers 0 .. len(names) - 1, known beforehand (a file's names).
-        self._items = list(names or ())
-        self._numbers = {item: k for k, item in enumerate(self._items)}
-        self._keys = []
+    def __init__(self):
+        self._items = []  # item k
+        self._numbers = {}  # item: k
+        self._keys = []  # key(k), as far as asked
 
     def __len__(self):
         return len(self._items)

@@ -85,6 +85,12 @@ def test_a_map_names_the_items_of_the_program_format(tmp_path):
                         map=tmp_path / "data.map")
     assert module_rows(frame) == expected
     assert frame["itemset"][0] == ("milk",)
+    (tmp_path / "short.map").write_text("0\tbread\n1\tmilk\n")
+    short = tool_rows(tmp_path / "data.txt", 2, 2, "--format", "varnel", "--map",
+                      tmp_path / "short.map")
+    with pytest.raises(ValueError) as raised:
+        varnel.topn(tmp_path / "data.txt", format="varnel", map=tmp_path / "short.map")
+    assert str(raised.value) == short
 
 
 def test_a_basket_listing_an_item_twice_counts_it_once():
