@@ -90,6 +90,16 @@ if [ -d "$data" ]; then
     --json "$work/track.json" >"$work/track.txt"
 fi
 
+echo "== varnel_stream from a file, a pipe and against the bucket loop (whole process)" >&2
+: >"$work/stream.txt"
+if [ -f "$data/T10I4D100K.txt" ] && [ -f "$data/retail.txt" ]; then
+  streams=("$data/T10I4D100K.txt:870")
+  [ "$quick" -eq 1 ] || streams+=("$data/retail.txt:16470")
+  "$repo/bench/stream_table.py" "$build" "${streams[@]}" --reps "$reps" >"$work/stream.txt"
+  "$repo/bench/stream_table.py" "$build" "${streams[@]}" --memory >>"$work/stream.txt"
+fi
+
 python3 "$repo/bench/summarize.py" "$work/miner.json" "$pipeline"
 cat "$work/read.txt"
 cat "$work/track.txt"
+cat "$work/stream.txt"

@@ -191,7 +191,7 @@ def csv_rows(dataset, results):
 # track.tsv of varnel_track: per bucket taken and size, accuracy.tsv's columns and its own.
 TRACK_COLUMNS = (("bucket", "size") + ACCURACY_COLUMNS
                  + ("mean_rel_error", "window_first", "records", "bucket_cpu", "answer_cpu",
-                    "exact_cpu", "peak_rss_kb"))
+                    "exact_cpu", "peak_rss_kb", "unlisted_max", "complete"))
 
 
 @dataclasses.dataclass

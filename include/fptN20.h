@@ -262,6 +262,66 @@ class TransactionReader {
 // Miner entry points.
 // ---------------------------------------------------------------------------------------------
 
+// Transactions held in memory, one after another, items as given (a miner run reads them with the
+// rules of the transaction file: items checked against numItem, an item listed again dropped or
+// kept as the setting says; see Repeats).
+class Baskets {
+ public:
+  void add(const int* items, int length) {
+    items_.insert(items_.end(), items, items + length);
+    ends_.push_back(items_.size());
+  }
+  void add(const std::vector<int>& items) { add(items.data(), static_cast<int>(items.size())); }
+  int size() const { return static_cast<int>(ends_.size()); }
+  bool empty() const { return ends_.empty(); }
+  const int* itemsOf(int t) const { return items_.data() + beginOf(t); }
+  int lengthOf(int t) const { return static_cast<int>(ends_[t] - beginOf(t)); }
+  void clear() {
+    items_.clear();
+    ends_.clear();
+  }
+
+ private:
+  std::size_t beginOf(int t) const { return t == 0 ? 0 : ends_[t - 1]; }
+  std::vector<int> items_;
+  std::vector<std::size_t> ends_;  // per transaction, one past its last item
+};
+
+// The length of the longest transaction of baskets as a run reads it (repeats dropped or kept).
+int longestTransaction(const Baskets& baskets, Repeats repeats);
+
+// Where a miner run's transactions come from: a range of the transaction file dataFile (what the
+// program uses), or transactions held in memory. A run reads either through the same first pass
+// and the same tree build.
+struct TransactionSource {
+  int first = 0;  // transactions before the range (for held ones: of the stream before parts)
+  int count = 0;  // transactions in the range
+  // Held: the transactions of parts, one part after another (count is their sum). longestBefore
+  // stands for the transactions before them: it counts towards maxSize as the skipped
+  // transactions of a file range do, so that a run on held buckets prints and mines what the
+  // same run on the file does.
+  bool held = false;
+  std::vector<const Baskets*> parts;
+  int longestBefore = 0;
+
+  static TransactionSource fileRange(int first, int count) {
+    TransactionSource source;
+    source.first = first;
+    source.count = count;
+    return source;
+  }
+  static TransactionSource heldIn(std::vector<const Baskets*> parts, int longestBefore = 0,
+                                  int first = 0) {
+    TransactionSource source;
+    source.held = true;
+    source.first = first;
+    for (const Baskets* part : parts) source.count += part->size();
+    source.parts = std::move(parts);
+    source.longestBefore = longestBefore;
+    return source;
+  }
+};
+
 // What a run is for. A bucket run (the stream's summary of one bucket) lists itemsets of every
 // support and, with sound results, may leave a tie group out (see addToLargeList); every other
 // run (the exact comparison over the window, the test drivers, the tools) lists the true top N.
@@ -282,14 +342,22 @@ SizeResults processZEPO(const std::string& path, int a, int b, int topN, int num
 void processZEPOLists(const std::string& path, int a, int b, int topN, int numSize,
                       std::vector<int>& sizeCount, FlatResults& result,
                       RunKind kind = RunKind::kExact);
+// processZEPOLists on the transactions of source instead of a range of the file: with a held
+// source the transaction file is not opened.
+void processZEPOLists(const std::string& path, const TransactionSource& source, int topN,
+                      int numSize, std::vector<int>& sizeCount, FlatResults& result,
+                      RunKind kind = RunKind::kExact);
 
 // A miner run below the file interface: the values the configuration would give, the range and
 // the request, and where its statistics go.
 struct MinerParams {
-  ConfigHead config;      // what input would read (config.N is not read); dataFile as opened
-  bool legacy = false;    // the setting of the run's rules
-  int first = 0;          // transactions before the range
-  int count = 0;          // transactions in the range
+  ConfigHead config;    // what input would read (config.N is not read); dataFile as opened
+  bool legacy = false;  // the setting of the run's rules
+  int first = 0;        // transactions before the range
+  int count = 0;        // transactions in the range
+  // When held: the run reads source's transactions (first and count are not read) and opens no
+  // file at all.
+  TransactionSource source;
   int topN = 0;           // itemsets wanted per size, capped at config.numItem
   int sizes = 0;          // sizes returned (numSize)
   FILE* stats = nullptr;  // the statistics lines processZEPO prints; null: none
@@ -461,6 +529,8 @@ void resetMinerState();
 // First pass over the b transactions after the first a: item supports and ranks, the length
 // histogram, realK, numLarge[0], headerTableSize, then findLimit. Prints the statistics lines.
 void pass1(int a, int b);
+// pass1 over the transactions of source (a file range: pass1(source.first, source.count)).
+void pass1(const TransactionSource& source);
 // Turns the length histogram in limit into the list limits of sizes 2 .. realK.
 void findLimit();
 // n over r in wrapping 32-bit arithmetic (0 when the wrapped denominator is 0).

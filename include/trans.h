@@ -249,6 +249,14 @@ SizeResults createNewBucket(const std::string& path, int first, int last, int k,
                             std::vector<int>& counts, int transPerBucket,
                             std::vector<int>* floors = nullptr,
                             const EntryCounts* entryFloors = nullptr);
+// createNewBucket on the bucket's transactions as source gives them (held in memory, or a range
+// of the file).
+SizeResults createNewBucket(const std::string& path, const TransactionSource& source, int k,
+                            int sizes, const std::vector<double>& weights, Window& window,
+                            EntryCounts& entryCounts, int filled, int rows,
+                            std::vector<int>& counts, int transPerBucket,
+                            std::vector<int>* floors = nullptr,
+                            const EntryCounts* entryFloors = nullptr);
 // Mines a later bucket against the window rows that stay (every row in use while the window is
 // not full, all but row 0 once it is) and keeps of each size's ranked exact list the prefix the
 // bounds require. A size's array holds exactly its counts[s] records, with ascending items and
@@ -261,6 +269,12 @@ SizeResults createNewBucket(const std::string& path, int first, int last, int k,
 // filled <= rows; weights holds sizes values; debugFilePtr is open.
 SizeResults findNewBucket(const std::string& path, int first, int last, Window& window, int filled,
                           int rows, EntryCounts& entryCounts, int k, int sizes,
+                          const std::vector<double>& weights, std::vector<int>& counts,
+                          int transPerBucket, std::vector<int>* floors = nullptr,
+                          const EntryCounts* entryFloors = nullptr);
+// findNewBucket on the bucket's transactions as source gives them.
+SizeResults findNewBucket(const std::string& path, const TransactionSource& source, Window& window,
+                          int filled, int rows, EntryCounts& entryCounts, int k, int sizes,
                           const std::vector<double>& weights, std::vector<int>& counts,
                           int transPerBucket, std::vector<int>* floors = nullptr,
                           const EntryCounts* entryFloors = nullptr);
@@ -308,34 +322,65 @@ Answer processData(const std::string& path, int transCount, int itemCount, int w
 // globals windowResults, noOfEntry and windowFloors (one StreamSteps at a time) and writes the
 // lines of processData's buckets to reportOut and debugFilePtr (either may be null). Every miner
 // run empties outFile unless givenConfig is set. REQUIRES: as processData.
+//
+// Buckets come from the transaction file (the first constructor: bucket q is its transactions
+// transPerBucket * q ..) or are handed in one at a time, held in memory (the second: a stream
+// read elsewhere). Both mine and admit a bucket the same way: the same transactions give the same
+// window, lines and answers.
 class StreamSteps {
  public:
   // Allocates the window (windowResults, noOfEntry, windowFloors) for buckets 0 .. lastBucket.
   StreamSteps(const std::string& path, int windowRows, int transPerBucket, int lastBucket, int k,
               int sizes, const std::vector<double>& weights);
+  // Buckets handed to addBucket(bucket, counts), of transPerBucket transactions each (the last
+  // may have fewer); there is no last bucket. With keepTransactions the window's buckets are kept
+  // (copied) for windowSource; without, nothing of a bucket but its summary outlasts addBucket.
+  StreamSteps(int windowRows, int transPerBucket, int k, int sizes,
+              const std::vector<double>& weights, bool keepTransactions);
   StreamSteps(const StreamSteps&) = delete;
   StreamSteps& operator=(const StreamSteps&) = delete;
 
   // Mines bucket buckets() (createNewBucket) and admits its summary to the window
   // (switchBucket); counts receives the summary's per-size counts. Bucket 0's closing lines are
   // written when the next step starts, so that a time sampled after this call covers what
-  // time2.txt's line of the bucket covers. REQUIRES: buckets() <= lastBucket.
+  // time2.txt's line of the bucket covers. REQUIRES: buckets() <= lastBucket; built on a file.
   void addBucket(std::vector<int>& counts);
+  // The same for the next bucket handed in. REQUIRES: built for held buckets; bucket holds at
+  // least one transaction.
+  void addBucket(const Baskets& bucket, std::vector<int>& counts);
+  // The window's transactions as a source for the exact miner: the file range of firstInWindow,
+  // or the window's held buckets. REQUIRES: on held buckets, keepTransactions.
+  TransactionSource windowSource() const;
   int buckets() const { return next_; }   // buckets admitted so far
   int filled() const { return filled_; }  // window rows in use
   // The window's transactions: those before it, and how many it covers.
   int firstInWindow() const;
-  int windowTransactions() const { return filled_ * transPerBucket_; }
+  int windowTransactions() const;
   // The answer over the window as it stands (findItemset), after the line "Finding itemsets...";
   // counts receives its per-size counts. Sorts the items of the window's records in place (as
   // every merge does) and sets f1; the next bucket is mined as without it.
   Answer answer(std::vector<int>& counts);
   // The records the window retains (Memory Usage of a run ending here).
   int recordsHeld() const;
+  // The most support over the window that an itemset of size index s no window row lists can
+  // have: the sum of the rows' miss bounds (what the answer adds to a candidate missing from
+  // every row), saturated at the largest int.
+  int unlistedMax(int s) const;
 
  private:
   void closeBucket0();
+  // Mines bucket next_ from source and admits it.
+  void admit(const TransactionSource& source, std::vector<int>& counts);
 
+  bool held_ = false;
+  bool keepTransactions_ = false;
+  // Held buckets: the window's (when kept) and each one's longest transaction (as a run reads
+  // it), oldest first; the longest transaction of every bucket that left the window.
+  std::vector<Baskets> heldWindow_;
+  std::vector<int> heldLongest_;
+  std::vector<int> heldCounts_;  // transactions of each bucket in the window
+  int longestGone_ = 0;
+  std::int64_t heldTransactions_ = 0;  // transactions handed in so far
   std::string path_;
   int windowRows_;
   int transPerBucket_;
@@ -366,6 +411,11 @@ class StreamScope {
   StreamScope& operator=(const StreamScope&) = delete;
   // The miner parameters of a run over first .. first + count - 1 in this scope's configuration.
   MinerParams minerParams(int first, int count, int topN, bool legacySetting) const;
+  // The same, over the transactions of source.
+  MinerParams minerParams(const TransactionSource& source, int topN, bool legacySetting) const;
+  // Every miner run from now on takes items 0 .. numItems - 1 (a stream that numbers its items as
+  // they come has more of them as it goes).
+  void setNumItem(int numItems) { head_.numItem = numItems; }
 
  private:
   RunParamsGuard guard_;
@@ -380,6 +430,15 @@ class StreamScope {
   RunKind runKind_;
   int nAsked_;
 };
+
+// The k-th largest min of one size's answer, or -1 when it holds fewer than k itemsets. It is the
+// K-th lower bound the answer was selected with: every candidate whose min reaches it is listed.
+int kthLowerOf(const std::vector<BoundedItemset>& answer, int k);
+// Whether a size's answer lists every itemset of the true top k (ties included), as far as the
+// bounds hold: no itemset outside every window row's list can reach its k-th lower bound.
+inline bool answerComplete(int unlistedMax, int kthLower) {
+  return kthLower >= 0 && unlistedMax < kthLower;
+}
 
 // Writes the answer to standard output, to mirror and to count.txt.
 void printTopOutput(FILE* mirror, const Answer& answer, const std::vector<int>& counts, int sizes);

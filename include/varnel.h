@@ -196,6 +196,8 @@ class Failure : public std::runtime_error {
 // "Invalid data file, %s, transaction %d: %s.\n"
 [[noreturn]] void failInvalidDataFile(const std::string& path, int transaction,
                                       const std::string& reason);
+// "Invalid transaction %d: item %d is not within 0 .. %d.\n", of transactions held in memory
+[[noreturn]] void failHeldItem(int transaction, int item, int numItems);
 
 // Runs body and returns its status; a Failure prints its line on standard output (or standard
 // error, when it says so) and returns its

@@ -12,6 +12,12 @@ command -v clang-format >/dev/null 2>&1 || need+=(clang-format)
 # The experiment runner's figures (experiments/run.py, for /usr/bin/python3).
 /usr/bin/python3 -c "import matplotlib" >/dev/null 2>&1 || need+=(python3-matplotlib)
 /usr/bin/python3 -c "import pandas" >/dev/null 2>&1 || need+=(python3-pandas)
+# The Python module (pybind11 for Debian's python3, its headers, pandas) and its tests (pytest);
+# pip, setuptools and venv for `pip install .`.
+for pkg in pybind11-dev python3-pybind11 python3-dev python3-pandas python3-pytest python3-pip \
+  python3-setuptools python3-venv python3-matplotlib; do
+  dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
+done
 # The fuzz harnesses: clang and its sanitizer and libFuzzer runtimes.
 command -v clang++ >/dev/null 2>&1 || need+=(clang)
 dpkg -s libclang-rt-14-dev >/dev/null 2>&1 || need+=(libclang-rt-14-dev)

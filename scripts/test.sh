@@ -9,7 +9,7 @@ bash scripts/setup.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 
 # A file that clang-format would change fails the run, with the lines it would change.
-find src include tests tools bench fuzz -type f \( -name '*.cpp' -o -name '*.h' \) -print0 |
+find src include tests tools bench fuzz python -type f \( -name '*.cpp' -o -name '*.h' \) -print0 |
   sort -z | xargs -0 clang-format --dry-run --Werror ||
   { echo "format: run clang-format -i on the files above" >&2; exit 1; }
 

@@ -1,5 +1,6 @@
 // First pass over a range of the transaction file: item supports, ranks, the length histogram
 // and the per-size list limits.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -16,25 +17,35 @@ std::uint32_t bits(int value) { return static_cast<std::uint32_t>(value); }
 
 }  // namespace
 
-void pass1(int a, int b) {
+void pass1(int a, int b) { pass1(TransactionSource::fileRange(a, b)); }
+
+void pass1(const TransactionSource& source) {
   support1.assign(numItem, 0);
   largeItem1.resize(numItem);
   for (int i = 0; i < numItem; ++i) largeItem1[i] = i;
   limit.assign(numItem, 0);
 
-  TransactionReader reader;
-  if (!reader.open(dataFile, numItem)) failCantOpenDataFile(dataFile);
-  // The skipped transactions count towards maxSize too.
-  reader.skipTo(a);
-  // The range stays parsed for buildTree.
-  parsedRange.start(numItem, b);
-  parsedRange.read(reader, b, support1.data());
+  // The range stays parsed for the tree.
+  parsedRange.start(numItem, source.count);
+  int maxSize = 0;
+  if (source.held) {
+    parsedRange.readHeld(source, repeatsOfSetting(), support1.data());
+    maxSize = source.longestBefore;
+    for (const int length : parsedRange.lengths()) maxSize = std::max(maxSize, length);
+    parsedRange.finish(source);
+  } else {
+    TransactionReader reader;
+    if (!reader.open(dataFile, numItem)) failCantOpenDataFile(dataFile);
+    // The skipped transactions count towards maxSize too.
+    reader.skipTo(source.first);
+    parsedRange.read(reader, source.count, support1.data());
+    maxSize = reader.maxLength();
+    reader.close();
+    parsedRange.finish(dataFile, source.first);
+  }
   for (const int length : parsedRange.lengths()) {
     if (length > 0) ++limit[length - 1];  // an empty transaction adds nothing
   }
-  const int maxSize = reader.maxLength();
-  reader.close();
-  parsedRange.finish(dataFile, a);
 
   realK = (maxSize < expectedK || expectedK <= 0) ? maxSize : expectedK;
   reportf(reportOut, "maxSize = %d\nrealK = %d\n", maxSize, realK);

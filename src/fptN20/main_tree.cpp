@@ -19,12 +19,16 @@ constexpr int kBitSortUpTo = 2048;
 }  // namespace
 
 void buildMainTree(int a, int b, MainTree& main, StartThresholds* start) {
+  buildMainTree(TransactionSource::fileRange(a, b), main, start);
+}
+
+void buildMainTree(const TransactionSource& source, MainTree& main, StartThresholds* start) {
   main = MainTree{};
-  ParsedRange range = takeParsedRange(a, b);
+  ParsedRange range = takeParsedRange(source);
 
   // Each transaction's items become its ranks, in place.
   std::vector<WeightedPath> paths;
-  paths.reserve(b > 0 ? static_cast<std::size_t>(b) : 0);
+  paths.reserve(source.count > 0 ? static_cast<std::size_t>(source.count) : 0);
   {
     std::vector<int> rankOf(numItem, -1);
     for (int r = 0; r < headerTableSize; ++r) rankOf[largeItem1[r]] = r;

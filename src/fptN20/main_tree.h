@@ -39,6 +39,8 @@ struct MainTree {
 // with its level and rank to start (when not null).
 // REQUIRES: pass1 has run (on this range, or the range is read again).
 void buildMainTree(int a, int b, MainTree& tree, StartThresholds* start);
+// buildMainTree of the transactions of source.
+void buildMainTree(const TransactionSource& source, MainTree& tree, StartThresholds* start);
 // FPgrowth of the main tree: the lists and thresholds that FPgrowth(root, headerTableLink,
 // headerTableSize, nullptr, 0) gives over the same tree.
 // REQUIRES: N >= 1 and the starting thresholds.

@@ -25,8 +25,9 @@ void mineLists(const MinerParams& params, std::vector<int>& sizeCount, FlatResul
   givenConfig = &params.config;
   legacy = params.legacy;
   reportOut = params.stats;
-  processZEPOLists(params.config.dataFile, params.first, params.count, params.topN, params.sizes,
-                   sizeCount, result);
+  const TransactionSource source =
+      params.source.held ? params.source : TransactionSource::fileRange(params.first, params.count);
+  processZEPOLists(params.config.dataFile, source, params.topN, params.sizes, sizeCount, result);
 }
 
 SizeResults mine(const MinerParams& params, std::vector<int>& sizeCount) {

@@ -2,6 +2,7 @@
 #include "parsed_range.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -96,11 +97,80 @@ void ParsedRange::readApart(TransactionReader& reader, int* counts) {
   lengths_.push_back(length);
 }
 
+void ParsedRange::readHeld(const TransactionSource& source, Repeats repeats, int* counts) {
+  const bool sets = repeats == Repeats::kDrop;
+  // seen[item] == stamp marks the items of the transaction being copied.
+  std::vector<std::uint32_t> seen(sets ? static_cast<std::size_t>(std::max(numItems_, 0)) : 0, 0);
+  std::uint32_t stamp = 0;
+  int t = 0;
+  for (const Baskets* part : source.parts) {
+    for (int i = 0; i < part->size(); ++i, ++t) {
+      const int* items = part->itemsOf(i);
+      const int length = part->lengthOf(i);
+      ensureRoom(static_cast<std::size_t>(length));
+      Block& block = blocks_.back();
+      int* kept = block.items() + block.used;
+      int n = 0;
+      ++stamp;
+      for (int k = 0; k < length; ++k) {
+        const int item = items[k];
+        if (item < 0 || item >= numItems_) failHeldItem(source.first + t, item, numItems_);
+        if (sets) {
+          if (seen[item] == stamp) continue;
+          seen[item] = stamp;
+        }
+        kept[n++] = item;
+        if (counts != nullptr) ++counts[item];
+      }
+      block.used += static_cast<std::size_t>(n);
+      lengths_.push_back(n);
+    }
+  }
+}
+
 void ParsedRange::finish(const std::string& file, int first) {
   held_ = true;
+  fromMemory_ = false;
   path_ = file;
   first_ = first;
   count_ = static_cast<int>(lengths_.size());
+}
+
+void ParsedRange::finish(const TransactionSource& source) {
+  held_ = true;
+  fromMemory_ = true;
+  parts_ = source.parts;
+  path_.clear();
+  first_ = source.first;
+  count_ = static_cast<int>(lengths_.size());
+}
+
+int longestTransaction(const Baskets& baskets, Repeats repeats) {
+  int longest = 0;
+  if (repeats == Repeats::kKeep) {
+    for (int t = 0; t < baskets.size(); ++t) longest = std::max(longest, baskets.lengthOf(t));
+    return longest;
+  }
+  std::vector<int> items;
+  for (int t = 0; t < baskets.size(); ++t) {
+    items.assign(baskets.itemsOf(t), baskets.itemsOf(t) + baskets.lengthOf(t));
+    std::sort(items.begin(), items.end());
+    longest = std::max(longest,
+                       static_cast<int>(std::unique(items.begin(), items.end()) - items.begin()));
+  }
+  return longest;
+}
+
+ParsedRange takeParsedRange(const TransactionSource& source) {
+  if (!source.held) return takeParsedRange(source.first, source.count);
+  ParsedRange range;
+  std::swap(range, parsedRange);
+  if (!range.holds(source, numItem)) {
+    range.start(numItem, source.count);
+    range.readHeld(source, repeatsOfSetting());
+    range.finish(source);
+  }
+  return range;
 }
 
 ParsedRange takeParsedRange(int a, int b) {

@@ -16,7 +16,13 @@ class ParsedRange {
   // Whether this holds transactions first .. first + count - 1 of file, checked against
   // numItems items.
   bool holds(const std::string& file, int numItems, int first, int count) const {
-    return held_ && path_ == file && numItems_ == numItems && first_ == first && count_ == count;
+    return held_ && !fromMemory_ && path_ == file && numItems_ == numItems && first_ == first &&
+           count_ == count;
+  }
+  // Whether this holds the transactions of the held source, checked against numItems items.
+  bool holds(const TransactionSource& source, int numItems) const {
+    return held_ && fromMemory_ && parts_ == source.parts && numItems_ == numItems &&
+           first_ == source.first && count_ == source.count;
   }
   // Starts keeping a range of count transactions read with numItems items.
   void start(int numItems, int count);
@@ -25,8 +31,14 @@ class ParsedRange {
   void read(TransactionReader& reader, int count, int* counts = nullptr);
   // The length of every transaction kept, in order.
   const std::vector<int>& lengths() const { return lengths_; }
+  // Copies the transactions of the held source and keeps them as a file's would be read: every
+  // item checked against numItems (throws Failure naming the transaction), an item listed again
+  // dropped with Repeats::kDrop. With counts, adds 1 to counts[item] for each item kept.
+  void readHeld(const TransactionSource& source, Repeats repeats, int* counts = nullptr);
   // The transactions kept are the whole range: transactions first .. of file.
   void finish(const std::string& file, int first);
+  // The transactions kept are those of the held source.
+  void finish(const TransactionSource& source);
 
   // Calls visit(items, length) for every transaction kept, in order; visit may change the items
   // in place.
@@ -64,6 +76,8 @@ class ParsedRange {
   void readApart(TransactionReader& reader, int* counts);
 
   bool held_ = false;
+  bool fromMemory_ = false;
+  std::vector<const Baskets*> parts_;
   std::string path_;
   int numItems_ = 0;
   int first_ = 0;
@@ -79,5 +93,7 @@ extern ParsedRange parsedRange;
 // The b transactions after the first a of dataFile, checked for numItem items: taken from
 // parsedRange (left empty) when it holds them, read again otherwise.
 ParsedRange takeParsedRange(int a, int b);
+// takeParsedRange of the transactions of source.
+ParsedRange takeParsedRange(const TransactionSource& source);
 
 }  // namespace varnel

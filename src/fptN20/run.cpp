@@ -24,6 +24,12 @@ struct ReleaseOnFailure {
 
 void processZEPOLists(const std::string& path, int a, int b, int topN, int numSize,
                       std::vector<int>& sizeCount, FlatResults& result, RunKind kind) {
+  processZEPOLists(path, TransactionSource::fileRange(a, b), topN, numSize, sizeCount, result,
+                   kind);
+}
+
+void processZEPOLists(const std::string& path, const TransactionSource& source, int topN,
+                      int numSize, std::vector<int>& sizeCount, FlatResults& result, RunKind kind) {
   // The items of the lists result holds from an earlier run are the storage this run's lists
   // grow in.
   for (std::size_t s = 0; s < result.sizes.size(); ++s) {
@@ -37,7 +43,7 @@ void processZEPOLists(const std::string& path, int a, int b, int topN, int numSi
   if (soundBucketRun()) oldThreshold = INT_MAX;
   ReleaseOnFailure release;
   const CpuSample start = takeCpuSample();
-  pass1(a, b);
+  pass1(source);
   startHeader = headerTableSize / 2;
   reportf(reportOut, "startHeader=%d\n", startHeader);
   // With N below 1 there is nothing to rank against: the run reads and checks its range but
@@ -45,7 +51,7 @@ void processZEPOLists(const std::string& path, int a, int b, int topN, int numSi
   MainTree mainTree;
   if (N >= 1) {
     StartThresholds startThresholds;
-    if (realK >= 2) buildMainTree(a, b, mainTree, &startThresholds);
+    if (realK >= 2) buildMainTree(source, mainTree, &startThresholds);
     startThresholds.finish();
   }
   ++round;

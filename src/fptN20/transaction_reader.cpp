@@ -10,6 +10,7 @@
 #endif
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -167,7 +168,8 @@ struct TransactionReader::Impl {
   int numItems = 0;
   int index = 0;
   int maxLength = 0;
-  bool indexed = false;  // the file's index may be used and extended
+  bool indexed = false;       // the file's index may be used and extended
+  bool partialReads = false;  // no regular file: a read takes what is there (readAvailable)
   // Transactions are sets: an item listed again within a transaction is dropped (the first
   // occurrence stays in place). seen[item] == stamp marks the items of the transaction being read.
   bool sets = false;
@@ -196,12 +198,22 @@ struct TransactionReader::Impl {
   }
 
   // Refills the buffer; false at the end of the file.
+  // What a pipe or a terminal has now, up to readSize bytes, without waiting for more: a stream
+  // that a pipeline produces is read as it comes. 0 at its end (or on a failed read, as fread).
+  std::size_t readAvailable() {
+    for (;;) {
+      const ssize_t got = ::read(fileno(file), buffer.get(), readSize);
+      if (got >= 0) return static_cast<std::size_t>(got);
+      if (errno != EINTR) return 0;
+    }
+  }
+
   bool refill() {
     if (eof) return false;
     bounds = 0;
     bufferOffset += static_cast<std::int64_t>(end);
     pos = 0;
-    end = std::fread(buffer.get(), 1, readSize, file);
+    end = partialReads ? readAvailable() : std::fread(buffer.get(), 1, readSize, file);
     if (readSize < capacity) readSize = std::min(readSize * 2, capacity);
     buffer[end] = 0;
     if (end == 0) eof = true;
@@ -580,6 +592,7 @@ bool TransactionReader::open(const std::string& path, int numItems, Repeats repe
   struct stat info {};
   const struct stat* looked = fstat(fileno(file), &info) == 0 ? &info : nullptr;
   impl_->capacity = bufferSizeFor(looked);
+  impl_->partialReads = looked != nullptr && !S_ISREG(looked->st_mode);
   auto* memory = static_cast<unsigned char*>(std::calloc(impl_->capacity + 1 + kPadding, 1));
   if (memory == nullptr) throw std::bad_alloc();
   impl_->buffer.reset(memory);

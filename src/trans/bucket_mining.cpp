@@ -51,17 +51,26 @@ SizeResults createNewBucket(const std::string& path, int first, int last, int k,
                             EntryCounts& entryCounts, int filled, int rows,
                             std::vector<int>& counts, int transPerBucket, std::vector<int>* floors,
                             const EntryCounts* entryFloors) {
+  return createNewBucket(path, TransactionSource::fileRange(first, last - first + 1), k, sizes,
+                         weights, window, entryCounts, filled, rows, counts, transPerBucket, floors,
+                         entryFloors);
+}
+
+SizeResults createNewBucket(const std::string& path, const TransactionSource& source, int k,
+                            int sizes, const std::vector<double>& weights, Window& window,
+                            EntryCounts& entryCounts, int filled, int rows,
+                            std::vector<int>& counts, int transPerBucket, std::vector<int>* floors,
+                            const EntryCounts* entryFloors) {
   if (filled == 0) {
     const int optimalRank = optimalRankOf(k, rows, weights, transPerBucket);
     counts.assign(sizes, 0);
     FlatResults flat;
-    processZEPOLists(path, first, last - first + 1, optimalRank, sizes, counts, flat,
-                     RunKind::kBucket);
+    processZEPOLists(path, source, optimalRank, sizes, counts, flat, RunKind::kBucket);
     if (floors != nullptr) *floors = flat.floors;
     return sizeResultsOf(flat);
   }
-  return findNewBucket(path, first, last, window, filled, rows, entryCounts, k, sizes, weights,
-                       counts, transPerBucket, floors, entryFloors);
+  return findNewBucket(path, source, window, filled, rows, entryCounts, k, sizes, weights, counts,
+                       transPerBucket, floors, entryFloors);
 }
 
 // The merge of one size, as the candidate tables did it (ans_addEntry for every retained window
@@ -100,6 +109,16 @@ SizeResults findNewBucket(const std::string& path, int first, int last, Window& 
                           const std::vector<double>& weights, std::vector<int>& counts,
                           int transPerBucket, std::vector<int>* floors,
                           const EntryCounts* entryFloors) {
+  return findNewBucket(path, TransactionSource::fileRange(first, last - first + 1), window, filled,
+                       rows, entryCounts, k, sizes, weights, counts, transPerBucket, floors,
+                       entryFloors);
+}
+
+SizeResults findNewBucket(const std::string& path, const TransactionSource& source, Window& window,
+                          int filled, int rows, EntryCounts& entryCounts, int k, int sizes,
+                          const std::vector<double>& weights, std::vector<int>& counts,
+                          int transPerBucket, std::vector<int>* floors,
+                          const EntryCounts* entryFloors) {
   // Once the window is full, row 0 holds the bucket that leaves it when this one enters: it takes
   // no part in the candidates, the bounds or the sums.
   const int notFull = filled < rows ? 1 : 0;
@@ -118,7 +137,7 @@ SizeResults findNewBucket(const std::string& path, int first, int last, Window& 
   counts.assign(sizes, 0);
   // Reused bucket after bucket, as the merge map is.
   static FlatResults exact;
-  processZEPOLists(path, first, last - first + 1, request, sizes, counts, exact, RunKind::kBucket);
+  processZEPOLists(path, source, request, sizes, counts, exact, RunKind::kBucket);
   if (floors != nullptr) *floors = exact.floors;
   reportf(debugFilePtr, "in findNewBucket\n");
   // printBucket would list the bucket here; its listing is switched off.

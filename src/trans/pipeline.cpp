@@ -2,8 +2,10 @@
 // the exact comparison run over the window with its reports.
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,6 +19,12 @@ struct FileCloser {
   void operator()(FILE* fp) const { std::fclose(fp); }
 };
 using File = std::unique_ptr<FILE, FileCloser>;
+
+// The number of a held stream's transaction, for the lines that name one: a stream may run past
+// the largest int, where the number stays.
+int heldFirst(std::int64_t transactions) {
+  return static_cast<int>(std::min<std::int64_t>(transactions, INT_MAX));
+}
 
 // The window rows in use, as the dumps before and after a switch list them.
 void dumpRows(const char* title, int filled, int sizes) {
@@ -86,6 +94,13 @@ StreamSteps::StreamSteps(const std::string& path, int windowRows, int transPerBu
   windowFloors.assign(allocatedRows_, std::vector<int>(sizes, 0));
 }
 
+StreamSteps::StreamSteps(int windowRows, int transPerBucket, int k, int sizes,
+                         const std::vector<double>& weights, bool keepTransactions)
+    : StreamSteps("", windowRows, transPerBucket, INT_MAX - 1, k, sizes, weights) {
+  held_ = true;
+  keepTransactions_ = keepTransactions;
+}
+
 void StreamSteps::closeBucket0() {
   if (!bucket0Open_) return;
   bucket0Open_ = false;
@@ -95,13 +110,49 @@ void StreamSteps::closeBucket0() {
 }
 
 void StreamSteps::addBucket(std::vector<int>& counts) {
+  // The configuration bounds (lastBucket + 1) * transPerBucket by the largest int.
+  admit(TransactionSource::fileRange(transPerBucket_ * next_, transPerBucket_), counts);
+}
+
+void StreamSteps::addBucket(const Baskets& bucket, std::vector<int>& counts) {
+  int longestBefore = longestGone_;
+  for (const int longest : heldLongest_) longestBefore = std::max(longestBefore, longest);
+  admit(TransactionSource::heldIn({&bucket}, longestBefore, heldFirst(heldTransactions_)), counts);
+  heldTransactions_ += bucket.size();
+  // The window after the switch: the oldest bucket leaves once it is full.
+  if (static_cast<int>(heldLongest_.size()) == windowRows_) {
+    longestGone_ = std::max(longestGone_, heldLongest_.front());
+    heldLongest_.erase(heldLongest_.begin());
+    heldCounts_.erase(heldCounts_.begin());
+    if (keepTransactions_) heldWindow_.erase(heldWindow_.begin());
+  }
+  heldLongest_.push_back(longestTransaction(bucket, repeatsOfSetting()));
+  heldCounts_.push_back(bucket.size());
+  if (keepTransactions_) heldWindow_.push_back(bucket);
+}
+
+TransactionSource StreamSteps::windowSource() const {
+  if (!held_) return TransactionSource::fileRange(firstInWindow(), windowTransactions());
+  std::vector<const Baskets*> parts;
+  for (const Baskets& bucket : heldWindow_) parts.push_back(&bucket);
+  return TransactionSource::heldIn(std::move(parts), longestGone_, firstInWindow());
+}
+
+int StreamSteps::windowTransactions() const {
+  if (!held_) return filled_ * transPerBucket_;
+  int count = 0;
+  for (const int n : heldCounts_) count += n;
+  return count;
+}
+
+void StreamSteps::admit(const TransactionSource& source, std::vector<int>& counts) {
   const int q = next_;
   if (q == 0) {
     reportf(reportOut, "*************************** Bucket 0 ***************************\n");
     reportf(debugFilePtr, "****** Bucket 0...\n");
-    windowResults[0] = createNewBucket(path_, 0, transPerBucket_ - 1, k_, sizes_, weights_,
-                                       windowResults, noOfEntry, 0, windowRows_, counts,
-                                       transPerBucket_, &floors_, &windowFloors);
+    windowResults[0] =
+        createNewBucket(path_, source, k_, sizes_, weights_, windowResults, noOfEntry, 0,
+                        windowRows_, counts, transPerBucket_, &floors_, &windowFloors);
     noOfEntry[0].assign(counts.begin(), counts.begin() + sizes_);
     windowFloors[0].assign(floors_.begin(), floors_.begin() + sizes_);
     filled_ = 1;
@@ -113,11 +164,8 @@ void StreamSteps::addBucket(std::vector<int>& counts) {
   closeBucket0();
   reportf(reportOut, "*************************** Bucket %d ***************************\n", q);
   reportf(debugFilePtr, "****** Bucket %d...\n", q);
-  // The configuration bounds (lastBucket + 1) * transPerBucket by the largest int.
-  const int first = transPerBucket_ * q;
-  const int last = first + transPerBucket_ - 1;
   SizeResults summary =
-      createNewBucket(path_, first, last, k_, sizes_, weights_, windowResults, noOfEntry, filled_,
+      createNewBucket(path_, source, k_, sizes_, weights_, windowResults, noOfEntry, filled_,
                       windowRows_, counts, transPerBucket_, &floors_, &windowFloors);
   reportf(reportOut, "----- Bucket No. %d (count from the start)\n", q);
   reportf(debugFilePtr, "  Bucket %d\n", q);
@@ -131,7 +179,10 @@ void StreamSteps::addBucket(std::vector<int>& counts) {
   next_ = q + 1;
 }
 
-int StreamSteps::firstInWindow() const { return transPerBucket_ * (next_ - filled_); }
+int StreamSteps::firstInWindow() const {
+  return held_ ? heldFirst(heldTransactions_ - windowTransactions())
+               : transPerBucket_ * (next_ - filled_);
+}
 
 Answer StreamSteps::answer(std::vector<int>& counts) {
   closeBucket0();
@@ -141,6 +192,23 @@ Answer StreamSteps::answer(std::vector<int>& counts) {
 
 int StreamSteps::recordsHeld() const {
   return evaluateNoOfEntryBucket(windowResults, allocatedRows_, sizes_, noOfEntry);
+}
+
+int StreamSteps::unlistedMax(int s) const {
+  std::int64_t sum = 0;
+  for (const int bound : missBoundsOf(windowResults, noOfEntry, filled_, s, &windowFloors)) {
+    sum += bound;
+  }
+  return static_cast<int>(std::min<std::int64_t>(sum, INT_MAX));
+}
+
+int kthLowerOf(const std::vector<BoundedItemset>& answer, int k) {
+  if (k < 1 || static_cast<int>(answer.size()) < k) return -1;
+  std::vector<int> mins;
+  mins.reserve(answer.size());
+  for (const BoundedItemset& itemset : answer) mins.push_back(itemset.min);
+  std::nth_element(mins.begin(), mins.begin() + (k - 1), mins.end(), std::greater<int>());
+  return mins[static_cast<std::size_t>(k - 1)];
 }
 
 Answer processData(const std::string& path, int /*transCount*/, int /*itemCount*/, int windowRows,

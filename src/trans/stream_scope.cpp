@@ -36,6 +36,13 @@ StreamScope::~StreamScope() {
   nAsked = nAsked_;
 }
 
+MinerParams StreamScope::minerParams(const TransactionSource& source, int topN,
+                                     bool legacySetting) const {
+  MinerParams miner = minerParams(source.first, source.count, topN, legacySetting);
+  if (source.held) miner.source = source;
+  return miner;
+}
+
 MinerParams StreamScope::minerParams(int first, int count, int topN, bool legacySetting) const {
   MinerParams miner;
   miner.config = head_;

@@ -72,6 +72,11 @@ void failInvalidDataFile(const std::string& path, int transaction, const std::st
        reason + ".\n");
 }
 
+void failHeldItem(int transaction, int item, int numItems) {
+  fail("Invalid transaction " + std::to_string(transaction) + ": item " + std::to_string(item) +
+       " is not within 0 .. " + std::to_string(numItems - 1) + ".\n");
+}
+
 int runGuarded(const std::function<int()>& body) {
   try {
     return body();

@@ -159,8 +159,10 @@ std::vector<ToolCase> toolCases() {
        "Can't open data file, pipe: is not a regular file.\n"},
       {"MadeFromADevice", VARNEL_CONFIG_EXE, "make zero -o new.txt",
        [] { link("/dev/zero", "zero"); }, "Can't open data file, zero: is not a regular file.\n"},
-      {"MinedFromAFifo", VARNEL_TOPN_EXE, "pipe --format varnel", [] { fifo("pipe"); },
-       "Can't open data file, pipe: is not a regular file.\n"},
+      // A FIFO or a device is mined from memory (varnel_topn's own tests); a directory is not.
+      {"MinedFromADirectory", VARNEL_TOPN_EXE, "folder --format varnel",
+       [] { ASSERT_EQ(mkdir("folder", 0755), 0); },
+       "Can't open data file, folder: is a directory.\n"},
       {"MinedWithAFifoMap", VARNEL_TOPN_EXE, "data.txt --format varnel --map pipe",
        [] { fifo("pipe"); }, "Can't open map file, pipe: is not a regular file.\n"},
 

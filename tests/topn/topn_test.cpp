@@ -244,5 +244,44 @@ TEST_F(TopnCliTest, PrintsItemsAndSupportOrFailsWithOneLine) {
   }
 }
 
+// Standard input and pipes are read once, into memory: the same lines as the file in every format,
+// ranges and names included, and no scratch directory.
+TEST_F(TopnCliTest, ReadsStandardInputAndPipesAsTheFile) {
+  writeFile("in.dat", asLines(randomBaskets(7, 60, 10, 6)));
+  writeFile("in.csv", "milk,bread\nbread , eggs\nmilk,eggs,bread\n");
+  writeFile("in.pairs", "t1 milk\nt1 bread\nt2 bread\nt3 milk\nt3 bread\n");
+  writeFile("in.hdr", "@ITEM=1=milk\n@ITEM=2=bread\n1 2\n2\n# note\n1 2 3\n");
+  writeFile("in.txt", "3 0 1 2\n2 1 2\n1 0\n3 2 1 0\n");
+  writeFile("in.map", "0\tmilk\n1\tbread\n2\teggs\n");
+  writeFile("prefixed.dat", "2 7 8\n1 7\n");
+  const std::pair<std::string, std::string> cases[] = {
+      {"in.dat", "--top 4 --sizes 3"},
+      {"in.dat", "--top 2 --sizes 2 --range 10..40 --print tsv"},
+      {"in.csv", "--format comma --top 2 --sizes 3"},
+      {"in.pairs", "--format pairs --top 2 --sizes 2"},
+      {"in.hdr", "--format header --top 2 --sizes 2"},
+      {"in.txt", "--format varnel --top 2 --sizes 3 --range 1..3"},
+      {"in.txt", "--format varnel --map in.map --top 2 --sizes 2"},
+      {"prefixed.dat", "--top 2 --sizes 2"},
+  };
+  for (const auto& [file, args] : cases) {
+    const testing::ProgramRun expected = run(file + " " + args);
+    ASSERT_EQ(expected.status, 0) << file << " " << args << ": " << expected.err;
+    for (const char* name : {"-", "/dev/stdin"}) {
+      // No scratch directory can be made where TMPDIR points.
+      const testing::ProgramRun piped = testing::runProgram(
+          ".",
+          {"cat", file + " | TMPDIR=/nonexistent " + VARNEL_TOPN_EXE + " " + name + " " + args});
+      EXPECT_EQ(piped.status, 0) << file << " " << name << " " << args << ": " << piped.err;
+      EXPECT_EQ(piped.out, expected.out) << file << " " << name << " " << args;
+      EXPECT_EQ(piped.err, expected.err) << file << " " << name;
+    }
+  }
+  const testing::ProgramRun bad = testing::runProgram(
+      ".", {"printf", std::string("'t1 a b\\n' | ") + VARNEL_TOPN_EXE + " - --format pairs"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.err.rfind("Invalid input file, -, line 1", 0), 0u) << bad.err;
+}
+
 }  // namespace
 }  // namespace varnel::topn

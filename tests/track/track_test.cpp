@@ -99,7 +99,7 @@ class TrackTest : public testing::TempDirTest {
 const char kTrackHeader[] =
     "bucket\tsize\tanswers\texact\tboth\tprecision\trecall\twithin_bounds\tmean_width\tmax_width\t"
     "missed\tmissed_max_support\tmean_rel_error\twindow_first\trecords\tbucket_cpu\tanswer_cpu\t"
-    "exact_cpu\tpeak_rss_kb";
+    "exact_cpu\tpeak_rss_kb\tunlisted_max\tcomplete";
 const char kAnswersHeader[] = "bucket\tsize\titems\tmin\tmax\tsupport\tin_exact\twithin_bounds";
 
 // The slices of T10I4D100K and mushroom, and recorded and golden runs with several buckets, both

@@ -1,6 +1,10 @@
 #include "basket_reader.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -59,12 +63,26 @@ BasketReader::BasketReader(std::FILE* file, std::string path, InputFormat format
       path_(std::move(path)),
       format_(format),
       skipHeader_(skipHeader),
-      buffer_(chunkBytes) {}
+      buffer_(chunkBytes) {
+  struct stat info;
+  partialReads_ = fstat(fileno(file), &info) == 0 && !S_ISREG(info.st_mode);
+}
 
 bool BasketReader::refill() {
   pos_ = 0;
   end_ = 0;
   if (eof_) return false;
+  if (partialReads_) {
+    // A pipe or a terminal gives what it has: a live stream's baskets are read as they come.
+    ssize_t got = 0;
+    do {
+      got = ::read(fileno(file_), buffer_.data(), buffer_.size());
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) failCantReadInput(path_);
+    end_ = static_cast<std::size_t>(got);
+    if (end_ == 0) eof_ = true;
+    return end_ != 0;
+  }
   end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
   if (end_ == 0) {
     if (std::ferror(file_)) failCantReadInput(path_);

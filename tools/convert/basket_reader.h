@@ -89,6 +89,8 @@ class BasketReader {
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool eof_ = false;
+  // No regular file: a read takes what is there, without waiting to fill the buffer.
+  bool partialReads_ = false;
   std::string carried_;  // a line that runs across reads
   std::string record_;   // the unquoted fields of a CSV record, back to back
   std::vector<std::size_t> bounds_;

@@ -1,11 +1,15 @@
 #include "topn.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
 
+#include "basket_stream.h"
 #include "config_text.h"
 #include "convert.h"
+#include "convert_failure.h"
 #include "fptN20.h"
 #include "item_map.h"
 #include "name_list.h"
@@ -29,6 +33,53 @@ long long numberOf(const std::string& name) {
     value = value * 10 + (c - '0');
   }
   return value;
+}
+
+// Whether input is read into memory: standard input, a pipe or a device, which cannot be read
+// twice.
+bool readsInMemory(const std::string& input) {
+  struct stat info;
+  return input == "-" ||
+         (stat(input.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode));
+}
+
+// Reads the baskets of o.input (standard input for "-") into held, numbering the items of the
+// converter's formats as they come; names receives every item's name. Returns numItem.
+long long readHeld(const TopnOptions& o, Baskets& held, std::vector<std::string>& names) {
+  const std::string path = o.input == "-" ? "/dev/stdin" : o.input;
+  std::vector<int> items;
+  if (o.varnelFormat) {
+    TransactionReader reader;
+    if (!reader.open(path, tools::kAnyItems, Repeats::kKeep)) failCantOpenDataFile(o.input);
+    long long numItem = 0;
+    while (!reader.atEnd()) {
+      reader.next(items);
+      for (const int item : items) numItem = std::max<long long>(numItem, item + 1LL);
+      held.add(items);
+    }
+    if (!o.mapPath.empty()) {
+      names = tools::readItemMap(o.mapPath);
+      tools::checkMapCovers(o.mapPath, names, static_cast<int>(numItem - 1));
+    } else {
+      for (long long k = 0; k < numItem; ++k) names.push_back(std::to_string(k));
+    }
+    return numItem;
+  }
+  struct Closer {
+    void operator()(std::FILE* file) const {
+      if (file != stdin) std::fclose(file);
+    }
+  };
+  const std::unique_ptr<std::FILE, Closer> file(o.input == "-" ? stdin
+                                                               : std::fopen(path.c_str(), "rb"));
+  if (!file) convert::failCantOpenInput(o.input);
+  convert::BasketStream stream(file.get(), o.input, o.format, o.skipHeader);
+  while (stream.next(items)) held.add(items);
+  if (stream.baskets() > 0 && stream.lengthPrefixed() == stream.baskets()) {
+    std::fprintf(stderr, "%s (--format varnel)\n", convert::kLooksConverted);
+  }
+  for (int k = 0; k < stream.itemCount(); ++k) names.push_back(stream.nameOf(k));
+  return stream.itemCount();
 }
 
 }  // namespace
@@ -57,14 +108,25 @@ bool itemBefore(const std::string& a, const std::string& b) {
 
 std::vector<TopItemset> mineTopN(const TopnOptions& o) {
   if (o.topN < 1 || o.sizes < 1) fail("--top and --sizes must be at least 1.\n");
-  // Only a file in another format needs a place of its own: its conversion.
+  // Only a regular file in another format needs a place of its own: its conversion. Standard
+  // input, a pipe or a device is read once, into memory, and mined there.
   std::unique_ptr<tools::ScratchDir> scratch;
   std::string data = o.input;
   std::vector<std::string> names;
   long long transactions = 0;
   long long numItem = 0;
-  if (o.varnelFormat) {
-    if (o.skipHeader) fail("--header goes with a basket file: the program's format has none.\n");
+  if (o.varnelFormat && o.skipHeader) {
+    fail("--header goes with a basket file: the program's format has none.\n");
+  }
+  Baskets held;
+  const bool inMemory = readsInMemory(o.input);
+  if (inMemory) {
+    if (!o.varnelFormat && !o.mapPath.empty()) {
+      fail("--map goes with --format varnel: lines keep their items.\n");
+    }
+    numItem = readHeld(o, held, names);
+    transactions = held.size();
+  } else if (o.varnelFormat) {
     const tools::DataFigures figures = tools::scanTransactions(o.input);
     if (!figures.failure.empty()) fail(figures.failure + "\n");
     transactions = figures.transactions;
@@ -104,8 +166,18 @@ std::vector<TopItemset> mineTopN(const TopnOptions& o) {
   if (last + 2 > INT32_MAX) fail("The file holds more transactions than the miner can count.\n");
   const long long count = last - o.first + 1;
 
+  // A range of what is held is held on its own.
+  if (inMemory && (o.first > 0 || last + 1 < transactions)) {
+    Baskets range;
+    for (long long t = o.first; t <= last; ++t) {
+      range.add(held.itemsOf(static_cast<int>(t)), held.lengthOf(static_cast<int>(t)));
+    }
+    std::swap(held, range);
+  }
+
   // numTrans one above the range: no support reaches it, so every itemset is listable.
   MinerParams params;
+  if (inMemory) params.source = TransactionSource::heldIn({&held});
   params.config.N = o.topN;
   params.config.expectedK = o.sizes;
   params.config.numItem = static_cast<int>(numItem);

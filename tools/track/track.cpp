@@ -71,6 +71,10 @@ void trackStream(const RunParams& params, const std::string& dataPath, int every
       figures.records = steps.recordsHeld();
       figures.evaluation = evaluate::evaluateAnswer(recordedOf(answer), exact, exactCounts,
                                                     dataPath, run.head.numItem, {first, count});
+      for (int s = 0; s < sizes; ++s) {
+        figures.unlistedMax.push_back(steps.unlistedMax(s));
+        figures.kthLower.push_back(kthLowerOf(answer[s], k));
+      }
       figures.peakRssKb = peakRssKb();
       take(figures);
     }
@@ -95,7 +99,7 @@ bool meanRelativeError(const std::vector<evaluate::AnswerRow>& rows, int size, d
 void writeTrackHeader(FILE* out) {
   std::fprintf(out,
                "bucket\t%s\tmean_rel_error\twindow_first\trecords\tbucket_cpu\tanswer_cpu\t"
-               "exact_cpu\tpeak_rss_kb\n",
+               "exact_cpu\tpeak_rss_kb\tunlisted_max\tcomplete\n",
                evaluate::kAccuracyColumns);
 }
 
@@ -109,8 +113,10 @@ void writeTrackRows(FILE* out, const BucketFigures& f) {
     } else {
       std::fputs("\t", out);
     }
-    std::fprintf(out, "\t%d\t%d\t%.6f\t%.6f\t%.6f\t%ld\n", f.windowFirst, f.records, f.bucketCpu,
-                 f.answerCpu, f.exactCpu, f.peakRssKb);
+    const std::size_t s = static_cast<std::size_t>(size.size - 1);
+    std::fprintf(out, "\t%d\t%d\t%.6f\t%.6f\t%.6f\t%ld\t%d\t%d\n", f.windowFirst, f.records,
+                 f.bucketCpu, f.answerCpu, f.exactCpu, f.peakRssKb, f.unlistedMax[s],
+                 answerComplete(f.unlistedMax[s], f.kthLower[s]) ? 1 : 0);
   }
 }
 

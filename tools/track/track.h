@@ -34,6 +34,10 @@ struct BucketFigures {
   double exactCpu = 0;   // of the exact top K over the window
   long peakRssKb = 0;    // the process's peak resident set so far
   evaluate::Evaluation evaluation;  // the answer in report order, recounted, and per size
+  // Per size index: the most support an itemset no window bucket lists can have, and the
+  // answer's K-th lower bound (-1: fewer than K); complete when the first is below the second.
+  std::vector<int> unlistedMax;
+  std::vector<int> kthLower;
 };
 
 // Whether bucket q is taken: q a multiple of every, or the last bucket.

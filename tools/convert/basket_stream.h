@@ -1,0 +1,51 @@
+// Baskets of a basket file one at a time, their items numbered as they come (the converter's
+// numbering in order of first appearance), for the tools that mine a file in memory instead of
+// converting it: standard input, a pipe, a stream without end.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "basket_reader.h"
+#include "word_table.h"
+
+namespace varnel::convert {
+
+class BasketStream {
+ public:
+  // Reads file (not owned; path names it in error lines) in format, its first record a header
+  // line dropped with skipHeader. In the pairs format a basket is a run of lines with the same
+  // transaction, as a stream lists them.
+  BasketStream(std::FILE* file, std::string path, InputFormat format, bool skipHeader = false);
+
+  // Reads the next basket's items into items, in the order listed, an item listed again kept
+  // (the miner's setting decides about repeats). Returns false at the end of the file. Ends the
+  // run (throws Failure) as the basket reader does on bad input.
+  bool next(std::vector<int>& items);
+
+  // Items numbered so far: they are 0 .. itemCount() - 1.
+  int itemCount() const { return static_cast<int>(words_.size()); }
+  // The name of item k: its word, or the name an "@ITEM=" line of the header format gave it.
+  // REQUIRES: k < itemCount().
+  std::string nameOf(int k) const;
+  // Baskets read so far whose first word is the count of the words after it, as in the program's
+  // transaction format (in the line formats only).
+  long long lengthPrefixed() const { return lengthPrefixed_; }
+  long long baskets() const { return baskets_; }
+
+ private:
+  BasketReader reader_;
+  InputFormat format_;
+  WordTable words_;
+  std::vector<std::string_view> line_;
+  // The pairs format: the line read ahead that starts the next basket.
+  bool pending_ = false;
+  std::string pendingTransaction_;
+  int pendingItem_ = 0;
+  long long lengthPrefixed_ = 0;
+  long long baskets_ = 0;
+};
+
+}  // namespace varnel::convert

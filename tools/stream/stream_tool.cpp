@@ -1,0 +1,310 @@
+#include "stream_tool.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "basket_stream.h"
+#include "convert_failure.h"
+#include "flags.h"
+#include "fptN20.h"
+#include "item_map.h"
+#include "safe_file.h"
+#include "transaction_scan.h"
+#include "varnel.h"
+
+namespace varnel::stream {
+
+namespace {
+
+[[noreturn]] void fail(const std::string& line) { throw Failure(line + "\n", 1); }
+
+void appendRatio(std::string& out, double ratio) {
+  if (ratio < 0) return;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4f", ratio);
+  out += text;
+}
+
+void appendJsonRatio(std::string& out, double ratio) {
+  if (ratio < 0) {
+    out += "null";
+    return;
+  }
+  appendRatio(out, ratio);
+}
+
+// The baskets of the input, one at a time, in either reader.
+class Input {
+ public:
+  explicit Input(const ToolOptions& o) : o_(o) {
+    const std::string path = o.input == "-" ? "/dev/stdin" : o.input;
+    if (o.varnelFormat) {
+      if (!transactions_.open(path, tools::kAnyItems, Repeats::kKeep)) {
+        failCantOpenDataFile(o.input);
+      }
+      return;
+    }
+    if (o.input == "-") {
+      file_ = stdin;
+    } else {
+      file_ = std::fopen(path.c_str(), "rb");
+      if (file_ == nullptr) convert::failCantOpenInput(o.input);
+    }
+    baskets_ = std::make_unique<convert::BasketStream>(file_, o.input, o.format);
+  }
+  ~Input() {
+    if (file_ != nullptr && file_ != stdin) std::fclose(file_);
+  }
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
+
+  bool next(std::vector<int>& items) {
+    if (baskets_) return baskets_->next(items);
+    if (transactions_.atEnd()) return false;
+    transactions_.next(items);
+    return true;
+  }
+  // The names of items 0 .. count - 1 as known now, into names.
+  void nameUpTo(int count, std::vector<std::string>& names) const {
+    for (int k = static_cast<int>(names.size()); k < count; ++k) {
+      names.push_back(baskets_ ? baskets_->nameOf(k) : std::to_string(k));
+    }
+  }
+
+ private:
+  const ToolOptions& o_;
+  TransactionReader transactions_;
+  std::FILE* file_ = nullptr;
+  std::unique_ptr<convert::BasketStream> baskets_;
+};
+
+// Writes text to standard output and flushes it. Returns false when the reader has gone (a
+// closed pipe): standard output then leads to /dev/null, so that nothing more fails there.
+bool deliver(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+  if (errno != EPIPE) throw Failure("Can't write standard output.\n", 1);
+  const int null = open("/dev/null", O_WRONLY);
+  if (null >= 0) {
+    dup2(null, STDOUT_FILENO);
+    close(null);
+  }
+  std::clearerr(stdout);
+  return false;
+}
+
+}  // namespace
+
+std::string jsonString(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string tsvHeader(bool exact) {
+  return std::string("bucket\tsize\titems\tmin\tmax\tunlisted_max\tcomplete") +
+         (exact ? "\tsupport\tin_exact\tprecision\trecall\n" : "\n");
+}
+
+std::string answerLines(const BucketAnswer& answer, const std::vector<std::string>& names,
+                        Print print, bool exact) {
+  std::string out;
+  for (const SizeAnswer& size : answer.sizes) {
+    for (const AnswerItemset& itemset : size.itemsets) {
+      const std::string bucket = std::to_string(answer.bucket);
+      if (print == Print::kTsv) {
+        out += bucket + "\t" + std::to_string(size.size) + "\t";
+        for (std::size_t k = 0; k < itemset.items.size(); ++k) {
+          out += (k > 0 ? " " : "") + names[itemset.items[k]];
+        }
+        out += "\t" + std::to_string(itemset.min) + "\t" + std::to_string(itemset.max) + "\t" +
+               std::to_string(size.unlistedMax) + "\t" + (size.complete() ? "1" : "0");
+        if (exact) {
+          out += "\t" + std::to_string(itemset.support) + "\t" + (itemset.inExact ? "1" : "0");
+          out += "\t";
+          appendRatio(out, size.precision);
+          out += "\t";
+          appendRatio(out, size.recall);
+        }
+        out += "\n";
+        continue;
+      }
+      out +=
+          "{\"bucket\": " + bucket + ", \"size\": " + std::to_string(size.size) + ", \"items\": [";
+      for (std::size_t k = 0; k < itemset.items.size(); ++k) {
+        out += (k > 0 ? ", " : "") + jsonString(names[itemset.items[k]]);
+      }
+      out += "], \"min\": " + std::to_string(itemset.min) +
+             ", \"max\": " + std::to_string(itemset.max) +
+             ", \"unlisted_max\": " + std::to_string(size.unlistedMax) +
+             ", \"complete\": " + (size.complete() ? "true" : "false");
+      if (exact) {
+        out += ", \"support\": " + std::to_string(itemset.support) +
+               ", \"in_exact\": " + (itemset.inExact ? "true" : "false") + ", \"precision\": ";
+        appendJsonRatio(out, size.precision);
+        out += ", \"recall\": ";
+        appendJsonRatio(out, size.recall);
+      }
+      out += "}\n";
+    }
+  }
+  return out;
+}
+
+namespace {
+
+// Reads the whole input through the miner and prints the answers. Returns false when the reader
+// of standard output has gone.
+bool runStream(const ToolOptions& o) {
+  StreamMiner miner = [&] {
+    try {
+      return StreamMiner(o.stream);
+    } catch (const std::invalid_argument& refused) {
+      fail(refused.what() + std::string("."));
+    }
+  }();
+  Input input(o);
+  std::vector<std::string> names;
+  auto print = [&](const BucketAnswer& answer) {
+    input.nameUpTo(miner.itemCount(), names);
+    return deliver(answerLines(answer, names, o.print, o.stream.exact));
+  };
+  if (o.print == Print::kTsv && !deliver(tsvHeader(o.stream.exact))) return false;
+  std::vector<int> items;
+  bool lastShown = true;
+  long long baskets = 0;
+  while (input.next(items)) {
+    ++baskets;
+    bool mined = false;
+    try {
+      mined = miner.push(items);
+    } catch (const std::invalid_argument& refused) {
+      fail("Basket " + std::to_string(baskets) + ": " + refused.what() + ".");
+    }
+    if (!mined) continue;
+    const int q = miner.buckets() - 1;
+    lastShown = q % o.every == 0;
+    if (lastShown && !print(miner.answer())) return false;
+  }
+  // The last full bucket is always answered; a last short one when asked.
+  if (!lastShown && !print(miner.answer())) return false;
+  if (o.lastPartial && miner.finish() && !print(miner.answer())) return false;
+  if (!o.mapPath.empty()) {
+    input.nameUpTo(miner.itemCount(), names);
+    std::string text;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      text += tools::itemMapLine(static_cast<long long>(k), names[k]);
+    }
+    tools::writeWholeFile(o.mapPath, text);
+  }
+  return true;
+}
+
+}  // namespace
+
+int streamMain(int argc, char** argv) {
+  // A reader that goes away ends the run quietly, as head expects of its writer.
+  std::signal(SIGPIPE, SIG_IGN);
+  ToolOptions o;
+  bool version = false;
+  bool legacySetting = false;
+  std::string epsilon = "0.5";
+  tools::Command command;
+  command.program = "varnel_stream";
+  command.synopsis = "[FILE|-] [options]";
+  command.about =
+      "Runs the stream method on the baskets of FILE (default: standard input) as they come:\n"
+      "buckets of B baskets, a window of the last W buckets' summaries, and after every Q-th\n"
+      "full bucket the window's answer per size K .. itemsets with lower and upper bounds on\n"
+      "their support, flushed at once. Each line also says whether the answer is complete: the\n"
+      "most support an itemset no window bucket lists can have (unlisted_max) is below the\n"
+      "answer's K-th lower bound. Items are numbered as they come; only the window's summaries\n"
+      "(with --exact, also its baskets) are kept. The last full bucket is always answered.\n";
+  command.example =
+      "  varnel_stream retail.dat --top 10 --sizes 3 --bucket-size 1000 --window 10\n"
+      "  generate | varnel_stream - --format comma --every 5 --print json | head\n";
+  command.arguments = {"FILE"};
+  command.required = 0;
+  auto format = [&o](convert::InputFormat f) {
+    return [&o, f] {
+      o.varnelFormat = false;
+      o.format = f;
+    };
+  };
+  command.flags = {
+      tools::wholeFlag("top", 'n', &o.stream.top, 1, "K", "itemsets per size"),
+      tools::wholeFlag("sizes", 'k', &o.stream.sizes, 1, "S", "largest itemset size"),
+      tools::wholeFlag("bucket-size", 0, &o.stream.bucketSize, 1, "B", "baskets per bucket"),
+      tools::wholeFlag("window", 0, &o.stream.window, 1, "W", "buckets in the window"),
+      tools::choiceFlag(
+          "setting", 0, "setting",
+          {{"sound", [&] { legacySetting = false; }}, {"legacy", [&] { legacySetting = true; }}},
+          {"sound", "legacy"}, "S", "sound bounds, or the method as first described", "sound"),
+      tools::positiveTextFlag("epsilon", &epsilon, "E",
+                              "error parameter of the bounds (default 0.5)"),
+      tools::choiceFlag("format", 0, "format",
+                        {{"blank", format(convert::InputFormat::kBlank)},
+                         {"comma", format(convert::InputFormat::kComma)},
+                         {"header", format(convert::InputFormat::kHeader)},
+                         {"pairs", format(convert::InputFormat::kPairs)},
+                         {"varnel", [&o] { o.varnelFormat = true; }}},
+                        {"blank", "comma", "header", "pairs", "varnel"}, "F",
+                        "how FILE lists its baskets: the converter's formats (in pairs, a "
+                        "basket's lines together), or the program's transaction format",
+                        "blank"),
+      tools::wholeFlag("items", 0, &o.stream.items, 0, "N",
+                       "items the stream may name (0: as many as it names); with a "
+                       "configuration's numItem the answers are the program's"),
+      tools::textFlag("map", 0, &o.mapPath, "FILE",
+                      "writes the items' numbers and names there at the end"),
+      tools::wholeFlag("every", 0, &o.every, 1, "Q",
+                       "answers after buckets 0, Q, 2Q, ... only (and the last)"),
+      tools::switchFlag("exact", 0, &o.stream.exact,
+                        "keeps the window's baskets and adds the exact top K (support, in_exact, "
+                        "precision, recall)"),
+      tools::switchFlag("last-partial", 0, &o.lastPartial,
+                        "at the end, mines a last bucket of fewer than B baskets and answers it"),
+      tools::choiceFlag(
+          "print", 0, "layout",
+          {{"tsv", [&o] { o.print = Print::kTsv; }}, {"json", [&o] { o.print = Print::kJson; }}},
+          {"tsv", "json"}, "L", "a table under a header, or one JSON object a line", "tsv"),
+      tools::switchFlag("version", 0, &version, "prints the version and ends"),
+  };
+  std::vector<std::string> arguments;
+  if (!tools::parseCommandLine(command, argc, argv, 1, arguments)) return 0;
+  if (version) {
+    std::fputs("varnel_stream 1.0\n", stdout);
+    return 0;
+  }
+  if (!arguments.empty()) o.input = arguments[0];
+  o.stream.legacy = legacySetting;
+  o.stream.epsilon = std::stod(epsilon);
+  if (!o.mapPath.empty()) {
+    if (o.mapPath == "-") fail("--map -: the map is a file; standard output holds the answers.");
+    tools::refuseOverlap({{"the input file", o.input == "-" ? "" : o.input}},
+                         {{"the map file", o.mapPath}});
+  }
+  runStream(o);
+  return 0;
+}
+
+}  // namespace varnel::stream
