@@ -217,6 +217,10 @@ class TransactionReader {
   // Lengths must lie in 0 .. numItems and items in 0 .. numItems - 1, every item as written.
   // Every length a read returns (and maxLength) counts the items it keeps (see Repeats).
   bool open(const std::string& path, int numItems, Repeats repeats = repeatsOfSetting());
+  // Opens path as open does, but takes any file that can be read once from its start to its end
+  // (standard input as /dev/stdin, a pipe, a device), waiting for a pipe's writer: for the tools
+  // that read their input once. A directory ends the run with checkDataFileKind's line.
+  bool openStream(const std::string& path, int numItems, Repeats repeats = repeatsOfSetting());
   // Reads the next transaction into items (replacing its contents) and returns its length.
   // items grows as the items are read: a length no file backs asks for no more memory than that.
   // Throws Failure on a bad token, a length or item out of range, or a file that ends before or
@@ -254,6 +258,9 @@ class TransactionReader {
   void close();
 
  private:
+  // Reads the open descriptor fd (owned from here on) as path.
+  bool attach(int fd, const std::string& path, int numItems, Repeats repeats);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

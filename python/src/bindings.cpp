@@ -92,7 +92,7 @@ PYBIND11_MODULE(_core, m) {
   py::class_<TransactionReader, std::shared_ptr<TransactionReader>>(m, "TransactionFile")
       .def(py::init([](const std::string& path) {
              auto reader = std::make_shared<TransactionReader>();
-             if (!reader->open(path, tools::kAnyItems, Repeats::kKeep)) {
+             if (!reader->openStream(path, tools::kAnyItems, Repeats::kKeep)) {
                failCantOpenDataFile(path);
              }
              return reader;

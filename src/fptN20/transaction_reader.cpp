@@ -578,6 +578,24 @@ bool TransactionReader::open(const std::string& path, int numItems, Repeats repe
     checkDataFileKind(path, opened);
     return false;
   }
+  return attach(fd, path, numItems, repeats);
+}
+
+bool TransactionReader::openStream(const std::string& path, int numItems, Repeats repeats) {
+  close();
+  // A pipe's open waits for its writer, as a reader of a stream expects.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat opened {};
+  if (fstat(fd, &opened) != 0 || S_ISDIR(opened.st_mode)) {
+    ::close(fd);
+    checkDataFileKind(path, opened);
+    return false;
+  }
+  return attach(fd, path, numItems, repeats);
+}
+
+bool TransactionReader::attach(int fd, const std::string& path, int numItems, Repeats repeats) {
   std::FILE* file = fdopen(fd, "r");
   if (file == nullptr) {
     ::close(fd);

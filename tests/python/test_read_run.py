@@ -18,8 +18,11 @@ def run_dir(tmp_path_factory):
     shutil.copy(os.path.join(support.DATA, "evaluate", "t10_sound", "configSample.txt"),
                 directory)
     shutil.copy(os.path.join(support.SLICES, "T10I4D100K.txt"), directory / "data.txt")
+    # The map names as many items as the configuration's numItem.
+    with open(directory / "configSample.txt") as f:
+        num_item = int(f.read().split()[3])
     with open(directory / "items.map", "w") as f:
-        f.writelines("%d\titem %d\n" % (k, k) for k in range(1000))
+        f.writelines("%d\titem %d\n" % (k, k) for k in range(num_item))
     for variable, args in (("VARNEL_EXE", ()), ("VARNEL_EVALUATE_EXE", (".", "--map", "items.map")),
                            ("VARNEL_TRACK_EXE", (".", "--every", "3", "--map", "items.map"))):
         done = support.run_tool(variable, *args, cwd=directory)

@@ -1,5 +1,6 @@
 """varnel.stream against varnel_stream, answer by answer, and its own rules."""
 
+import json
 import os
 
 import pandas as pd
@@ -40,7 +41,8 @@ RUNS = [run for run in GOLDEN_RUNS if run[1]] + SLICE_RUNS
 
 
 def tool_rows(path, options, exact, fmt):
-    """varnel_stream's TSV lines as tuples of text (items space separated)."""
+    """varnel_stream's TSV lines as tuples of text (items space separated: the names of a basket
+    file come as a JSON array)."""
     flags = []
     for name, value in options.items():
         flags += ["--" + name.replace("_", "-"), value]
@@ -48,7 +50,15 @@ def tool_rows(path, options, exact, fmt):
                             "--every", 2, *(flags + (["--exact"] if exact else [])))
     assert done.returncode == 0, done.stderr
     lines = done.stdout.splitlines()
-    return lines[0].split("\t"), [tuple(line.split("\t")) for line in lines[1:]]
+    header = lines[0].split("\t")
+    rows = []
+    for line in lines[1:]:
+        fields = line.split("\t")
+        items = header.index("items")
+        if fields[items].startswith("["):
+            fields[items] = " ".join(json.loads(fields[items]))
+        rows.append(tuple(fields))
+    return header, rows
 
 
 def module_rows(frame):
@@ -77,8 +87,9 @@ def test_answers_equal_varnel_streams(tmp_path, name, options, root, exact):
     frame = varnel.stream(path, format="varnel", **arguments).frame()
     assert ["items" if c == "itemset" else c for c in frame.columns] == header
     assert module_rows(frame) == expected
-    # Baskets in memory are numbered as they come, as varnel_stream numbers words.
-    baskets = support.program_baskets(path)
+    # Baskets in memory are numbered as they come, as varnel_stream numbers words; a basket file
+    # has no empty baskets (a blank line is none), so neither have the lists.
+    baskets = [b for b in support.program_baskets(path) if b]
     words = tmp_path / "baskets.txt"
     words.write_text("".join(" ".join(str(i) for i in b) + "\n" for b in baskets))
     _, expected = tool_rows(words, options, exact, "blank")

@@ -1,5 +1,6 @@
 """varnel.topn against varnel_topn: the same itemsets and supports, items by their names."""
 
+import json
 import os
 
 import pytest
@@ -9,18 +10,19 @@ import varnel
 
 
 def tool_rows(path, top, sizes, *flags):
-    """varnel_topn's TSV lines as (size, items text, support); or its error line."""
+    """varnel_topn's TSV lines as (size, items' names, support); or its error line."""
     done = support.run_tool("VARNEL_TOPN_EXE", path, "--top", top, "--sizes", sizes,
                             "--print", "tsv", *flags)
     if done.returncode != 0:
         return done.stderr.strip().splitlines()[0]
     lines = done.stdout.splitlines()
     assert lines[0] == "size\titems\tsupport"
-    return [(int(s), items, int(n)) for s, items, n in (line.split("\t") for line in lines[1:])]
+    return [(int(s), tuple(json.loads(items)), int(n))
+            for s, items, n in (line.split("\t") for line in lines[1:])]
 
 
 def module_rows(frame):
-    return [(size, " ".join(str(i) for i in itemset), support)
+    return [(size, tuple(str(i) for i in itemset), support)
             for size, itemset, support in zip(frame["size"], frame["itemset"], frame["support"])]
 
 

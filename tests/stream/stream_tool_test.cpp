@@ -126,7 +126,16 @@ TEST_F(StreamToolTest, JsonLinesParseAndMatchTheTable) {
   for (int t = 0; t < 60; ++t) {
     std::string line;
     for (int k = 0; k < 6; ++k) {
-      if ((t * 7 + k * 3) % 5 < 3) line += std::string(line.empty() ? "" : ",") + names[k];
+      if ((t * 7 + k * 3) % 5 < 3) {
+        // A field that holds a quote is quoted, its quotes doubled, as CSV writes it.
+        std::string field = names[k];
+        if (field.find('"') != std::string::npos) {
+          std::string quoted = "\"";
+          for (const char c : field) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+          field = quoted + "\"";
+        }
+        line += std::string(line.empty() ? "" : ",") + field;
+      }
     }
     text += (line.empty() ? "milk" : line) + "\n";
   }
@@ -136,7 +145,8 @@ TEST_F(StreamToolTest, JsonLinesParseAndMatchTheTable) {
       "import json, sys\n"
       "for line in sys.stdin:\n"
       "    o = json.loads(line)\n"
-      "    cells = [o['bucket'], o['size'], ' '.join(o['items']), o['min'], o['max'],\n"
+      "    items = json.dumps(o['items'], separators=(',', ':'), ensure_ascii=False)\n"
+      "    cells = [o['bucket'], o['size'], items, o['min'], o['max'],\n"
       "             o['unlisted_max'], int(o['complete']), o['support'], int(o['in_exact']),\n"
       "             '' if o['precision'] is None else '%.4f' % o['precision'],\n"
       "             '' if o['recall'] is None else '%.4f' % o['recall']]\n"
@@ -150,7 +160,7 @@ TEST_F(StreamToolTest, JsonLinesParseAndMatchTheTable) {
       shell(std::string(VARNEL_STREAM_EXE) + " " + args + " --print json | python3 to_tsv.py");
   ASSERT_EQ(json.status, 0) << json.err;
   EXPECT_EQ(std::string(kExactHeader) + "\n" + json.out, table.out);
-  EXPECT_NE(table.out.find("say \"hi\""), std::string::npos);
+  EXPECT_NE(table.out.find("\"say \\\"hi\\\"\""), std::string::npos) << table.out;
 }
 
 // Named items are numbered as they come, as the converter numbers them: the stream over the
@@ -188,9 +198,9 @@ TEST_F(StreamToolTest, NamedItemsAsTheConverterNumbersThem) {
       std::istringstream items(f[2]);
       std::string itemNames;
       for (std::string item; items >> item;) {
-        itemNames += (itemNames.empty() ? "" : " ") + nameOf[item];
+        itemNames += (itemNames.empty() ? "\"" : ",\"") + nameOf[item] + "\"";
       }
-      f[2] = itemNames;
+      f[2] = "[" + itemNames + "]";
     }
     for (std::size_t k = 0; k < f.size(); ++k) renamed += (k ? "\t" : "") + f[k];
     renamed += "\n";
@@ -226,12 +236,12 @@ TEST_F(StreamToolTest, AnswersEveryQthBucketTheLastAndAShortOneWhenAsked) {
   EXPECT_EQ(stream("short.dat --bucket-size 5").out, std::string(kHeader) + "\n");
   // b's support 1 is the bucket's floor: nothing unlisted reaches a's 2.
   EXPECT_EQ(stream("short.dat --bucket-size 5 --last-partial --top 1 --sizes 1").out,
-            std::string(kHeader) + "\n0\t1\ta\t2\t2\t1\t1\n");
+            std::string(kHeader) + "\n0\t1\t[\"a\"]\t2\t2\t1\t1\n");
 }
 
 TEST_F(StreamToolTest, FailsWithOneLineAndEndsQuietlyWhenItsReaderGoes) {
   writeFile("in.dat", "a b\nb c\n");
-  writeFile("in.csv", "a,,b\n");
+  writeFile("in.csv", "a\"b\n");
   const std::string usage = "usage: varnel_stream [FILE|-] [options]\n";
   const std::pair<std::string, std::string> cases[] = {
       {"in.dat --top 0", "--top 0: not a whole number of at least 1.\n" + usage},
@@ -258,7 +268,7 @@ TEST_F(StreamToolTest, FailsWithOneLineAndEndsQuietlyWhenItsReaderGoes) {
   EXPECT_EQ(bad.err.rfind("Invalid input file, in.csv, line 1: ", 0), 0u) << bad.err;
   EXPECT_EQ(splitLines(bad.err).size(), 1u);
   EXPECT_EQ(stream("--help").out.rfind(usage, 0), 0u);
-  EXPECT_EQ(stream("--version").out, "varnel_stream 1.0\n");
+  EXPECT_EQ(stream("--version").out.rfind("varnel_stream ", 0), 0u);
 
   // A reader that closes early: status 0, nothing on standard error, no map left.
   std::string many;

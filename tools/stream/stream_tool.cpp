@@ -15,6 +15,7 @@
 #include "flags.h"
 #include "fptN20.h"
 #include "item_map.h"
+#include "name_list.h"
 #include "safe_file.h"
 #include "transaction_scan.h"
 #include "varnel.h"
@@ -46,7 +47,7 @@ class Input {
   explicit Input(const ToolOptions& o) : o_(o) {
     const std::string path = o.input == "-" ? "/dev/stdin" : o.input;
     if (o.varnelFormat) {
-      if (!transactions_.open(path, tools::kAnyItems, Repeats::kKeep)) {
+      if (!transactions_.openStream(path, tools::kAnyItems, Repeats::kKeep)) {
         failCantOpenDataFile(o.input);
       }
       return;
@@ -102,39 +103,27 @@ bool deliver(const std::string& text) {
 
 }  // namespace
 
-std::string jsonString(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
 std::string tsvHeader(bool exact) {
   return std::string("bucket\tsize\titems\tmin\tmax\tunlisted_max\tcomplete") +
          (exact ? "\tsupport\tin_exact\tprecision\trecall\n" : "\n");
 }
 
 std::string answerLines(const BucketAnswer& answer, const std::vector<std::string>& names,
-                        Print print, bool exact) {
+                        bool named, Print print, bool exact) {
   std::string out;
   for (const SizeAnswer& size : answer.sizes) {
     for (const AnswerItemset& itemset : size.itemsets) {
       const std::string bucket = std::to_string(answer.bucket);
       if (print == Print::kTsv) {
         out += bucket + "\t" + std::to_string(size.size) + "\t";
-        for (std::size_t k = 0; k < itemset.items.size(); ++k) {
-          out += (k > 0 ? " " : "") + names[itemset.items[k]];
+        if (named) {
+          std::vector<std::string> itemNames;
+          for (const int item : itemset.items) itemNames.push_back(names[item]);
+          out += tools::nameList(itemNames);
+        } else {
+          for (std::size_t k = 0; k < itemset.items.size(); ++k) {
+            out += (k > 0 ? " " : "") + names[itemset.items[k]];
+          }
         }
         out += "\t" + std::to_string(itemset.min) + "\t" + std::to_string(itemset.max) + "\t" +
                std::to_string(size.unlistedMax) + "\t" + (size.complete() ? "1" : "0");
@@ -151,7 +140,7 @@ std::string answerLines(const BucketAnswer& answer, const std::vector<std::strin
       out +=
           "{\"bucket\": " + bucket + ", \"size\": " + std::to_string(size.size) + ", \"items\": [";
       for (std::size_t k = 0; k < itemset.items.size(); ++k) {
-        out += (k > 0 ? ", " : "") + jsonString(names[itemset.items[k]]);
+        out += (k > 0 ? ", " : "") + tools::jsonString(names[itemset.items[k]]);
       }
       out += "], \"min\": " + std::to_string(itemset.min) +
              ", \"max\": " + std::to_string(itemset.max) +
@@ -186,7 +175,7 @@ bool runStream(const ToolOptions& o) {
   std::vector<std::string> names;
   auto print = [&](const BucketAnswer& answer) {
     input.nameUpTo(miner.itemCount(), names);
-    return deliver(answerLines(answer, names, o.print, o.stream.exact));
+    return deliver(answerLines(answer, names, !o.varnelFormat, o.print, o.stream.exact));
   };
   if (o.print == Print::kTsv && !deliver(tsvHeader(o.stream.exact))) return false;
   std::vector<int> items;
@@ -225,7 +214,6 @@ int streamMain(int argc, char** argv) {
   // A reader that goes away ends the run quietly, as head expects of its writer.
   std::signal(SIGPIPE, SIG_IGN);
   ToolOptions o;
-  bool version = false;
   bool legacySetting = false;
   std::string epsilon = "0.5";
   tools::Command command;
@@ -287,14 +275,9 @@ int streamMain(int argc, char** argv) {
           "print", 0, "layout",
           {{"tsv", [&o] { o.print = Print::kTsv; }}, {"json", [&o] { o.print = Print::kJson; }}},
           {"tsv", "json"}, "L", "a table under a header, or one JSON object a line", "tsv"),
-      tools::switchFlag("version", 0, &version, "prints the version and ends"),
   };
   std::vector<std::string> arguments;
   if (!tools::parseCommandLine(command, argc, argv, 1, arguments)) return 0;
-  if (version) {
-    std::fputs("varnel_stream 1.0\n", stdout);
-    return 0;
-  }
   if (!arguments.empty()) o.input = arguments[0];
   o.stream.legacy = legacySetting;
   o.stream.epsilon = std::stod(epsilon);

@@ -28,11 +28,11 @@ struct ToolOptions {
 // The header line of the TSV output, line end included.
 std::string tsvHeader(bool exact);
 // The lines of one answer: one per answer itemset, its items by names[item] (ascending by item
-// number), in TSV or as JSON objects.
+// number), in TSV or as JSON objects. In TSV, named items (words of a basket file) are written
+// as the tools write names, a JSON array of strings; the numbers of the program's format are
+// written as its own files list items, separated by blanks.
 std::string answerLines(const BucketAnswer& answer, const std::vector<std::string>& names,
-                        Print print, bool exact);
-// text as a JSON string, quotes included.
-std::string jsonString(const std::string& text);
+                        bool named, Print print, bool exact);
 
 // The whole command. Returns the exit status. REQUIRES: called through tools::runTool.
 int streamMain(int argc, char** argv);

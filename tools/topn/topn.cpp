@@ -50,7 +50,7 @@ long long readHeld(const TopnOptions& o, Baskets& held, std::vector<std::string>
   std::vector<int> items;
   if (o.varnelFormat) {
     TransactionReader reader;
-    if (!reader.open(path, tools::kAnyItems, Repeats::kKeep)) failCantOpenDataFile(o.input);
+    if (!reader.openStream(path, tools::kAnyItems, Repeats::kKeep)) failCantOpenDataFile(o.input);
     long long numItem = 0;
     while (!reader.atEnd()) {
       reader.next(items);
