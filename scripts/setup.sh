@@ -10,6 +10,8 @@ command -v make >/dev/null 2>&1 || need+=(make)
 command -v python3 >/dev/null 2>&1 || need+=(python3)
 command -v clang-format >/dev/null 2>&1 || need+=(clang-format)
 command -v gnuplot >/dev/null 2>&1 || need+=(gnuplot-nox)
+# The benchmarks' peak memory of a process in a pipeline (bench/stream_table.py).
+[ -x /usr/bin/time ] || need+=(time)
 # The fuzz harnesses: clang and its sanitizer and libFuzzer runtimes.
 command -v clang++ >/dev/null 2>&1 || need+=(clang)
 dpkg -s libclang-rt-14-dev >/dev/null 2>&1 || need+=(libclang-rt-14-dev)
