@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <random>
 #include <set>
@@ -350,6 +351,7 @@ TEST_F(StreamCoreTest, RefusesWhatTheMethodCannotWorkWith) {
   EXPECT_THROW(miner.answer(), std::logic_error);
   EXPECT_THROW(miner.pushBucket({{1}}), std::invalid_argument);
   EXPECT_THROW(exactTopN({{-1}}, 1, 1), std::invalid_argument);
+  EXPECT_THROW(exactTopN({{INT_MAX}}, 1, 1), std::invalid_argument);
   EXPECT_THROW(exactTopN({{1}}, 0, 1), std::invalid_argument);
 }
 
