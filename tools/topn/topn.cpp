@@ -103,7 +103,6 @@ bool itemBefore(const std::string& a, const std::string& b) {
   return a < b;
 }
 
-
 std::vector<TopItemset> mineTopN(const TopnOptions& o) {
   if (o.topN < 1 || o.sizes < 1) fail("--top and --sizes must be at least 1.\n");
   // Only a regular file in another format needs a place of its own: its conversion. Standard
