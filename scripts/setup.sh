@@ -18,6 +18,8 @@ for pkg in pybind11-dev python3-pybind11 python3-dev python3-pandas python3-pyte
   python3-setuptools python3-venv python3-matplotlib; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
+# The benchmarks' peak memory of a process in a pipeline (bench/stream_table.py).
+[ -x /usr/bin/time ] || need+=(time)
 # The fuzz harnesses: clang and its sanitizer and libFuzzer runtimes.
 command -v clang++ >/dev/null 2>&1 || need+=(clang)
 dpkg -s libclang-rt-14-dev >/dev/null 2>&1 || need+=(libclang-rt-14-dev)

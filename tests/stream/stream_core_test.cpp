@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <random>
 #include <set>
@@ -254,6 +255,47 @@ TEST_F(StreamCoreTest, OneBasketOrOneBucketAtATimeAndAShortLastBucket) {
   EXPECT_FALSE(byBucket.finish());  // nothing pending: no bucket more
 }
 
+// Each miner keeps its own window: two streams stepped in turn give what each gives alone.
+TEST_F(StreamCoreTest, StreamsSteppedInTurnKeepTheirOwnWindows) {
+  const Baskets2 chess = parse(readFile(dataPath("slices/chess.txt")));
+  const Baskets2 mushroom = parse(readFile(dataPath("slices/mushroom.txt")));
+  StreamOptions a;
+  a.top = 3;
+  a.sizes = 3;
+  a.bucketSize = 20;
+  a.window = 2;
+  StreamOptions b = a;
+  b.legacy = true;
+  b.exact = true;
+  auto answers = [](StreamMiner& miner, const Baskets2& baskets, std::size_t t) {
+    std::string text;
+    if (!miner.push(baskets[t])) return text;
+    for (const SizeAnswer& size : miner.answer().sizes) {
+      text += std::to_string(size.unlistedMax) + ":";
+      for (const AnswerItemset& itemset : size.itemsets) {
+        for (int item : itemset.items) text += std::to_string(item) + " ";
+        text += std::to_string(itemset.min) + "-" + std::to_string(itemset.max) + ",";
+      }
+    }
+    return text + "\n";
+  };
+  std::string aloneA, aloneB, inTurnA, inTurnB;
+  {
+    StreamMiner first(a);
+    for (std::size_t t = 0; t < chess.size(); ++t) aloneA += answers(first, chess, t);
+    StreamMiner second(b);
+    for (std::size_t t = 0; t < mushroom.size(); ++t) aloneB += answers(second, mushroom, t);
+  }
+  StreamMiner first(a);
+  StreamMiner second(b);
+  for (std::size_t t = 0; t < chess.size(); ++t) {
+    inTurnA += answers(first, chess, t);
+    inTurnB += answers(second, mushroom, t);
+  }
+  EXPECT_EQ(inTurnA, aloneA);
+  EXPECT_EQ(inTurnB, aloneB);
+}
+
 TEST_F(StreamCoreTest, ExactTopNIsTheCountsTopN) {
   std::mt19937 random(11);
   for (const int topN : {1, 3, 8}) {
@@ -309,6 +351,7 @@ TEST_F(StreamCoreTest, RefusesWhatTheMethodCannotWorkWith) {
   EXPECT_THROW(miner.answer(), std::logic_error);
   EXPECT_THROW(miner.pushBucket({{1}}), std::invalid_argument);
   EXPECT_THROW(exactTopN({{-1}}, 1, 1), std::invalid_argument);
+  EXPECT_THROW(exactTopN({{INT_MAX}}, 1, 1), std::invalid_argument);
   EXPECT_THROW(exactTopN({{1}}, 0, 1), std::invalid_argument);
 }
 

@@ -305,5 +305,21 @@ TEST_F(StreamToolTest, AnswersALiveStreamAsItComes) {
   }
 }
 
+// A run stopped while it reads leaves what it printed and nothing else: the map is written only at
+// the end of the input.
+TEST_F(StreamToolTest, AnInterruptedRunLeavesOnlyWhatItPrinted) {
+  // The producer keeps the stream open until the file stop appears (30 s at most).
+  const testing::ProgramRun run = shell(
+      // The table exists before the wait looks at it.
+      "mkdir out; cd out; : > ../answers.tsv; ( printf \"a b\\na\\n\"; i=0; while [ ! -e ../stop ] && [ $i -lt 600 ]; "
+      "do sleep 0.05; i=$((i+1)); done ) 2>/dev/null | " +
+      std::string(VARNEL_STREAM_EXE) + " - --bucket-size 2 --top 1 --sizes 1 --map items.map " +
+      "> ../answers.tsv & i=0; while [ $(wc -l < ../answers.tsv) -lt 2 ] && [ $i -lt 100 ]; " +
+      "do sleep 0.05; i=$((i+1)); done; kill -TERM $!; touch ../stop; wait $!; echo $?; ls -A");
+  EXPECT_EQ(run.out, "143\n");  // ended by the signal; nothing in the directory
+  // b's support 1 is the bucket's floor.
+  EXPECT_EQ(readFile("answers.tsv"), std::string(kHeader) + "\n0\t1\t[\"a\"]\t2\t2\t1\t1\n");
+}
+
 }  // namespace
 }  // namespace varnel

@@ -15,6 +15,24 @@ bool isCount(std::string_view word, std::size_t count) {
 
 }  // namespace
 
+tools::Flag inputFormatFlag(InputFormat* format, bool* varnel, std::string help) {
+  auto lineFormat = [format, varnel](InputFormat f) {
+    return [format, varnel, f] {
+      *varnel = false;
+      *format = f;
+    };
+  };
+  return tools::choiceFlag("format", 0, "format",
+                           {{"blank", lineFormat(InputFormat::kBlank)},
+                            {"comma", lineFormat(InputFormat::kComma)},
+                            {"header", lineFormat(InputFormat::kHeader)},
+                            {"pairs", lineFormat(InputFormat::kPairs)},
+                            {"varnel", [varnel] { *varnel = true; }},
+                            {"lines", lineFormat(InputFormat::kBlank)}},
+                           {"blank", "comma", "header", "pairs", "varnel"}, "F", std::move(help),
+                           "blank");
+}
+
 BasketStream::BasketStream(std::FILE* file, std::string path, InputFormat format, bool skipHeader)
     : reader_(file, std::move(path), format, skipHeader), format_(format) {}
 

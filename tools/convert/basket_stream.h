@@ -9,9 +9,15 @@
 #include <vector>
 
 #include "basket_reader.h"
+#include "flags.h"
 #include "word_table.h"
 
 namespace varnel::convert {
+
+// The --format flag of a tool that reads the converter's formats and the program's own: "blank"
+// (also "lines"), "comma", "header" and "pairs" set *format and clear *varnel, "varnel" sets
+// *varnel. help says what the formats are to the tool.
+tools::Flag inputFormatFlag(InputFormat* format, bool* varnel, std::string help);
 
 class BasketStream {
  public:

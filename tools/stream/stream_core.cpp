@@ -26,6 +26,7 @@ std::mutex& coreLock() {
 void checkItems(const std::vector<int>& basket, int items = 0) {
   for (const int item : basket) {
     if (item < 0) refuse("item " + std::to_string(item) + " is below 0");
+    if (item == INT_MAX) refuse("item " + std::to_string(item) + " is beyond the largest item");
     if (items > 0 && item >= items) {
       refuse("item " + std::to_string(item) + " is beyond the " + std::to_string(items) +
              " items given");

@@ -35,8 +35,8 @@ struct CountedItemset {
 // The exact top topN itemsets of every size 1 .. sizes of baskets, itemsets tied with the N-th
 // included: entry s - 1 holds size s, supports descending, equal supports by their items
 // (ascending, compared lexicographically). A basket is a set (an item listed again counts once).
-// REQUIRES (else std::invalid_argument): topN >= 1, sizes >= 1, every item >= 0, fewer than
-// 2^31 - 1 baskets.
+// REQUIRES (else std::invalid_argument): topN >= 1, sizes >= 1, every item in 0 .. 2^31 - 2,
+// fewer than 2^31 - 1 baskets. The miner's per-item tables take room for 1 + the largest item.
 std::vector<std::vector<CountedItemset>> exactTopN(const std::vector<std::vector<int>>& baskets,
                                                    int topN, int sizes);
 

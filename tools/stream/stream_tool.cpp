@@ -221,23 +221,18 @@ int streamMain(int argc, char** argv) {
   command.synopsis = "[FILE|-] [options]";
   command.about =
       "Runs the stream method on the baskets of FILE (default: standard input) as they come:\n"
-      "buckets of B baskets, a window of the last W buckets' summaries, and after every Q-th\n"
-      "full bucket the window's answer per size K .. itemsets with lower and upper bounds on\n"
-      "their support, flushed at once. Each line also says whether the answer is complete: the\n"
-      "most support an itemset no window bucket lists can have (unlisted_max) is below the\n"
-      "answer's K-th lower bound. Items are numbered as they come; only the window's summaries\n"
-      "(with --exact, also its baskets) are kept. The last full bucket is always answered.\n";
+      "buckets of B baskets, a window of the last W buckets' summaries, and after buckets 0, Q,\n"
+      "2Q, ... and the last full one the window's answer: per size 1 .. S the itemsets that may\n"
+      "be among the K most frequent, with lower and upper bounds on their support, flushed at\n"
+      "once. Each line also says whether its size's answer is complete: the most support an\n"
+      "itemset no window bucket lists can have (unlisted_max) is below the answer's K-th lower\n"
+      "bound. Items are numbered as they come; only the window's summaries (with --exact, also\n"
+      "its baskets) are kept.\n";
   command.example =
       "  varnel_stream retail.dat --top 10 --sizes 3 --bucket-size 1000 --window 10\n"
       "  generate | varnel_stream - --format comma --every 5 --print json | head\n";
   command.arguments = {"FILE"};
   command.required = 0;
-  auto format = [&o](convert::InputFormat f) {
-    return [&o, f] {
-      o.varnelFormat = false;
-      o.format = f;
-    };
-  };
   command.flags = {
       tools::wholeFlag("top", 'n', &o.stream.top, 1, "K", "itemsets per size"),
       tools::wholeFlag("sizes", 'k', &o.stream.sizes, 1, "S", "largest itemset size"),
@@ -247,18 +242,10 @@ int streamMain(int argc, char** argv) {
           "setting", 0, "setting",
           {{"sound", [&] { legacySetting = false; }}, {"legacy", [&] { legacySetting = true; }}},
           {"sound", "legacy"}, "S", "sound bounds, or the method as first described", "sound"),
-      tools::positiveTextFlag("epsilon", &epsilon, "E",
-                              "error parameter of the bounds (default 0.5)"),
-      tools::choiceFlag("format", 0, "format",
-                        {{"blank", format(convert::InputFormat::kBlank)},
-                         {"comma", format(convert::InputFormat::kComma)},
-                         {"header", format(convert::InputFormat::kHeader)},
-                         {"pairs", format(convert::InputFormat::kPairs)},
-                         {"varnel", [&o] { o.varnelFormat = true; }}},
-                        {"blank", "comma", "header", "pairs", "varnel"}, "F",
-                        "how FILE lists its baskets: the converter's formats (in pairs, a "
-                        "basket's lines together), or the program's transaction format",
-                        "blank"),
+      tools::positiveTextFlag("epsilon", &epsilon, "E", "error parameter of the bounds"),
+      convert::inputFormatFlag(&o.format, &o.varnelFormat,
+                               "how FILE lists its baskets: the converter's formats (in pairs, a "
+                               "basket's lines together), or the program's transaction format"),
       tools::wholeFlag("items", 0, &o.stream.items, 0, "N",
                        "items the stream may name (0: as many as it names); with a "
                        "configuration's numItem the answers are the program's"),

@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <string>
 
-#include "basket_reader.h"
+#include "basket_stream.h"
 #include "config_tool.h"
 #include "flags.h"
 #include "topn.h"
@@ -41,12 +41,6 @@ int topnMain(int argc, char** argv) {
       "  varnel_topn retail.txt --format varnel --map retail.map --print spmf\n";
   command.arguments = {"FILE"};
   command.required = 1;
-  auto format = [&o](convert::InputFormat f) {
-    return [&o, f] {
-      o.varnelFormat = false;
-      o.format = f;
-    };
-  };
   tools::Flag range;
   range.name = "range";
   range.value = "A..B";
@@ -59,17 +53,9 @@ int topnMain(int argc, char** argv) {
       top,
       sizes,
       range,
-      tools::choiceFlag("format", 0, "format",
-                        {{"blank", format(convert::InputFormat::kBlank)},
-                         {"comma", format(convert::InputFormat::kComma)},
-                         {"header", format(convert::InputFormat::kHeader)},
-                         {"pairs", format(convert::InputFormat::kPairs)},
-                         {"varnel", [&o] { o.varnelFormat = true; }},
-                         {"lines", format(convert::InputFormat::kBlank)}},
-                        {"blank", "comma", "header", "pairs", "varnel"}, "F",
-                        "how FILE lists its baskets: the converter's formats, or the program's "
-                        "transaction format",
-                        "blank"),
+      convert::inputFormatFlag(&o.format, &o.varnelFormat,
+                               "how FILE lists its baskets: the converter's formats, or the "
+                               "program's transaction format"),
       tools::textFlag("map", 0, &o.mapPath, "FILE",
                       "with --format varnel: prints the names of the converter's map"),
       tools::switchFlag("header", 0, &o.skipHeader,
