@@ -196,6 +196,15 @@ def _x_axis(figure, panels, frame, x, words):
         axis.set_major_formatter(ticker.FormatStrFormatter("%d"))
 
 
+def _y_axis(figure, panels, ylabel, share):
+    """One y label for the panels; a share axis runs 0 .. 1 (a little over), another from 0."""
+    figure.supylabel(ylabel)
+    if share:
+        panels[0].set_ylim(0.0, 1.05)
+    else:
+        panels[0].set_ylim(bottom=0.0)
+
+
 def _dodge(index, count, words):
     """Where series index stands beside its word, so that points of several series do not hide
     each other: spread over a third of the gap between words."""
@@ -272,11 +281,7 @@ def per_size(frame, measure, x, series=(), titled=True):
                 x, ", ".join(dict.fromkeys(_text(v) for v in nothing))),
                 transform=panel.transAxes, fontsize=7, color="0.35")
     _x_axis(figure, panels, frame, x, words)
-    figure.supylabel(ylabel)
-    if share:
-        panels[0].set_ylim(0.0, 1.05)
-    else:
-        panels[0].set_ylim(bottom=0.0)
+    _y_axis(figure, panels, ylabel, share)
     _finish(figure, panels, [handles[label] for label, _ in groups], [label for label, _ in groups],
             _title(frame, what, (x,) + tuple(series), titled))
     return figure
@@ -353,11 +358,7 @@ def track_per_size(frame, measure, series=(), titled=True):
                                    series_style(order[label]), label, None)
         panel.set_title("size %d" % size)
     _x_axis(figure, panels, frame, "bucket", None)
-    figure.supylabel(ylabel)
-    if share:
-        panels[0].set_ylim(0.0, 1.05)
-    else:
-        panels[0].set_ylim(bottom=0.0)
+    _y_axis(figure, panels, ylabel, share)
     _finish(figure, panels, [handles[label] for label, _ in groups], [label for label, _ in groups],
             _title(frame, what + " over the stream", ("bucket",) + tuple(series), titled))
     return figure

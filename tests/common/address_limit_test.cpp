@@ -10,14 +10,6 @@
 
 #include "test_support.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VARNEL_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VARNEL_ADDRESS_SANITIZER 1
-#endif
-#endif
-
 namespace varnel {
 namespace {
 

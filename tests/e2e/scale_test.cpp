@@ -16,14 +16,6 @@
 #include "test_support.h"
 #include "varnel.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VARNEL_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VARNEL_ADDRESS_SANITIZER 1
-#endif
-#endif
-
 #if defined(VARNEL_ADDRESS_SANITIZER)
 // The sanitizer's allocator holds released memory back for a while, so peaks say nothing, and
 // its leak checker must trace the program itself.

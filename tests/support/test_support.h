@@ -10,6 +10,16 @@
 #include <utility>
 #include <vector>
 
+// Defined (as 1) in a build under AddressSanitizer, GCC's or clang's: such a build reserves
+// terabytes of shadow memory, and its allocator holds released memory back.
+#if defined(__SANITIZE_ADDRESS__)
+#define VARNEL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VARNEL_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace varnel::testing {
 
 // A fresh temporary directory that becomes the working directory for the fixture's lifetime;
