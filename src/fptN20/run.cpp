@@ -36,6 +36,7 @@ void processZEPOLists(const std::string& path, int a, int b, int topN, int numSi
   // the bucket's size the cap would hide itemsets that no miss bound covers.
   if (soundBucketRun()) oldThreshold = INT_MAX;
   ReleaseOnFailure release;
+  mostHeld.clear();
   const CpuSample start = takeCpuSample();
   pass1(a, b);
   startHeader = headerTableSize / 2;
@@ -56,7 +57,15 @@ void processZEPOLists(const std::string& path, int a, int b, int topN, int numSi
     // the tree's starts.
     std::vector<int> starts;
     const bool guessed = soundBucketRun() && guessStarts(starts);
+    // Every other run keeps its lists within their bound by leaving tie groups out, and mines
+    // again the sizes whose answer turns out to need one.
+    deferTies = !soundBucketRun();
+    if (deferTies) starts = thresholdK;
     growMainTree(mainTree);
+    if (deferTies && tiesDeferredInAnswer()) {
+      mineDeferredTies(starts, [&mainTree] { growMainTree(mainTree); });
+    }
+    deferTies = false;
     if (guessed && !guessesHeld(starts)) {
       restartFrom(starts);
       growMainTree(mainTree);
@@ -80,6 +89,7 @@ SizeResults processZEPO(const std::string& path, int a, int b, int topN, int num
 }
 
 void destroy() {
+  deferTies = false;
   releaseLargeLists();
   std::vector<int>().swap(numLarge);
   std::vector<int>().swap(support1);
