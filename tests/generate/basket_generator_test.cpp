@@ -98,5 +98,59 @@ TEST(BasketGeneratorTest, CorrelationSharesItemsWithThePreviousPattern) {
   EXPECT_LT(distinctItems(), 0.85 * static_cast<double>(independent));
 }
 
+// The benchmark suite's click-stream-like file (bench/run.sh): log-normal lengths capped at 700
+// give its shape, most transactions short, a tail of long ones.
+TEST(BasketGeneratorTest, LogNormalLengthsHaveAHeavyCappedTail) {
+  BasketParameters p;
+  p.transactions = 36000;
+  p.items = 17000;
+  p.averageLength = 5.8;
+  p.lengthSpread = 1.95;
+  p.longest = 700;
+  p.patterns = 20000;
+  p.seed = 2;
+  const auto baskets = generateBaskets(p);
+  std::size_t longest = 0;
+  int overHundred = 0;
+  int short4 = 0;
+  std::set<int> items;
+  for (const std::vector<int>& basket : baskets) {
+    longest = std::max(longest, basket.size());
+    overHundred += basket.size() > 100 ? 1 : 0;
+    short4 += basket.size() <= 4 ? 1 : 0;
+    items.insert(basket.begin(), basket.end());
+  }
+  const double mean = averageLength(baskets);
+  EXPECT_GT(mean, 7.5);
+  EXPECT_LT(mean, 8.5);
+  EXPECT_GT(overHundred, 180);  // 0.5 % to 1 % of the transactions
+  EXPECT_LT(overHundred, 360);
+  EXPECT_GT(longest, 600u);
+  EXPECT_LE(longest, 700u);
+  EXPECT_GT(short4, 36000 / 2);  // the median transaction holds at most 4 items
+  EXPECT_GT(items.size(), 15000u);
+}
+
+TEST(BasketGeneratorTest, ItemSkewMakesLowItemsPopular) {
+  BasketParameters p;
+  p.transactions = 5000;
+  p.items = 2000;
+  std::vector<int> uniform(p.items, 0);
+  for (const auto& basket : generateBaskets(p)) {
+    for (int item : basket) ++uniform[item];
+  }
+  p.itemSkew = 1;
+  std::vector<int> skewed(p.items, 0);
+  for (const auto& basket : generateBaskets(p)) {
+    for (int item : basket) ++skewed[item];
+  }
+  auto firstTen = [](const std::vector<int>& counts) {
+    int sum = 0;
+    for (int i = 0; i < 10; ++i) sum += counts[i];
+    return sum;
+  };
+  EXPECT_GT(firstTen(skewed), 10 * firstTen(uniform));
+}
+
 }  // namespace
 }  // namespace varnel::generate
