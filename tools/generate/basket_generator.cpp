@@ -68,8 +68,8 @@ std::vector<double> itemCumulative(const BasketParameters& p) {
 }
 
 std::vector<Pattern> makePatterns(const BasketParameters& p, Random& random,
+                                  const std::vector<double>& itemWeights,
                                   std::vector<double>& cumulative) {
-  const std::vector<double> itemWeights = itemCumulative(p);
   std::vector<Pattern> patterns(p.patterns);
   std::vector<double> weights(p.patterns);
   double total = 0;
@@ -125,12 +125,26 @@ int drawSize(const BasketParameters& p, Random& random) {
 std::vector<std::vector<int>> generateBaskets(const BasketParameters& p) {
   Random random(p.seed);
   std::vector<double> cumulative;
-  const std::vector<Pattern> patterns = makePatterns(p, random, cumulative);
+  const std::vector<double> itemWeights = itemCumulative(p);
+  const std::vector<Pattern> patterns = makePatterns(p, random, itemWeights, cumulative);
 
   std::vector<std::vector<int>> baskets(p.transactions);
   std::vector<int> pending;  // a pattern that did not fit the previous transaction
+  std::vector<char> taken(p.patterns == 0 ? p.items : 0, 0);
   for (std::vector<int>& basket : baskets) {
     const int size = std::max(1, drawSize(p, random));
+    if (p.patterns == 0) {
+      // Without patterns, items one at a time, each drawn again while it is already taken.
+      while (static_cast<int>(basket.size()) < std::min(size, p.items)) {
+        const int item = itemWeights.empty() ? random.below(p.items) : pick(itemWeights, random);
+        if (taken[item] != 0) continue;
+        taken[item] = 1;
+        basket.push_back(item);
+      }
+      for (int item : basket) taken[item] = 0;
+      std::sort(basket.begin(), basket.end());
+      continue;
+    }
     while (static_cast<int>(basket.size()) < size) {
       std::vector<int> chosen;
       if (!pending.empty()) {

@@ -25,7 +25,7 @@ struct BasketParameters {
   int transactions = 100000;        // D
   double averageLength = 10;        // T
   double averagePattern = 4;        // I
-  int patterns = 2000;              // L
+  int patterns = 2000;              // L; 0: no patterns, every item of a transaction drawn alone
   int items = 1000;                 // N
   double correlation = 0.5;         // mean fraction of a pattern taken from the previous one
   double corruptionMean = 0.5;      // mean corruption level of a pattern
