@@ -214,7 +214,11 @@ void Growth::growConditional(const int* items, int count, int depth) {
 
 void Growth::examineAll(FPNode* tree, const HeaderTable& header, const int* items, int count,
                         int depth) {
-  int split = startHeader;
+  // With sound results the lists do not depend on the order of mining (see addToLargeList), so
+  // every header is taken from its most frequent position on: the itemsets of highest support
+  // come first and raise the thresholds before the long tails of rare items are reached, where
+  // the first loop would begin, and the cut-off then passes over those tails.
+  int split = legacy ? startHeader : 0;
   if (split > count) split = count;
   for (int i = split - 1; i >= 0; --i) examine(tree, header, items, count, depth, i, false);
   for (int i = split; i < count; ++i) {
@@ -234,12 +238,17 @@ bool Growth::examine(FPNode* tree, const HeaderTable& header, const int* items, 
   } else {
     support = header.supports[i];
   }
-  if (cutOff && support < threshold) return false;
+  // Legacy rules prune with the global threshold, as first described (which items a conditional
+  // header holds decides the order of its ties, and so the lists). With sound results only the
+  // sizes still to come count: the examined itemset's own and the larger ones.
+  const int below = legacy ? threshold : lowestThresholdFrom(depth);
+  if (cutOff && support < below) return false;
 
   if (depth > 0 && support < oldThreshold && support >= thresholdK[depth]) {
     addToLargeList(cand, support, depth);
   }
-  if (depth + 1 >= realK || (support < threshold && !header.repeats)) return true;
+  const int bar = legacy ? threshold : lowestThresholdFrom(depth + 1);
+  if (depth + 1 >= realK || (support < bar && !header.repeats)) return true;
 
   // Conditional counts per header position. An ancestor's position is its own rank: the items of
   // a header are distinct, so the first chain carrying its item is its own.
@@ -255,7 +264,6 @@ bool Growth::examine(FPNode* tree, const HeaderTable& header, const int* items, 
   int* condPos = level.condPos.data();
   std::uint64_t* condNonZero = level.condNonZero.data();
   ZeroAgain zeroAgain{condCounts, condNonZero, count};
-  const int bar = threshold;
   int k = 0;
   auto countAncestor = [&](int l, int add) {
     level.prefixRanks.push_back(l);
