@@ -441,6 +441,14 @@ inline bool soundBucketRun() { return runKind == RunKind::kBucket && !legacy; }
 // (see the bound above). Set by a run for its first mining, except a sound bucket run (whose
 // result leaves such groups out by its own rule); clear otherwise.
 extern bool deferTies;
+// Called now and then while pattern growth runs (a progress line redraws itself there); null:
+// nothing is called.
+extern void (*miningTick)();
+// How often pattern growth has passed a point where it may call miningTick.
+extern std::uint32_t miningTicks;
+inline void tickMining() {
+  if (miningTick != nullptr && (++miningTicks & 255u) == 0) miningTick();
+}
 // Per size index, the most entries its list held at once during the last run (its minings
 // together); sizes it never listed may be missing. Cleared when a run starts.
 extern std::vector<std::size_t> mostHeld;

@@ -230,6 +230,7 @@ void Growth::examineAll(FPNode* tree, const HeaderTable& header, const int* item
 // before admission, and the loop with it: returns false then.
 bool Growth::examine(FPNode* tree, const HeaderTable& header, const int* items, int count,
                      int depth, int i, bool cutOff) {
+  tickMining();
   int* cand = candidate(depth);
   cand[0] = items[i];
   int support = 0;
@@ -545,6 +546,7 @@ void Growth::enumerate(const int* values, const int* counts, int start, int n, i
   if (depth >= realK || start == n) return;
   int* cand = candidate(depth);
   for (int p = start; p < n; ++p) {
+    tickMining();
     // Neither this admission nor any below it can pass: counts only fall further down the path,
     // and thresholds only rise.
     if (counts[p] < lowestThresholdFrom(depth)) break;

@@ -12,6 +12,8 @@ RunKind runKind = RunKind::kExact;
 int nAsked = 0;
 bool deferTies = false;
 std::vector<std::size_t> mostHeld;
+void (*miningTick)() = nullptr;
+std::uint32_t miningTicks = 0;
 int threshold = kInitialThreshold;
 std::vector<int> thresholdK;
 std::vector<int> arrThresholdK;
