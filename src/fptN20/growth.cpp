@@ -214,14 +214,33 @@ void Growth::growConditional(const int* items, int count, int depth) {
 
 void Growth::examineAll(FPNode* tree, const HeaderTable& header, const int* items, int count,
                         int depth) {
-  // With sound results the lists do not depend on the order of mining (see addToLargeList), so
-  // every header is taken from its most frequent position on: the itemsets of highest support
-  // come first and raise the thresholds before the long tails of rare items are reached, where
-  // the first loop would begin, and the cut-off then passes over those tails.
-  int split = legacy ? startHeader : 0;
-  if (split > count) split = count;
-  for (int i = split - 1; i >= 0; --i) examine(tree, header, items, count, depth, i, false);
-  for (int i = split; i < count; ++i) {
+  const int split = std::min(startHeader, count);
+  if (legacy) {
+    // As first described: loop A from the split down, then loop B up, cut off at the first
+    // support below threshold.
+    for (int i = split - 1; i >= 0; --i) examine(tree, header, items, count, depth, i, false);
+    for (int i = split; i < count; ++i) {
+      if (!examine(tree, header, items, count, depth, i, true)) break;
+    }
+    return;
+  }
+  // With sound results the lists do not depend on the order of mining (see addToLargeList): the
+  // positions go in the order that raises the thresholds soonest, and every one is cut off where
+  // the sizes still to come can no longer be reached. A conditional header goes from its most
+  // frequent position on. The main tree's first half goes from both of its ends in turn: the
+  // most frequent items give the high supports of small itemsets, the items at the split (loop
+  // A's start) those of larger ones where patterns of middling items make them (T10I4D100K), and
+  // a long tail of rare items in long transactions (a click stream), which the first loop would
+  // begin with while the thresholds are low, waits until they have risen.
+  int next = 0;
+  if (depth == 0) {
+    for (int low = 0, high = split - 1; low <= high; ++low, --high) {
+      examine(tree, header, items, count, depth, low, true);
+      if (high > low) examine(tree, header, items, count, depth, high, true);
+    }
+    next = split;
+  }
+  for (int i = next; i < count; ++i) {
     if (!examine(tree, header, items, count, depth, i, true)) break;
   }
 }
