@@ -404,11 +404,13 @@ struct LargeList {
   // the largest support that N insertions reach (the N-th largest once N are listed; it only
   // rises), and atOrAbove, the insertions whose support is at least tracked.
   // Also kept, for every list, in a run that defers ties.
-  std::vector<int> bySupport;
+  std::vector<std::int64_t> bySupport;
   int tracked = 0;
   std::int64_t atOrAbove = 0;
   // Entries of a lower support are not kept (the ties left out lie below it). Only rises.
   int keepFrom = 0;
+  // Insertions, in 64 bits: a run may pass 2^31 of them, where numLarge wraps.
+  std::int64_t inserted = 0;
 };
 
 // Positions of the entries of list index in list order.

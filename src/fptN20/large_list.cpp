@@ -140,7 +140,10 @@ void addToLargeList(const int* items, int support, int index) {
     if (mostHeld.size() <= i) mostHeld.resize(i + 1, 0);
     mostHeld[i] = std::max(mostHeld[i], list.entries.size());
   }
-  ++numLarge[index];
+  // numLarge is the 32-bit count first described: past 2^31 insertions it wraps around (and the
+  // threshold stops rising while it is negative), as it always has; the list counts in 64 bits.
+  numLarge[index] = static_cast<int>(static_cast<std::uint32_t>(numLarge[index]) + 1u);
+  ++list.inserted;
   if (numLarge[index] == 1 || support > list.maxSupport) list.maxSupport = support;
 
   const bool soundBucket = soundBucketRun();
@@ -152,7 +155,7 @@ void addToLargeList(const int* items, int support, int index) {
   if (!soundBucket && !soundDeferred && wanted > 1) {
     offerLargest(heap, static_cast<std::size_t>(wanted), support);
   }
-  if (deferTies && numLarge[index] >= N) {
+  if (deferTies && list.inserted >= N) {
     int keep = list.tracked;
     if (list.atOrAbove > kTieSlack * static_cast<std::int64_t>(N)) ++keep;
     list.keepFrom = std::max(list.keepFrom, keep);

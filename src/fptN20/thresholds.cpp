@@ -129,7 +129,7 @@ namespace {
 // Whether list index left out ties at its N-th support: then keepFrom passed it.
 bool tiesLeftOut(int index) {
   const LargeList& list = largeItemset[index];
-  return numLarge[index] >= N && list.keepFrom > list.tracked;
+  return list.inserted >= N && list.keepFrom > list.tracked;
 }
 
 // Empties list index for a mining that keeps only what reaches keepFrom.
@@ -144,6 +144,7 @@ void emptyList(int index, int keepFrom) {
   list.tracked = 0;
   list.atOrAbove = 0;
   list.keepFrom = keepFrom;
+  list.inserted = 0;
   numLarge[index] = 0;
 }
 
@@ -163,7 +164,7 @@ void mineDeferredTies(const std::vector<int>& starts, const std::function<void()
   if (legacy) {
     std::vector<int> keep(static_cast<std::size_t>(realK), 0);
     for (int i = 1; i < realK; ++i) {
-      if (numLarge[i] >= N) keep[i] = largeItemset[i].tracked;
+      if (largeItemset[i].inserted >= N) keep[i] = largeItemset[i].tracked;
     }
     restartFrom(starts);
     for (int i = 1; i < realK; ++i) largeItemset[i].keepFrom = keep[i];
