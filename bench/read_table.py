@@ -18,7 +18,9 @@ Rows:
   configuration, the first pass, the kept range, the result of size 1 and the exit; no tree is
   built below size 2), each as a multiple of the plain loop;
 - miner: varnel_mine_file N 100 (75 on chess), sizes up to 4, the whole file, with its peak
-  resident memory;
+  resident memory; the same on generated files written into WORK_DIR once: a click stream
+  (36,000 transactions over 17,000 items, log-normal lengths of mean 8 capped at 700, Zipf items)
+  at N 100 and 1,000, and T40 I10 D100K at N 1,000;
 - scale: the same run on the generated files, time and peak memory per transaction against 100K's.
 """
 import argparse
@@ -35,6 +37,14 @@ from summarize import table
 PUBLIC = [("T10I4D100K", 870, 100, 100000), ("retail", 16470, 100, 88162),
           ("connect", 129, 100, 67557), ("mushroom", 119, 100, 8124), ("chess", 75, 75, 3196)]
 SCALE = [100000, 400000, 1600000]
+# name, varnel_generate's flags, numItem, N values, transactions
+CLICK_FLAGS = ["--transactions", "36000", "--items", "17000", "--length", "7.8",
+               "--length-spread", "1.9", "--longest", "700", "--patterns", "0", "--item-skew",
+               "1.1", "--seed", "2"]
+GENERATED = [("click-stream-36K", CLICK_FLAGS, 17000, [100, 1000], 36000),
+             ("T40I10D100K-synthetic", ["--transactions", "100000", "--length", "40",
+                                        "--pattern-length", "10", "--items", "1000"], 1000,
+              [1000], 100000)]
 
 
 def run_once(bench, command):
@@ -124,6 +134,19 @@ def main():
                      "-n", str(n), "-k", "4"]})
 
     os.makedirs(args.work, exist_ok=True)
+    # Generated files of their own shape: a click stream (most transactions short, a heavy tail of
+    # long ones over popular items) at N 100 and 1,000, and the dense T40 I10 at N 1,000.
+    for name, flags, items, tops, count in GENERATED:
+        path = os.path.join(args.work, name + ".txt")
+        if not os.path.exists(path):
+            subprocess.run([args.generate] + flags + [path], check=True, stdout=subprocess.DEVNULL)
+        for n in tops:
+            row("mine", "%s N %d" % (name, n), lambda b, p=path, i=items, n=n, c=count: {
+                "plain": [tool(args.bench, "varnel_plain_parse"), p],
+                "miner": [tool(b, "varnel_mine_file"), p, str(i), str(n), "4", "0", str(c)],
+                "topn": [os.path.join(os.path.dirname(b), "varnel_topn"), p, "--format",
+                         "varnel", "-n", str(n), "-k", "4"]})
+
     for count in SCALE:
         path = os.path.join(args.work, "T10I4-1000items-%dK.txt" % (count // 1000))
         if not os.path.exists(path):
@@ -170,8 +193,8 @@ def print_tables(figures, builds):
                          "%.1f" % (miner["wall_s"] / plain["wall_s"]), mib(miner), ms(topn),
                          "%.2f" % (topn["wall_s"] / miner["wall_s"])])
     if rows:
-        table("Exact miner, whole file, N 100 (chess 75), sizes up to 4 (median wall ms, peak MiB; "
-              "varnel_topn --format varnel as a multiple of the miner)",
+        table("Exact miner, whole file, N 100 (chess 75; generated files as named), sizes up to 4 "
+              "(median wall ms, peak MiB; varnel_topn --format varnel as a multiple of the miner)",
               ["file", "build", "plain loop", "miner", "x plain", "peak MiB", "topn", "x miner"],
               rows)
     rows = []

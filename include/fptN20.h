@@ -440,9 +440,21 @@ void destroyTree(FPNode* node, int depth);
 // (largeListOrder); a run's result with sound results then puts it in the canonical order
 // (canonicalOrder). Entries that can no longer be among the first N or tied with the N-th are
 // dropped; numLarge still counts every insertion.
+//
+// The bound. In a run that defers ties (deferTies), a list keeps no entry below its keepFrom:
+// the N-th largest support inserted so far, or one more once more than kTieSlack x N insertions
+// reach it (the tie group at a support that later insertions are likely to pass). Entries at or
+// above keepFrom are then at most kTieSlack x N + 1, and between two drops a list grows to at
+// most twice what the last drop kept: a list never holds more than
+// max(2 x (kTieSlack x N + 1), kFirstPrune) entries. A size whose final N-th support turns out
+// to be a support whose ties were left out is mined again at that support (mineDeferredTies),
+// holding then exactly its answer: the first N and the tie group at the N-th support.
 // ---------------------------------------------------------------------------------------------
 // Entries are dropped only once a list holds at least this many.
 inline constexpr std::size_t kFirstPrune = 4096;
+// Insertions at or above the running N-th support, in multiples of N, beyond which its tie
+// group is left out while ties are deferred.
+inline constexpr int kTieSlack = 2;
 
 // Offers value to heap, a min-heap of the (at most k) largest values offered: once k values have
 // been offered, its top is the k-th largest. The list limits, the starting thresholds and the
@@ -471,9 +483,14 @@ struct LargeList {
   // Sound bucket runs, in place of limitHeap: insertions per support (index = support); tracked,
   // the largest support that N insertions reach (the N-th largest once N are listed; it only
   // rises), and atOrAbove, the insertions whose support is at least tracked.
-  std::vector<int> bySupport;
+  // Also kept, for every list, in a run that defers ties.
+  std::vector<std::int64_t> bySupport;
   int tracked = 0;
   std::int64_t atOrAbove = 0;
+  // Entries of a lower support are not kept (the ties left out lie below it). Only rises.
+  int keepFrom = 0;
+  // Insertions, in 64 bits: a run may pass 2^31 of them, where numLarge wraps.
+  std::int64_t inserted = 0;
 };
 
 // Positions of the entries of list index in list order.
@@ -502,6 +519,21 @@ extern int nAsked;       // the N the run was asked for, before the cap
 // Whether the run is a bucket run with sound results (the rules of addToLargeList and the result
 // that only such runs follow).
 inline bool soundBucketRun() { return runKind == RunKind::kBucket && !legacy; }
+// Whether addToLargeList may leave a tie group out of a list, to be mined again if it is needed
+// (see the bound above). Set by a run for its first mining, except a sound bucket run (whose
+// result leaves such groups out by its own rule); clear otherwise.
+extern bool deferTies;
+// Called now and then while pattern growth runs (a progress line redraws itself there); null:
+// nothing is called.
+extern void (*miningTick)();
+// How often pattern growth has passed a point where it may call miningTick.
+extern std::uint32_t miningTicks;
+inline void tickMining() {
+  if (miningTick != nullptr && (++miningTicks & 255u) == 0) miningTick();
+}
+// Per size index, the most entries its list held at once during the last run (its minings
+// together); sizes it never listed may be missing. Cleared when a run starts.
+extern std::vector<std::size_t> mostHeld;
 extern int threshold;                          // smallest of thresholdK[1] .. thresholdK[realK - 1]
 extern std::vector<int> thresholdK;            // [s - 1]: admission threshold of size s (realK + 1)
 extern std::vector<int> arrThresholdK;         // the N largest level-realK counts (initThresholdK)
@@ -557,6 +589,14 @@ bool guessStarts(std::vector<int>& starts);
 bool guessesHeld(const std::vector<int>& starts);
 void restartFrom(const std::vector<int>& starts);
 void rememberBucketThresholds();
+// After a mining with deferTies: whether some size's N-th support is a support whose ties its
+// list left out. mineDeferredTies mines again so that every list holds its answer: with legacy
+// rules it repeats the mining from starts (the thresholdK it began with), whose admissions do not
+// depend on what the lists keep, keeping of each size only the entries at or above its N-th
+// support; with sound results it mines only the sizes that need it, each at its N-th support,
+// the others' lists and thresholds kept. grow is the mining. Clears deferTies.
+bool tiesDeferredInAnswer();
+void mineDeferredTies(const std::vector<int>& starts, const std::function<void()>& grow);
 
 // Mines tree, whose header has count entries in descending support; prefix holds the depth
 // items of the itemset whose conditional tree this is.

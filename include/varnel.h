@@ -312,7 +312,8 @@ void main5();
 
 // ---------------------------------------------------------------------------------------------
 // The progress line of a long run: on standard error, only when it is a terminal, rewritten in
-// place after each bucket. Standard output and the files are not touched.
+// place after each bucket, and about once a second while a bucket or the exact run over the
+// window is still mining. Standard output and the files are not touched.
 // ---------------------------------------------------------------------------------------------
 class BucketProgress {
  public:
@@ -331,14 +332,24 @@ class BucketProgress {
   // The line after done of buckets buckets took elapsed seconds; final for the last bucket.
   // Local time of the estimated finish from now.
   static std::string describe(int done, int buckets, double elapsed, bool final);
+  // The line while the miner has run for mining seconds on bucket done (0-based, after done of
+  // buckets buckets took elapsed seconds), or on the window once all buckets are done.
+  static std::string describeMining(int done, int buckets, double elapsed, double mining);
 
  private:
   using Clock = std::chrono::steady_clock;
+  // Pattern growth calls it now and then (miningTick) while this line is shown.
+  static void tick();
+  void stillMining();
+
   bool shown_;
   bool open_ = false;  // a line is on the terminal without its line end
   int buckets_;
+  int done_ = 0;          // buckets done
+  double doneAfter_ = 0;  // seconds from the start to the end of the last bucket done
   Clock::time_point start_;
   Clock::time_point lastDraw_;
+  Clock::time_point mineStart_;  // where the mining under way began
 };
 
 }  // namespace varnel

@@ -214,10 +214,33 @@ void Growth::growConditional(const int* items, int count, int depth) {
 
 void Growth::examineAll(FPNode* tree, const HeaderTable& header, const int* items, int count,
                         int depth) {
-  int split = startHeader;
-  if (split > count) split = count;
-  for (int i = split - 1; i >= 0; --i) examine(tree, header, items, count, depth, i, false);
-  for (int i = split; i < count; ++i) {
+  const int split = std::min(startHeader, count);
+  if (legacy) {
+    // As first described: loop A from the split down, then loop B up, cut off at the first
+    // support below threshold.
+    for (int i = split - 1; i >= 0; --i) examine(tree, header, items, count, depth, i, false);
+    for (int i = split; i < count; ++i) {
+      if (!examine(tree, header, items, count, depth, i, true)) break;
+    }
+    return;
+  }
+  // With sound results the lists do not depend on the order of mining (see addToLargeList): the
+  // positions go in the order that raises the thresholds soonest, and every one is cut off where
+  // the sizes still to come can no longer be reached. A conditional header goes from its most
+  // frequent position on. The main tree's first half goes from both of its ends in turn: the
+  // most frequent items give the high supports of small itemsets, the items at the split (loop
+  // A's start) those of larger ones where patterns of middling items make them (T10I4D100K), and
+  // a long tail of rare items in long transactions (a click stream), which the first loop would
+  // begin with while the thresholds are low, waits until they have risen.
+  int next = 0;
+  if (depth == 0) {
+    for (int low = 0, high = split - 1; low <= high; ++low, --high) {
+      examine(tree, header, items, count, depth, low, true);
+      if (high > low) examine(tree, header, items, count, depth, high, true);
+    }
+    next = split;
+  }
+  for (int i = next; i < count; ++i) {
     if (!examine(tree, header, items, count, depth, i, true)) break;
   }
 }
@@ -226,6 +249,7 @@ void Growth::examineAll(FPNode* tree, const HeaderTable& header, const int* item
 // before admission, and the loop with it: returns false then.
 bool Growth::examine(FPNode* tree, const HeaderTable& header, const int* items, int count,
                      int depth, int i, bool cutOff) {
+  tickMining();
   int* cand = candidate(depth);
   cand[0] = items[i];
   int support = 0;
@@ -234,12 +258,17 @@ bool Growth::examine(FPNode* tree, const HeaderTable& header, const int* items, 
   } else {
     support = header.supports[i];
   }
-  if (cutOff && support < threshold) return false;
+  // Legacy rules prune with the global threshold, as first described (which items a conditional
+  // header holds decides the order of its ties, and so the lists). With sound results only the
+  // sizes still to come count: the examined itemset's own and the larger ones.
+  const int below = legacy ? threshold : lowestThresholdFrom(depth);
+  if (cutOff && support < below) return false;
 
   if (depth > 0 && support < oldThreshold && support >= thresholdK[depth]) {
     addToLargeList(cand, support, depth);
   }
-  if (depth + 1 >= realK || (support < threshold && !header.repeats)) return true;
+  const int bar = legacy ? threshold : lowestThresholdFrom(depth + 1);
+  if (depth + 1 >= realK || (support < bar && !header.repeats)) return true;
 
   // Conditional counts per header position. An ancestor's position is its own rank: the items of
   // a header are distinct, so the first chain carrying its item is its own.
@@ -255,7 +284,6 @@ bool Growth::examine(FPNode* tree, const HeaderTable& header, const int* items, 
   int* condPos = level.condPos.data();
   std::uint64_t* condNonZero = level.condNonZero.data();
   ZeroAgain zeroAgain{condCounts, condNonZero, count};
-  const int bar = threshold;
   int k = 0;
   auto countAncestor = [&](int l, int add) {
     level.prefixRanks.push_back(l);
@@ -537,6 +565,7 @@ void Growth::enumerate(const int* values, const int* counts, int start, int n, i
   if (depth >= realK || start == n) return;
   int* cand = candidate(depth);
   for (int p = start; p < n; ++p) {
+    tickMining();
     // Neither this admission nor any below it can pass: counts only fall further down the path,
     // and thresholds only rise.
     if (counts[p] < lowestThresholdFrom(depth)) break;

@@ -71,15 +71,19 @@ void recycleListItems(int index, std::vector<int>& items) {
 
 namespace {
 
-// Drops every entry whose support is below the N-th largest: the result keeps the first N entries
-// and those tied with the N-th, and the N-th largest support only rises as entries are added.
-// REQUIRES: the list holds more than N entries (with N or fewer, every entry may be returned).
+// Drops every entry that the result cannot return: below the list's keepFrom when ties are
+// deferred, otherwise below the N-th largest support held (the result keeps the first N entries
+// and those tied with the N-th, and the N-th largest support only rises as entries are added).
+// REQUIRES: the list holds more than N entries, unless ties are deferred.
 void dropHopeless(LargeList& list, int size) {
-  std::vector<int> supports(list.entries.size());
-  for (std::size_t e = 0; e < supports.size(); ++e) supports[e] = list.entries[e].support;
-  std::nth_element(supports.begin(), supports.begin() + (N - 1), supports.end(),
-                   std::greater<int>());
-  const int cut = supports[N - 1];
+  int cut = list.keepFrom;
+  if (!deferTies) {
+    std::vector<int> supports(list.entries.size());
+    for (std::size_t e = 0; e < supports.size(); ++e) supports[e] = list.entries[e].support;
+    std::nth_element(supports.begin(), supports.begin() + (N - 1), supports.end(),
+                     std::greater<int>());
+    cut = std::max(cut, supports[N - 1]);
+  }
   std::size_t kept = 0;
   for (std::size_t e = 0; e < list.entries.size(); ++e) {
     if (list.entries[e].support < cut) continue;
@@ -129,18 +133,32 @@ void countInsertion(LargeList& list, int support) {
 void addToLargeList(const int* items, int support, int index) {
   LargeList& list = largeItemset[index];
   const int size = index + 1;
-  list.entries.push_back({support});
-  list.items.insert(list.items.end(), items, items + size);
-  ++numLarge[index];
+  if (support >= list.keepFrom) {
+    list.entries.push_back({support});
+    list.items.insert(list.items.end(), items, items + size);
+    const std::size_t i = static_cast<std::size_t>(index);
+    if (mostHeld.size() <= i) mostHeld.resize(i + 1, 0);
+    mostHeld[i] = std::max(mostHeld[i], list.entries.size());
+  }
+  // numLarge is the 32-bit count first described: past 2^31 insertions it wraps around (and the
+  // threshold stops rising while it is negative), as it always has; the list counts in 64 bits.
+  numLarge[index] = static_cast<int>(static_cast<std::uint32_t>(numLarge[index]) + 1u);
+  ++list.inserted;
   if (numLarge[index] == 1 || support > list.maxSupport) list.maxSupport = support;
 
   const bool soundBucket = soundBucketRun();
+  // A sound run that defers ties raises its thresholds to keepFrom, its limit being N.
+  const bool soundDeferred = deferTies && !legacy && !soundBucket;
   const int wanted = limit[index];
   std::vector<int>& heap = list.limitHeap;
-  if (soundBucket) {
-    countInsertion(list, support);
-  } else if (wanted > 1) {
+  if (soundBucket || deferTies) countInsertion(list, support);
+  if (!soundBucket && !soundDeferred && wanted > 1) {
     offerLargest(heap, static_cast<std::size_t>(wanted), support);
+  }
+  if (deferTies && list.inserted >= N) {
+    int keep = list.tracked;
+    if (list.atOrAbove > kTieSlack * static_cast<std::int64_t>(N)) ++keep;
+    list.keepFrom = std::max(list.keepFrom, keep);
   }
 
   if (numLarge[index] >= wanted) {
@@ -150,6 +168,8 @@ void addToLargeList(const int* items, int support, int index) {
       // it would pass twice the N asked.
       v = list.tracked;
       if (v == 1 || list.atOrAbove > 2 * static_cast<std::int64_t>(nAsked)) ++v;
+    } else if (soundDeferred) {
+      v = list.keepFrom;
     } else {
       // With a limit of 1 or less the head decides.
       v = wanted <= 1 ? list.maxSupport : heap.front();
@@ -164,7 +184,7 @@ void addToLargeList(const int* items, int support, int index) {
   }
 
   if (N >= 1 && list.entries.size() >= list.pruneAt &&
-      list.entries.size() > static_cast<std::size_t>(N)) {
+      (deferTies || list.entries.size() > static_cast<std::size_t>(N))) {
     dropHopeless(list, size);
   }
 }

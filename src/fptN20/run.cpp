@@ -42,6 +42,7 @@ void processZEPOLists(const std::string& path, const TransactionSource& source, 
   // the bucket's size the cap would hide itemsets that no miss bound covers.
   if (soundBucketRun()) oldThreshold = INT_MAX;
   ReleaseOnFailure release;
+  mostHeld.clear();
   const CpuSample start = takeCpuSample();
   pass1(source);
   startHeader = headerTableSize / 2;
@@ -62,7 +63,15 @@ void processZEPOLists(const std::string& path, const TransactionSource& source, 
     // the tree's starts.
     std::vector<int> starts;
     const bool guessed = soundBucketRun() && guessStarts(starts);
+    // Every other run keeps its lists within their bound by leaving tie groups out, and mines
+    // again the sizes whose answer turns out to need one.
+    deferTies = !soundBucketRun();
+    if (deferTies) starts = thresholdK;
     growMainTree(mainTree);
+    if (deferTies && tiesDeferredInAnswer()) {
+      mineDeferredTies(starts, [&mainTree] { growMainTree(mainTree); });
+    }
+    deferTies = false;
     if (guessed && !guessesHeld(starts)) {
       restartFrom(starts);
       growMainTree(mainTree);
@@ -86,6 +95,7 @@ SizeResults processZEPO(const std::string& path, int a, int b, int topN, int num
 }
 
 void destroy() {
+  deferTies = false;
   releaseLargeLists();
   std::vector<int>().swap(numLarge);
   std::vector<int>().swap(support1);

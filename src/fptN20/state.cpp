@@ -10,6 +10,10 @@ namespace varnel {
 int realK = 0;
 RunKind runKind = RunKind::kExact;
 int nAsked = 0;
+bool deferTies = false;
+std::vector<std::size_t> mostHeld;
+void (*miningTick)() = nullptr;
+std::uint32_t miningTicks = 0;
 int threshold = kInitialThreshold;
 std::vector<int> thresholdK;
 std::vector<int> arrThresholdK;
@@ -36,6 +40,8 @@ void resetMinerState() {
   realK = 0;
   runKind = RunKind::kExact;
   nAsked = 0;
+  deferTies = false;
+  mostHeld.clear();
   threshold = kInitialThreshold;
   headerTableSize = 0;
   startHeader = 0;

@@ -10,6 +10,8 @@
 // support of every itemset the node stands for, which is then sure to be listable. Counting the
 // other nodes too could start a size above every support it may list.
 #include <algorithm>
+#include <climits>
+#include <functional>
 #include <utility>
 
 #include "fptN20.h"
@@ -121,6 +123,75 @@ void restartFrom(const std::vector<int>& starts) {
 }
 
 void rememberBucketThresholds() { lastBucketThresholds = thresholdK; }
+
+namespace {
+
+// Whether list index left out ties at its N-th support: then keepFrom passed it.
+bool tiesLeftOut(int index) {
+  const LargeList& list = largeItemset[index];
+  return list.inserted >= N && list.keepFrom > list.tracked;
+}
+
+// Empties list index for a mining that keeps only what reaches keepFrom.
+void emptyList(int index, int keepFrom) {
+  LargeList& list = largeItemset[index];
+  list.entries.clear();
+  list.items.clear();
+  list.limitHeap.clear();
+  list.bySupport.clear();
+  list.maxSupport = 0;
+  list.pruneAt = kFirstPrune;
+  list.tracked = 0;
+  list.atOrAbove = 0;
+  list.keepFrom = keepFrom;
+  list.inserted = 0;
+  numLarge[index] = 0;
+}
+
+}  // namespace
+
+bool tiesDeferredInAnswer() {
+  for (int i = 1; i < realK; ++i) {
+    if (tiesLeftOut(i)) return true;
+  }
+  return false;
+}
+
+void mineDeferredTies(const std::vector<int>& starts, const std::function<void()>& grow) {
+  deferTies = false;
+  // Once N are inserted, tracked is the size's N-th support: every itemset above it was inserted
+  // (the thresholds never passed it, as ties are left out only above it).
+  if (legacy) {
+    std::vector<int> keep(static_cast<std::size_t>(realK), 0);
+    for (int i = 1; i < realK; ++i) {
+      if (largeItemset[i].inserted >= N) keep[i] = largeItemset[i].tracked;
+    }
+    restartFrom(starts);
+    for (int i = 1; i < realK; ++i) largeItemset[i].keepFrom = keep[i];
+    grow();
+    return;
+  }
+  // A size whose list is whole admits nothing more; one mined again starts at its N-th support,
+  // which no raise passes, and so lists every itemset that reaches it.
+  const std::vector<int> finals = thresholdK;
+  std::vector<bool> again(static_cast<std::size_t>(realK), false);
+  for (int i = 1; i < realK; ++i) {
+    again[i] = tiesLeftOut(i);
+    if (again[i]) {
+      const int nth = largeItemset[i].tracked;
+      emptyList(i, nth);
+      thresholdK[i] = nth;
+    } else {
+      thresholdK[i] = INT_MAX;
+    }
+  }
+  recomputeThreshold();
+  grow();
+  for (int i = 1; i < realK; ++i) {
+    if (!again[i]) thresholdK[i] = finals[i];
+  }
+  recomputeThreshold();
+}
 
 void initThresholdK() {
   StartThresholds start;

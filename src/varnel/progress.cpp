@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "fptN20.h"
 #include "varnel.h"
 
 namespace varnel {
@@ -12,6 +13,11 @@ namespace {
 
 // Redraws closer together than this would only cost time on a fast run.
 constexpr double kRedrawSeconds = 0.25;
+// While mining, the line says so once it has stood this long.
+constexpr double kMiningRedrawSeconds = 1;
+
+// The line drawn while the miner runs.
+BucketProgress* active = nullptr;
 
 std::string duration(double seconds) {
   const long total = static_cast<long>(seconds + 0.5);
@@ -31,10 +37,40 @@ std::string duration(double seconds) {
 BucketProgress::BucketProgress(int buckets)
     : shown_(isatty(STDERR_FILENO) == 1), buckets_(buckets), start_(Clock::now()) {
   lastDraw_ = start_;
+  mineStart_ = start_;
+  if (shown_) {
+    active = this;
+    miningTick = &BucketProgress::tick;
+  }
 }
 
 BucketProgress::~BucketProgress() {
+  if (active == this) {
+    active = nullptr;
+    miningTick = nullptr;
+  }
   if (open_) std::fputs("\n", stderr);
+}
+
+std::string BucketProgress::describeMining(int done, int buckets, double elapsed, double mining) {
+  if (done >= buckets) return "exact run over the window, mining for " + duration(mining);
+  std::string line = done > 0 ? describe(done, buckets, elapsed, false) + ", " : "";
+  return line + "mining bucket " + std::to_string(done + 1) + " of " + std::to_string(buckets) +
+         " for " + duration(mining);
+}
+
+void BucketProgress::tick() {
+  if (active != nullptr) active->stillMining();
+}
+
+void BucketProgress::stillMining() {
+  const Clock::time_point now = Clock::now();
+  if (std::chrono::duration<double>(now - lastDraw_).count() < kMiningRedrawSeconds) return;
+  lastDraw_ = now;
+  const double mining = std::chrono::duration<double>(now - mineStart_).count();
+  std::fprintf(stderr, "\r%s\x1b[K", describeMining(done_, buckets_, doneAfter_, mining).c_str());
+  std::fflush(stderr);
+  open_ = true;
 }
 
 std::string BucketProgress::describe(int done, int buckets, double elapsed, bool final) {
@@ -61,9 +97,12 @@ void BucketProgress::bucketDone(int q) {
   const int done = q + 1;
   const bool final = done >= buckets_;
   const Clock::time_point now = Clock::now();
+  const double elapsed = std::chrono::duration<double>(now - start_).count();
+  done_ = done;
+  doneAfter_ = elapsed;
+  mineStart_ = now;
   if (!final && std::chrono::duration<double>(now - lastDraw_).count() < kRedrawSeconds) return;
   lastDraw_ = now;
-  const double elapsed = std::chrono::duration<double>(now - start_).count();
   // Back to the line's start, the line, and the rest of an older, longer line cleared.
   std::fprintf(stderr, "\r%s\x1b[K%s", describe(done, buckets_, elapsed, final).c_str(),
                final ? "\n" : "");

@@ -155,6 +155,10 @@ TEST_F(ConfigCliTest, ChoicesAndRefusals) {
       {"make baskets.txt -o c.txt --buckets 6", 1,
        "Data file baskets.txt holds 5000 transactions: 5 buckets of 1000, not 6.\n"},
       {"make baskets.txt -o c.txt --top 101", 1, "--top 101 is above the file's 100 items.\n"},
+      {"make baskets.txt -o d.txt --sizes 35", 0,
+       "10 35 0.01 100 5000 0.5\nbaskets.txt tree.txt out.txt\n4 1000 4\n0.5\n"},
+      {"make baskets.txt -o c.txt --sizes 36", 1,
+       "--sizes 36 is above the file's longest transaction, of 35 items.\n"},
       {"make baskets.txt -o c.txt --window 0", 1,
        "--window 0: not a whole number of at least 1.\nusage: varnel_config make DATA [options]\n"},
       {"make baskets.txt -o c.txt --epsilon 0", 1,
@@ -180,6 +184,37 @@ TEST_F(ConfigCliTest, ChoicesAndRefusals) {
   EXPECT_EQ(readFile("configSample.txt"), "mine\n");
   EXPECT_EQ(run("make baskets.txt --force").status, 0);
   EXPECT_NE(readFile("configSample.txt"), "mine\n");
+}
+
+// The bundled example (windows of 2,000 transactions, the longest of 35 items): from size 17 on,
+// fewer than N = 10 itemsets lie in two transactions, so the exact run's answer is every itemset
+// of the size, named with its count while that passes a million (up to size 23).
+TEST_F(ConfigCliTest, CheckNamesTheSizesWhoseAnswerIsEnormous) {
+  for (const int k : {16, 30, 100}) {
+    writeFile("configSample.txt", "10 " + std::to_string(k) +
+                                      " 0.01 100 5000 0.5\nbaskets.txt tree.txt out.txt\n4 "
+                                      "500 9\n0.5\n");
+    auto checked = run("check");
+    std::vector<std::string> named;
+    for (const std::string& line : testing::splitLines(checked.out)) {
+      if (line.find(": the exact run's answer can reach ") != std::string::npos) {
+        named.push_back(line);
+      }
+    }
+    if (k == 16) {
+      EXPECT_EQ(checked.status, 0) << checked.out;
+      EXPECT_TRUE(named.empty()) << checked.out;
+      continue;
+    }
+    EXPECT_EQ(checked.status, 1) << checked.out;
+    ASSERT_EQ(named.size(), 7u) << checked.out;
+    EXPECT_EQ(named[0].substr(0, 24), "problem: size 17: the ex");
+    EXPECT_EQ(named[3],
+              "problem: size 20: the exact run's answer can reach 36580516 itemsets (its N-th "
+              "support is 1: fewer than N = 10 of its itemsets lie in two transactions of the "
+              "window)");
+    EXPECT_EQ(named[6].substr(0, 24), "problem: size 23: the ex");
+  }
 }
 
 TEST_F(ConfigCliTest, CheckStatusFollowsTheVerdict) {

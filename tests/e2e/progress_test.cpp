@@ -76,5 +76,16 @@ TEST(ProgressLineTest, SaysBucketsRateAndFinish) {
             "bucket 88 of 88, 83.9 s a bucket, all in 2h03m");
 }
 
+TEST(ProgressLineTest, SaysWhatIsStillMining) {
+  EXPECT_EQ(BucketProgress::describeMining(0, 88, 0, 12), "mining bucket 1 of 88 for 12s");
+  const std::string line = BucketProgress::describeMining(30, 88, 45, 75);
+  EXPECT_EQ(line.substr(0, line.find('(')),
+            "bucket 30 of 88, 1.5 s a bucket, finish in about 1m27s ")
+      << line;
+  EXPECT_EQ(line.substr(line.find(')')), "), mining bucket 31 of 88 for 1m15s") << line;
+  EXPECT_EQ(BucketProgress::describeMining(88, 88, 7384, 3700),
+            "exact run over the window, mining for 1h01m");
+}
+
 }  // namespace
 }  // namespace varnel

@@ -501,6 +501,77 @@ TEST_F(BruteForceTest, LargeFiles) {
   EXPECT_EQ(exactSizes, 6);
 }
 
+// A few long transactions (holding the same rare items, so that the itemsets only they hold tie
+// at a low support in great numbers) among short ones of a few popular items, whose itemsets make
+// the answer. The rare items rank in the first half of the header (below them come many items of
+// support 1), so the long transactions are mined before the popular items, while the thresholds
+// still stand at their starts.
+Transactions longAmongShort(std::mt19937& random, int longCount, int longLength, int shortCount) {
+  constexpr int kPopular = 12;
+  const int rareFirst = kPopular;
+  const int singlesFirst = rareFirst + longLength;
+  Transactions transactions;
+  int single = singlesFirst;
+  for (int t = 0; t < shortCount; ++t) {
+    std::vector<int> items;
+    for (int i = 0; i < kPopular; ++i) {
+      if (random() % 3 == 0) items.push_back(i);
+    }
+    items.push_back(single++);
+    transactions.push_back(items);
+  }
+  for (int t = 0; t < longCount; ++t) {
+    std::vector<int> items;
+    for (int i = 0; i < longLength; ++i) items.push_back(rareFirst + i);
+    items.push_back(static_cast<int>(random() % kPopular));
+    const auto at = static_cast<std::ptrdiff_t>(random() % (transactions.size() + 1));
+    transactions.insert(transactions.begin() + at, items);
+  }
+  return transactions;
+}
+
+struct LongCase {
+  int longCount;
+  int longLength;
+  int sizes;
+  int asked;
+};
+
+// The answer is exact in every setting and kind of run, and in both settings no list holds more
+// than its bound while the long transactions' many tied itemsets go by (a list that kept them
+// would hold tens of thousands), nor more than its answer where the answer is larger (N above
+// the popular items' itemsets: the long transactions' tie group is the answer).
+TEST_F(BruteForceTest, LongTransactionsAmongShortOnes) {
+  std::mt19937 random(31);
+  const LongCase cases[] = {{3, 60, 4, 20}, {4, 200, 3, 10}, {2, 120, 3, 300}, {5, 50, 4, 1}};
+  for (const LongCase& c : cases) {
+    SCOPED_TRACE("long " + std::to_string(c.longCount) + " x " + std::to_string(c.longLength) +
+                 ", sizes " + std::to_string(c.sizes) + ", N " + std::to_string(c.asked));
+    const Transactions transactions = longAmongShort(random, c.longCount, c.longLength, 400);
+    int items = 0;
+    for (const std::vector<int>& t : transactions) {
+      for (int item : t) items = std::max(items, item + 1);
+    }
+    const int configured = static_cast<int>(transactions.size()) + 1;
+    const std::size_t bound =
+        std::max(2 * (static_cast<std::size_t>(kTieSlack) * c.asked + 1), kFirstPrune);
+    for (const bool legacyRules : {false, true}) {
+      SCOPED_TRACE(legacyRules ? "legacy" : "sound");
+      legacy = legacyRules;
+      SizeResults result;
+      std::vector<int> counts;
+      mine(transactions, items, c.asked, c.sizes, configured, result, counts);
+      legacy = false;
+      for (std::size_t i = 1; i < mostHeld.size(); ++i) {
+        EXPECT_LE(mostHeld[i], std::max(bound, static_cast<std::size_t>(counts[i]))) << i;
+      }
+    }
+    checkSound(transactions, items, c.asked, c.sizes, configured);
+    checkSound(transactions, items, c.asked, c.sizes, configured, true);
+    checkLegacy(transactions, items, c.asked, c.sizes, configured);
+  }
+}
+
 // A slice of a benchmark file (tests/data/slices), mined in the sound setting for sizes 1 to 4.
 struct SliceCase {
   const char* file;

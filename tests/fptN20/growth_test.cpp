@@ -99,12 +99,20 @@ TEST_F(GrowthTest, RootWithoutChildrenYieldsNothing) {
 }
 
 // A tree of five single-item paths with the given counts (ranks 0 .. 4, items 10 .. 14), mined
-// at depth 1 below prefix item 99: every examined position is admitted as a pair.
+// at depth 1 below prefix item 99: every examined position is admitted as a pair. The two loops
+// split at startHeader are the legacy rules' order; with sound results a header is taken from its
+// first position on, cut off where the sizes still to come can no longer be reached.
 class HeaderOrderTest : public GrowthTest {
  protected:
-  std::string examined(int split, std::vector<int> counts, int bar) {
+  std::string examined(int split, std::vector<int> counts, int bar, bool legacyRules = true,
+                       int pairs = 1) {
+    struct Setting {
+      explicit Setting(bool on) { legacy = on; }
+      ~Setting() { legacy = false; }
+    } setting(legacyRules);
     start(2);
     threshold = bar;
+    thresholdK[1] = pairs;
     startHeader = split;
     HeaderTable header;
     header.reset(5);
@@ -129,12 +137,17 @@ TEST_F(HeaderOrderTest, LoopADownwardsThenLoopBUpwards) {
   EXPECT_EQ(examined(5, {5, 5, 5, 5, 5}, 1), "43210");
   EXPECT_EQ(examined(9, {5, 5, 5, 5, 5}, 1), "43210");
   EXPECT_EQ(examined(0, {5, 5, 5, 5, 5}, 1), "01234");
+  EXPECT_EQ(examined(2, {5, 5, 5, 5, 5}, 1, false), "01234");
+  EXPECT_EQ(examined(9, {5, 5, 5, 5, 5}, 1, false), "01234");
 }
 
 TEST_F(HeaderOrderTest, LoopBStopsAtTheFirstSupportBelowThreshold) {
   // Admission itself only asks for thresholdK (1 here): what is cut is loop B alone.
   EXPECT_EQ(examined(2, {5, 5, 5, 2, 5}, 3), "102");
   EXPECT_EQ(examined(4, {1, 1, 5, 5, 2}, 3), "3210");
+  // Sound: the cut is the pairs' own threshold (thresholdK, 1 here), not the global one.
+  EXPECT_EQ(examined(2, {5, 5, 5, 2, 5}, 3, false), "01234");
+  EXPECT_EQ(examined(2, {5, 5, 5, 2, 5}, 3, false, 4), "012");
 }
 
 TEST_F(GrowthTest, ListOrderPutsTheLaterOfEqualSupportsFirst) {

@@ -98,5 +98,60 @@ TEST(BasketGeneratorTest, CorrelationSharesItemsWithThePreviousPattern) {
   EXPECT_LT(distinctItems(), 0.85 * static_cast<double>(independent));
 }
 
+// The benchmark suite's click stream (bench/read_table.py): log-normal lengths capped at 700 and
+// Zipf items drawn one at a time give its shape, most transactions of one item, 1 % of them
+// over 100 items, the longest at the cap.
+TEST(BasketGeneratorTest, LogNormalLengthsHaveAHeavyCappedTail) {
+  BasketParameters p;
+  p.transactions = 36000;
+  p.items = 17000;
+  p.averageLength = 7.8;
+  p.lengthSpread = 1.9;
+  p.longest = 700;
+  p.patterns = 0;
+  p.itemSkew = 1.1;
+  p.seed = 2;
+  const auto baskets = generateBaskets(p);
+  std::size_t longest = 0;
+  int overHundred = 0;
+  int single = 0;
+  std::set<int> items;
+  for (const std::vector<int>& basket : baskets) {
+    longest = std::max(longest, basket.size());
+    overHundred += basket.size() > 100 ? 1 : 0;
+    single += basket.size() == 1 ? 1 : 0;
+    items.insert(basket.begin(), basket.end());
+  }
+  const double mean = averageLength(baskets);
+  EXPECT_GT(mean, 7.5);
+  EXPECT_LT(mean, 8.5);
+  EXPECT_GT(overHundred, 250);  // 0.7 % to 1.4 % of the transactions
+  EXPECT_LT(overHundred, 500);
+  EXPECT_EQ(longest, 700u);
+  EXPECT_GT(single, 36000 / 2);  // the median transaction holds one item
+  EXPECT_GT(items.size(), 15000u);
+}
+
+TEST(BasketGeneratorTest, ItemSkewMakesLowItemsPopular) {
+  BasketParameters p;
+  p.transactions = 5000;
+  p.items = 2000;
+  std::vector<int> uniform(p.items, 0);
+  for (const auto& basket : generateBaskets(p)) {
+    for (int item : basket) ++uniform[item];
+  }
+  p.itemSkew = 1;
+  std::vector<int> skewed(p.items, 0);
+  for (const auto& basket : generateBaskets(p)) {
+    for (int item : basket) ++skewed[item];
+  }
+  auto firstTen = [](const std::vector<int>& counts) {
+    int sum = 0;
+    for (int i = 0; i < 10; ++i) sum += counts[i];
+    return sum;
+  };
+  EXPECT_GT(firstTen(skewed), 10 * firstTen(uniform));
+}
+
 }  // namespace
 }  // namespace varnel::generate

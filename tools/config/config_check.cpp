@@ -2,12 +2,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "config_tool.h"
+#include "fptN20.h"
 #include "paths.h"
 #include "raw_baskets.h"
 #include "safe_file.h"
@@ -240,14 +243,116 @@ void checkRanges(CheckReport& report, const long long* value, const bool* valid)
   need(11, value[11] >= 0, "out of range: must be at least 0");
 }
 
-void checkData(const std::string& dir, const ProgramRead& read, CheckReport& report) {
+// A count that may pass what 64 bits hold, kept as a long double and shown whole.
+std::string countText(long double count) {
+  if (count >= 1e18L) return "more than 10^18";
+  char text[32];
+  std::snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(count + 0.5L));
+  return text;
+}
+
+long double choose(long long n, long long r) {
+  if (r < 0 || r > n) return 0;
+  long double c = 1;
+  for (long long i = 1; i <= r; ++i) c = c * static_cast<long double>(n - r + i) / i;
+  return c;
+}
+
+// Transactions with at least as many items as a size, beyond which their pairs are not compared:
+// so many long transactions make a size's N-th support 1 unlikely, and the comparison slow.
+constexpr std::size_t kMostPairedTransactions = 4000;
+// An answer of more itemsets than this is named before the run.
+constexpr long double kLargeAnswer = 1e6L;
+
+// The sizes whose answer in the exact run over the window (every itemset tied with the N-th
+// support) can pass kLargeAnswer itemsets, from the window's transactions as sets. An itemset
+// that two transactions hold lies in their intersection, so the pairs' intersections bound how
+// many itemsets of size s have a support of 2 or more; when that is below N, the N-th support of
+// size s is 1 and the answer holds every itemset of that size, up to the sum over the
+// transactions of (length choose s).
+void checkAnswerSizes(const std::string& path, const ProgramRead& read, CheckReport& report) {
+  const long long bucket = read.ints[10];
+  const long long rows = std::min(read.ints[9], read.ints[11] + 1);
+  const long long first = (read.ints[11] + 1 - rows) * bucket;
+  const long long count = rows * bucket;
+  const long long sizes = read.ints[1];
+  const long long n = std::min(read.ints[0], read.ints[3]);
+  TransactionReader reader;
+  if (!reader.open(path, static_cast<int>(read.ints[3]),
+                   read.legacy ? Repeats::kKeep : Repeats::kDrop)) {
+    return;
+  }
+  std::vector<std::vector<int>> window;
+  try {
+    reader.skipTo(static_cast<int>(first));
+    std::vector<int> items;
+    for (long long t = 0; t < count; ++t) {
+      reader.next(items);
+      std::sort(items.begin(), items.end());
+      items.erase(std::unique(items.begin(), items.end()), items.end());
+      window.push_back(items);
+    }
+  } catch (const Failure&) {
+    return;  // checkData has named the file's fault
+  }
+  long long longest = 0;
+  for (const auto& t : window) longest = std::max<long long>(longest, t.size());
+  // The smallest size whose long transactions are few enough to pair.
+  long long from = 2;
+  for (;; ++from) {
+    std::size_t holding = 0;
+    for (const auto& t : window) holding += static_cast<long long>(t.size()) >= from ? 1 : 0;
+    if (holding <= kMostPairedTransactions || from > longest) break;
+  }
+  if (from > std::min(sizes, longest)) return;
+  std::vector<const std::vector<int>*> paired;
+  for (const auto& t : window) {
+    if (static_cast<long long>(t.size()) >= from) paired.push_back(&t);
+  }
+  // Pairs by the size of their intersection.
+  std::vector<long long> shared(static_cast<std::size_t>(longest) + 1, 0);
+  for (std::size_t i = 0; i < paired.size(); ++i) {
+    for (std::size_t j = i + 1; j < paired.size(); ++j) {
+      const std::vector<int>& x = *paired[i];
+      const std::vector<int>& y = *paired[j];
+      std::size_t common = 0;
+      for (std::size_t a = 0, b = 0; a < x.size() && b < y.size();) {
+        if (x[a] < y[b]) {
+          ++a;
+        } else if (y[b] < x[a]) {
+          ++b;
+        } else {
+          ++common;
+          ++a;
+          ++b;
+        }
+      }
+      ++shared[common];
+    }
+  }
+  for (long long s = from; s <= std::min(sizes, longest); ++s) {
+    long double twice = 0;
+    for (long long k = s; k <= longest; ++k) twice += shared[k] * choose(k, s);
+    if (twice >= static_cast<long double>(n)) continue;
+    long double all = 0;
+    for (const auto& t : window) all += choose(static_cast<long long>(t.size()), s);
+    if (all <= kLargeAnswer) continue;
+    report.problems.push_back(
+        "size " + std::to_string(s) + ": the exact run's answer can reach " + countText(all) +
+        " itemsets (its N-th support is 1: fewer than N = " + std::to_string(n) +
+        " of its itemsets lie in two transactions of the window)");
+  }
+}
+
+// Whether the data file can be read for the run; the problems found go to report.
+bool checkData(const std::string& dir, const ProgramRead& read, CheckReport& report) {
   const std::string& name = read.names[6];
   const std::string path = name.empty() || name[0] == '/' || dir == "." ? name : dir + "/" + name;
   const std::string header = tools::headerLineOf(path, name);
   const std::string raw = header.empty() ? tools::rawBasketsLine(path, name) : header;
   if (!raw.empty()) {
     report.problems.push_back(raw);
-    return;
+    return false;
   }
   const long long bucket = read.ints[10];
   const long long needed = (read.ints[11] + 1) * bucket;
@@ -258,11 +363,12 @@ void checkData(const std::string& dir, const ProgramRead& read, CheckReport& rep
     std::string line = failure.line();
     if (!line.empty() && line.back() == '\n') line.pop_back();
     report.problems.push_back(line);
-    return;
+    return false;
   }
   const std::string runs = "the run reads " + std::to_string(needed) +
                            " transactions (buckets 0 .. " + std::to_string(read.ints[11]) + " of " +
                            std::to_string(bucket) + ")";
+  bool readable = false;
   if (!data.failure.empty()) {
     // The program opens the file by the name the configuration gives.
     std::string line = data.failure;
@@ -277,6 +383,7 @@ void checkData(const std::string& dir, const ProgramRead& read, CheckReport& rep
   } else {
     report.notes.push_back("data file " + tools::shown(name) + ": " + runs + ", items 0 .. " +
                            std::to_string(data.numItem - 1));
+    readable = true;
   }
   const long long window = std::min(read.ints[9], read.ints[11] + 1) * bucket;
   if (read.ints[4] <= window) {
@@ -285,6 +392,8 @@ void checkData(const std::string& dir, const ProgramRead& read, CheckReport& rep
                            " transactions of a window: an itemset of two or more items with "
                            "that support or more is never listed");
   }
+  if (readable) checkAnswerSizes(path, read, report);
+  return readable;
 }
 
 }  // namespace

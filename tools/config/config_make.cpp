@@ -76,6 +76,11 @@ std::string configText(const std::string& dataName, const std::string& lineName,
   const long long top = c.top > 0 ? c.top : std::min(kDefaultTop, data.numItem);
   const long long sizes =
       c.sizes > 0 ? c.sizes : std::max(1LL, std::min(kDefaultSizes, data.longest));
+  // Sizes above the longest transaction hold no itemset; the default is capped there already.
+  if (sizes > data.longest) {
+    fail("--sizes " + std::to_string(sizes) + " is above the file's longest transaction, of " +
+         std::to_string(data.longest) + " items.\n");
+  }
   if (top > data.numItem) {
     fail("--top " + std::to_string(top) + " is above the file's " + std::to_string(data.numItem) +
          " items.\n");

@@ -25,6 +25,10 @@ class Random {
     const double v = uniform();
     return mean + spread * std::sqrt(-2.0 * std::log(u)) * std::cos(2.0 * kPi * v);
   }
+  // exp of a normal of mean mu and spread sigma, mu chosen so that the mean is mean.
+  double logNormal(double mean, double sigma) {
+    return std::exp(normal(std::log(mean) - sigma * sigma / 2, sigma));
+  }
   int poisson(double mean) {
     const double limit = std::exp(-mean);
     int k = 0;
@@ -41,7 +45,30 @@ struct Pattern {
   double corruption = 0;
 };
 
+// An index drawn by the weights whose running sums (ending at 1) cumulative holds.
+int pick(const std::vector<double>& cumulative, Random& random) {
+  const double u = random.uniform();
+  const auto at = std::upper_bound(cumulative.begin(), cumulative.end(), u);
+  return at == cumulative.end() ? static_cast<int>(cumulative.size()) - 1
+                                : static_cast<int>(at - cumulative.begin());
+}
+
+// The running sums of the items' Zipf weights, normalised; empty for uniform items.
+std::vector<double> itemCumulative(const BasketParameters& p) {
+  std::vector<double> cumulative;
+  if (p.itemSkew <= 0) return cumulative;
+  cumulative.resize(p.items);
+  double sum = 0;
+  for (int i = 0; i < p.items; ++i) {
+    sum += std::pow(i + 1.0, -p.itemSkew);
+    cumulative[i] = sum;
+  }
+  for (double& c : cumulative) c /= sum;
+  return cumulative;
+}
+
 std::vector<Pattern> makePatterns(const BasketParameters& p, Random& random,
+                                  const std::vector<double>& itemWeights,
                                   std::vector<double>& cumulative) {
   std::vector<Pattern> patterns(p.patterns);
   std::vector<double> weights(p.patterns);
@@ -62,7 +89,7 @@ std::vector<Pattern> makePatterns(const BasketParameters& p, Random& random,
       }
     }
     while (static_cast<int>(pattern.items.size()) < size) {
-      const int item = random.below(p.items);
+      const int item = itemWeights.empty() ? random.below(p.items) : pick(itemWeights, random);
       if (std::find(pattern.items.begin(), pattern.items.end(), item) == pattern.items.end()) {
         pattern.items.push_back(item);
       }
@@ -81,11 +108,16 @@ std::vector<Pattern> makePatterns(const BasketParameters& p, Random& random,
   return patterns;
 }
 
-int pickPattern(const std::vector<double>& cumulative, Random& random) {
-  const double u = random.uniform();
-  const auto at = std::upper_bound(cumulative.begin(), cumulative.end(), u);
-  return at == cumulative.end() ? static_cast<int>(cumulative.size()) - 1
-                                : static_cast<int>(at - cumulative.begin());
+// A transaction's drawn size: at most the number of items, and at most longest when it is set.
+int drawSize(const BasketParameters& p, Random& random) {
+  double size = 0;
+  if (p.lengthSpread <= 0) {
+    size = random.poisson(p.averageLength);
+  } else if (p.averageLength > 0) {
+    size = std::round(random.logNormal(p.averageLength, p.lengthSpread));
+  }
+  if (p.longest > 0 && size > p.longest) size = p.longest;
+  return size >= p.items ? p.items : static_cast<int>(size);
 }
 
 }  // namespace
@@ -93,18 +125,32 @@ int pickPattern(const std::vector<double>& cumulative, Random& random) {
 std::vector<std::vector<int>> generateBaskets(const BasketParameters& p) {
   Random random(p.seed);
   std::vector<double> cumulative;
-  const std::vector<Pattern> patterns = makePatterns(p, random, cumulative);
+  const std::vector<double> itemWeights = itemCumulative(p);
+  const std::vector<Pattern> patterns = makePatterns(p, random, itemWeights, cumulative);
 
   std::vector<std::vector<int>> baskets(p.transactions);
   std::vector<int> pending;  // a pattern that did not fit the previous transaction
+  std::vector<char> taken(p.patterns == 0 ? p.items : 0, 0);
   for (std::vector<int>& basket : baskets) {
-    const int size = std::max(1, random.poisson(p.averageLength));
+    const int size = std::max(1, drawSize(p, random));
+    if (p.patterns == 0) {
+      // Without patterns, items one at a time, each drawn again while it is already taken.
+      while (static_cast<int>(basket.size()) < std::min(size, p.items)) {
+        const int item = itemWeights.empty() ? random.below(p.items) : pick(itemWeights, random);
+        if (taken[item] != 0) continue;
+        taken[item] = 1;
+        basket.push_back(item);
+      }
+      for (int item : basket) taken[item] = 0;
+      std::sort(basket.begin(), basket.end());
+      continue;
+    }
     while (static_cast<int>(basket.size()) < size) {
       std::vector<int> chosen;
       if (!pending.empty()) {
         chosen.swap(pending);
       } else {
-        const Pattern& pattern = patterns[pickPattern(cumulative, random)];
+        const Pattern& pattern = patterns[pick(cumulative, random)];
         chosen = pattern.items;
         // Corruption: drop items one at a time while a coin says so.
         while (!chosen.empty() && random.uniform() < pattern.corruption) {

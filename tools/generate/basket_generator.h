@@ -6,6 +6,12 @@
 // patterns drawn by weight, each losing items while a coin falls below its corruption level. A
 // pattern that does not fit goes in anyway half of the time and waits for the next transaction
 // otherwise.
+//
+// With a length spread S above 0 the drawn sizes are log-normal instead (the logarithm of a size
+// normal with spread S, its mean chosen so that the sizes average T): most transactions short and
+// a heavy tail of long ones, as in click streams, where a few sessions view hundreds of pages.
+// With an item skew Z above 0 the patterns draw item i with a weight of 1 / (i + 1)^Z instead of
+// uniformly (Zipf): a few items are in many patterns, as a portal's front pages are.
 #pragma once
 
 #include <cstdint>
@@ -19,11 +25,14 @@ struct BasketParameters {
   int transactions = 100000;        // D
   double averageLength = 10;        // T
   double averagePattern = 4;        // I
-  int patterns = 2000;              // L
+  int patterns = 2000;              // L; 0: no patterns, every item of a transaction drawn alone
   int items = 1000;                 // N
   double correlation = 0.5;         // mean fraction of a pattern taken from the previous one
   double corruptionMean = 0.5;      // mean corruption level of a pattern
   double corruptionVariance = 0.1;  // its variance
+  double lengthSpread = 0;          // 0: Poisson sizes; above 0: log-normal of this log spread
+  int longest = 0;                  // above 0: no drawn size is larger
+  double itemSkew = 0;              // 0: items drawn uniformly; above 0: Zipf of this exponent
   std::uint64_t seed = 1;
 };
 
