@@ -52,6 +52,15 @@ void assignCells(std::vector<std::uint64_t>& v, std::size_t n) {
   v.assign(n, 0);
 }
 
+// Whether a[0 .. length - 1] and b[0 .. length - 1] are equal: a loop the compiler keeps inline,
+// where std::equal on ints calls memcmp, too dear for the two or three items of most lookups.
+bool sameItems(const int* a, const int* b, int length) {
+  for (int i = 0; i < length; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::uint64_t ItemsetMap::hashOf(const int* items, int length) {
@@ -96,9 +105,7 @@ std::size_t ItemsetMap::locate(const int* items, int length, std::uint64_t h,
     if ((cells_[i] & kTagBits) != tag) continue;
     const std::size_t e = (cells_[i] & 0xffffffffULL) - 1;
     const Entry& entry = entries_[e];
-    if (entry.length == length && std::equal(items, items + length, this->items(entry))) {
-      return e;
-    }
+    if (entry.length == length && sameItems(items, this->items(entry), length)) return e;
   }
   cell = i;
   return kNone;

@@ -62,22 +62,17 @@ class SubsetCaps {
   // The support row r keeps of the itemset items[0 .. length - 1] (ascending, of hash h, of a
   // merged size), or -1 when the row keeps no record of it.
   int keptSupport(int r, const int* items, int length, std::uint64_t h);
-  // The table of single items, empty but for their places; once size 1 is merged.
+  // The table of single items, every item's bounds in every row; once size 1 is merged.
   void buildSingles();
-  // Works out the bounds of the single item at place at in every row.
-  void fillSingle(int at);
-  // The place of an item in the table of single items (its bounds worked out), -1 for an item no
-  // row keeps.
-  int singlePlace(int item) {
+  // b_r of a single item for every row r (its kept support in row r, or the row's miss bound of
+  // size 1), indexed by row.
+  const int* singleRow(int item) const {
     const int at = item >= 0 && static_cast<std::size_t>(item) < singleAt_.size()
                        ? singleAt_[static_cast<std::size_t>(item)]
                        : -1;
-    if (at >= 0 && singleBounds_[static_cast<std::size_t>(at) * filled_] < 0) fillSingle(at);
-    return at;
+    return at < 0 ? missBounds_[0].data()
+                  : singleBounds_.data() + static_cast<std::size_t>(at) * filled_;
   }
-  // b_r of the single item at place: its kept support in row r, or the row's miss bound of
-  // size 1.
-  int singleBound(int r, int place) const;
   // cap_r of the itemset items[0 .. length - 1] (ascending, of hash h, two or more items, every
   // smaller size merged), worked out once per row (the memo of its size).
   int capOf(int r, const int* items, int length, std::uint64_t h);
@@ -93,16 +88,13 @@ class SubsetCaps {
   std::vector<std::vector<int>> missBounds_;
   std::vector<Level>& levels_;
   // Single items: singleAt_[item] is the item's entry p in the map of size 1 (-1 for an item no
-  // row keeps), and cells p * filled + r of singleBounds_ hold b_r of it, all -1 until it is
-  // first asked for.
+  // row keeps), and cells p * filled + r of singleBounds_ hold b_r of it.
   std::vector<int> singleAt_;
   std::vector<int> singleBounds_;
   std::vector<Memo> memos_;               // per size index
   std::vector<std::vector<int>> subset_;  // per size index, room for a subset of that size
-  // Scratch of max: per row whether it keeps the itemset; the itemset's subsets, their hashes and
-  // their entries in the map of their size.
-  std::vector<char> rowKeeps_;
-  std::vector<int> places_;
+  // Scratch of max: the itemset's subsets, their hashes and their entries in the map of their
+  // size.
   std::vector<int> subsets_;
   std::vector<std::uint64_t> subsetHashes_;
   std::vector<std::size_t> subsetEntries_;
