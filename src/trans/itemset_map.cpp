@@ -160,7 +160,17 @@ void sortItemsOf(Itemset& record) {
 }
 
 void mergeWindowRecords(ItemsetMap& map, ItemsetArray& records, int n, int row, int missBound,
-                        std::vector<std::uint32_t>* entries) {
+                        MergeLinks* links) {
+  // The links written in place: at most n entries are new.
+  MergeLinks::Record* linked = nullptr;
+  int* latest = nullptr;
+  const int first = links != nullptr ? static_cast<int>(links->records.size()) : 0;
+  if (links != nullptr) {
+    links->records.resize(links->records.size() + static_cast<std::size_t>(n));
+    links->latest.resize(map.size() + static_cast<std::size_t>(n), -1);
+    linked = links->records.data();
+    latest = links->latest.data();
+  }
   mergeInOrder(
       map, n,
       [&records](int k) {
@@ -168,10 +178,14 @@ void mergeWindowRecords(ItemsetMap& map, ItemsetArray& records, int n, int row, 
         return std::pair<const int*, int>(records[k].items.data(), records[k].length);
       },
       [&](int k, const int* items, int length, std::uint64_t h) {
-        const std::size_t e =
-            map.addWindowRecord(items, length, h, records[k].support, row, missBound);
-        if (entries != nullptr) entries->push_back(static_cast<std::uint32_t>(e));
+        const int support = records[k].support;
+        const std::size_t e = map.addWindowRecord(items, length, h, support, row, missBound);
+        if (linked != nullptr) {
+          linked[first + k] = {latest[e], row, support, static_cast<std::uint32_t>(e)};
+          latest[e] = first + k;
+        }
       });
+  if (links != nullptr) links->latest.resize(map.size());
 }
 
 ItemsetMap& mergeScratchMap() {
@@ -181,16 +195,17 @@ ItemsetMap& mergeScratchMap() {
 
 void mergeWindowRows(ItemsetMap& map, Window& window, const EntryCounts& entryCounts, int s,
                      int firstRow, int endRow, const std::vector<int>& missBounds,
-                     std::size_t extra, std::vector<std::uint32_t>* entries) {
+                     std::size_t extra, MergeLinks* links) {
   std::size_t records = extra;
   for (int r = firstRow; r < endRow; ++r) records += static_cast<std::size_t>(entryCounts[r][s]);
   map.reset(records);
-  if (entries != nullptr) {
-    entries->clear();
-    entries->reserve(records);
+  if (links != nullptr) {
+    links->clear();
+    links->records.reserve(records);
+    links->latest.reserve(records);
   }
   for (int r = firstRow; r < endRow; ++r) {
-    mergeWindowRecords(map, window[r][s], entryCounts[r][s], r, missBounds[r], entries);
+    mergeWindowRecords(map, window[r][s], entryCounts[r][s], r, missBounds[r], links);
   }
 }
 

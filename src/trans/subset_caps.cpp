@@ -41,38 +41,23 @@ std::vector<SubsetCaps::Level>& SubsetCaps::levels() {
 
 const ItemsetMap& SubsetCaps::merge(int s) {
   Level& level = levels_[static_cast<std::size_t>(s)];
-  mergeWindowRows(level.map, window_, entryCounts_, s, 0, filled_, missBounds_[s], 0,
-                  &level.entryOf);
-  // Each entry's records chained from its latest: rows were merged in ascending order.
-  level.latest.assign(level.map.size(), -1);
-  level.earlier.resize(level.entryOf.size());
-  level.rowOf.resize(level.entryOf.size());
-  level.supportOf.resize(level.entryOf.size());
-  int j = 0;
-  for (int r = 0; r < filled_; ++r) {
-    const ItemsetArray& kept = window_[r][s];
-    for (int k = 0; k < entryCounts_[r][s]; ++k, ++j) {
-      const std::uint32_t e = level.entryOf[j];
-      level.earlier[j] = level.latest[e];
-      level.latest[e] = j;
-      level.rowOf[j] = r;
-      level.supportOf[j] = kept[k].support;
-    }
-  }
+  ItemsetMap& map = mapOf(s);
+  mergeWindowRows(map, window_, entryCounts_, s, 0, filled_, missBounds_[s], 0, &level.links);
   if (s == 0) buildSingles();
-  return level.map;
+  return map;
 }
 
 int SubsetCaps::supportInRow(const Level& level, std::size_t e, int r) {
+  const MergeLinks::Record* records = level.links.records.data();
   int support = -1;
-  for (int j = level.latest[e]; j >= 0 && level.rowOf[j] >= r; j = level.earlier[j]) {
-    if (level.rowOf[j] == r) support = std::max(support, 0) + level.supportOf[j];
+  for (int j = level.links.latest[e]; j >= 0 && records[j].row >= r; j = records[j].earlier) {
+    if (records[j].row == r) support = std::max(support, 0) + records[j].support;
   }
   return support;
 }
 
 void SubsetCaps::buildSingles() {
-  const ItemsetMap& singles = levels_[0].map;
+  const ItemsetMap& singles = mapOf(0);
   int most = -1;
   for (std::size_t e = 0; e < singles.size(); ++e) {
     most = std::max(most, singles.items(singles.entry(e))[0]);
@@ -85,23 +70,28 @@ void SubsetCaps::buildSingles() {
   // and most items are asked for.
   const std::size_t rows = static_cast<std::size_t>(filled_);
   singleBounds_.assign(singles.size() * rows, -1);
-  const Level& level = levels_[0];
+  // Without a branch per cell, which the data would decide: a kept cell is marked 0, then its
+  // supports added; the cells left at -1 take the row's miss bound.
+  const MergeLinks& links = levels_[0].links;
   int* bounds = singleBounds_.data();
-  for (std::size_t j = 0; j < level.entryOf.size(); ++j) {
-    int& cell = bounds[level.entryOf[j] * rows + static_cast<std::size_t>(level.rowOf[j])];
-    cell = std::max(cell, 0) + level.supportOf[j];
+  for (const MergeLinks::Record& record : links.records) {
+    bounds[record.entry * rows + static_cast<std::size_t>(record.row)] = 0;
+  }
+  for (const MergeLinks::Record& record : links.records) {
+    bounds[record.entry * rows + static_cast<std::size_t>(record.row)] += record.support;
   }
   const int* missBounds = missBounds_[0].data();
   for (std::size_t at = 0; at < singleBounds_.size(); at += rows) {
     for (std::size_t r = 0; r < rows; ++r) {
-      if (bounds[at + r] < 0) bounds[at + r] = missBounds[r];
+      const int bound = bounds[at + r];
+      bounds[at + r] = bound < 0 ? missBounds[r] : bound;
     }
   }
 }
 
 int SubsetCaps::keptSupport(int r, const int* items, int length, std::uint64_t h) {
   const Level& level = levels_[static_cast<std::size_t>(length - 1)];
-  const std::size_t e = level.map.find(items, length, h);
+  const std::size_t e = mapOf(length - 1).find(items, length, h);
   return e == ItemsetMap::kNone ? -1 : supportInRow(level, e, r);
 }
 
@@ -138,29 +128,34 @@ int SubsetCaps::capOf(int r, const int* items, int length, std::uint64_t h) {
 int SubsetCaps::max(int s, std::size_t e, int plainMax, int atLeast) {
   const Level& level = levels_[static_cast<std::size_t>(s)];
   const int* missBounds = missBounds_[static_cast<std::size_t>(s)].data();
-  const ItemsetMap::Entry& entry = level.map.entry(e);
-  const int* items = level.map.items(entry);
+  const ItemsetMap& map = mapOf(s);
+  const ItemsetMap::Entry& entry = map.entry(e);
+  const int* items = map.items(entry);
   const int length = entry.length;
   // The rows are taken latest first, beside the entry's records (rows descending): a row that
   // keeps the itemset adds nothing. Once the max is below atLeast the rest are left out, so the
   // order changes nothing that is returned at or above atLeast.
-  int j = level.latest[e];
+  const MergeLinks::Record* records = level.links.records.data();
+  int j = level.links.latest[e];
   auto keeps = [&](int r) {
-    if (j < 0 || level.rowOf[j] != r) return false;
-    do j = level.earlier[j];
-    while (j >= 0 && level.rowOf[j] == r);
+    if (j < 0 || records[j].row != r) return false;
+    do j = records[j].earlier;
+    while (j >= 0 && records[j].row == r);
     return true;
   };
   int max = plainMax;
 
   if (s == 1) {
+    // A pair's cap is two reads and a min per row, the same work for every row: no branch that
+    // the data decides but for the rows that keep it.
     const int* first = singleRow(items[0]);
     const int* second = singleRow(items[1]);
-    for (int r = filled_ - 1; r >= 0 && max >= atLeast; --r) {
+    int lowered = 0;
+    for (int r = filled_ - 1; r >= 0; --r) {
       if (keeps(r)) continue;
-      max -= missBounds[r] - std::min({missBounds[r], first[r], second[r]});
+      lowered += missBounds[r] - std::min({missBounds[r], first[r], second[r]});
     }
-    return max;
+    return max - lowered;
   }
 
   // From three items on, each subset looked up in the map of its size once, when a row first
@@ -174,7 +169,7 @@ int SubsetCaps::max(int s, std::size_t e, int plainMax, int atLeast) {
       std::copy(items, items + drop, subset);
       std::copy(items + drop + 1, items + length, subset + drop);
       subsetHashes_[drop] = ItemsetMap::hashOf(subset, s);
-      at = below.map.find(subset, s, subsetHashes_[drop]);
+      at = mapOf(s - 1).find(subset, s, subsetHashes_[drop]);
     }
     return at;
   };

@@ -50,13 +50,16 @@ class SubsetCaps {
   // A size's merge, with each entry's records chained from its latest (rows descending).
   struct Level {
     ItemsetMap map;
-    std::vector<std::uint32_t> entryOf;  // per record, in merge order: its entry
-    std::vector<int> latest;             // per entry, its latest record, -1 none
-    std::vector<int> earlier;            // per record, the entry's record before it, -1 none
-    std::vector<int> rowOf;
-    std::vector<int> supportOf;
+    MergeLinks links;
   };
   static std::vector<Level>& levels();
+  // The map of size index s: the largest size, which no other size reads while it is merged,
+  // works in the scratch map that bucket mining's merges keep in the caches.
+  ItemsetMap& mapOf(int s) {
+    return static_cast<std::size_t>(s) + 1 == missBounds_.size()
+               ? mergeScratchMap()
+               : levels_[static_cast<std::size_t>(s)].map;
+  }
   // The summed supports of entry e's records from row r in level, or -1 when it has none.
   static int supportInRow(const Level& level, std::size_t e, int r);
   // The support row r keeps of the itemset items[0 .. length - 1] (ascending, of hash h, of a
