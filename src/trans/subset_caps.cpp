@@ -23,7 +23,8 @@ SubsetCaps::SubsetCaps(Window& window, const EntryCounts& entryCounts, int fille
       missBounds_(std::move(missBounds)),
       levels_(levels()),
       memos_(missBounds_.size()),
-      subset_(missBounds_.size()) {
+      subset_(missBounds_.size()),
+      rowKeeps_(static_cast<std::size_t>(filled), 0) {
   if (levels_.size() < missBounds_.size()) levels_.resize(missBounds_.size());
   for (std::size_t s = 0; s < subset_.size(); ++s) subset_[s].resize(s + 1);
   // Room for an itemset of the largest size and its subsets.
@@ -69,23 +70,20 @@ void SubsetCaps::buildSingles() {
   // Every item's bounds at once: the records of size 1 are few beside the answer's candidates,
   // and most items are asked for.
   const std::size_t rows = static_cast<std::size_t>(filled_);
-  singleBounds_.assign(singles.size() * rows, -1);
-  // Without a branch per cell, which the data would decide: a kept cell is marked 0, then its
-  // supports added; the cells left at -1 take the row's miss bound.
+  singleBounds_.resize(singles.size() * rows);
+  // Without a branch per cell, which the data would decide: every cell starts at its row's miss
+  // bound, a kept cell is set to 0 and then its supports added.
   const MergeLinks& links = levels_[0].links;
+  const int* missBounds = missBounds_[0].data();
   int* bounds = singleBounds_.data();
+  for (std::size_t at = 0; at < singleBounds_.size(); at += rows) {
+    for (std::size_t r = 0; r < rows; ++r) bounds[at + r] = missBounds[r];
+  }
   for (const MergeLinks::Record& record : links.records) {
     bounds[record.entry * rows + static_cast<std::size_t>(record.row)] = 0;
   }
   for (const MergeLinks::Record& record : links.records) {
     bounds[record.entry * rows + static_cast<std::size_t>(record.row)] += record.support;
-  }
-  const int* missBounds = missBounds_[0].data();
-  for (std::size_t at = 0; at < singleBounds_.size(); at += rows) {
-    for (std::size_t r = 0; r < rows; ++r) {
-      const int bound = bounds[at + r];
-      bounds[at + r] = bound < 0 ? missBounds[r] : bound;
-    }
   }
 }
 
@@ -132,28 +130,22 @@ int SubsetCaps::max(int s, std::size_t e, int plainMax, int atLeast) {
   const ItemsetMap::Entry& entry = map.entry(e);
   const int* items = map.items(entry);
   const int length = entry.length;
-  // The rows are taken latest first, beside the entry's records (rows descending): a row that
-  // keeps the itemset adds nothing. Once the max is below atLeast the rest are left out, so the
-  // order changes nothing that is returned at or above atLeast.
+  // Which rows keep the itemset (they add nothing), from its records.
+  char* keeps = rowKeeps_.data();
+  std::fill(keeps, keeps + filled_, 0);
   const MergeLinks::Record* records = level.links.records.data();
-  int j = level.links.latest[e];
-  auto keeps = [&](int r) {
-    if (j < 0 || records[j].row != r) return false;
-    do j = records[j].earlier;
-    while (j >= 0 && records[j].row == r);
-    return true;
-  };
+  for (int j = level.links.latest[e]; j >= 0; j = records[j].earlier) keeps[records[j].row] = 1;
   int max = plainMax;
 
   if (s == 1) {
     // A pair's cap is two reads and a min per row, the same work for every row: no branch that
-    // the data decides but for the rows that keep it.
+    // the data decides.
     const int* first = singleRow(items[0]);
     const int* second = singleRow(items[1]);
     int lowered = 0;
-    for (int r = filled_ - 1; r >= 0; --r) {
-      if (keeps(r)) continue;
-      lowered += missBounds[r] - std::min({missBounds[r], first[r], second[r]});
+    for (int r = 0; r < filled_; ++r) {
+      const int by = missBounds[r] - std::min({missBounds[r], first[r], second[r]});
+      lowered += keeps[r] != 0 ? 0 : by;
     }
     return max - lowered;
   }
@@ -180,12 +172,14 @@ int SubsetCaps::max(int s, std::size_t e, int plainMax, int atLeast) {
     // go below the cap found so far cannot lower it, kept or not, and needs no lookup.
     const int* single[3] = {singleRow(items[0]), singleRow(items[1]), singleRow(items[2])};
     const int* pairBounds = missBounds_[1].data();
-    for (int r = filled_ - 1; r >= 0 && max >= atLeast; --r) {
-      // A row with a miss bound of 0 adds 0 whether it keeps the itemset or not.
-      if (keeps(r) || missBounds[r] == 0) continue;
+    for (int r = 0; r < filled_ && max >= atLeast; ++r) {
       const int a = single[0][r];
       const int b = single[1][r];
       const int c = single[2][r];
+      // No pair's bound goes below the row's miss bound unless the smallest of the pair miss
+      // bound and the items' bounds does: then the cap is the miss bound, and the row adds it,
+      // as a row that keeps the itemset adds nothing. One test, the same for most rows.
+      if ((keeps[r] != 0) | (std::min({pairBounds[r], a, b, c}) >= missBounds[r])) continue;
       const int missing[3] = {std::min({pairBounds[r], b, c}), std::min({pairBounds[r], a, c}),
                               std::min({pairBounds[r], a, b})};
       int cap = missBounds[r];
@@ -200,8 +194,9 @@ int SubsetCaps::max(int s, std::size_t e, int plainMax, int atLeast) {
     return max;
   }
 
-  for (int r = filled_ - 1; r >= 0 && max >= atLeast; --r) {
-    if (keeps(r) || missBounds[r] == 0) continue;
+  for (int r = 0; r < filled_ && max >= atLeast; ++r) {
+    // A row with a miss bound of 0 adds 0 whether it keeps the itemset or not.
+    if (keeps[r] != 0 || missBounds[r] == 0) continue;
     int cap = missBounds[r];
     for (int drop = 0; drop < length && cap > 0; ++drop) {
       const std::size_t at = subsetEntry(drop);

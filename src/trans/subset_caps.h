@@ -96,8 +96,9 @@ class SubsetCaps {
   std::vector<int> singleBounds_;
   std::vector<Memo> memos_;               // per size index
   std::vector<std::vector<int>> subset_;  // per size index, room for a subset of that size
-  // Scratch of max: the itemset's subsets, their hashes and their entries in the map of their
-  // size.
+  // Scratch of max: per row whether it keeps the itemset; the itemset's subsets, their hashes and
+  // their entries in the map of their size.
+  std::vector<char> rowKeeps_;
   std::vector<int> subsets_;
   std::vector<std::uint64_t> subsetHashes_;
   std::vector<std::size_t> subsetEntries_;
