@@ -42,10 +42,9 @@ std::vector<SubsetCaps::Level>& SubsetCaps::levels() {
 
 const ItemsetMap& SubsetCaps::merge(int s) {
   Level& level = levels_[static_cast<std::size_t>(s)];
-  ItemsetMap& map = mapOf(s);
-  mergeWindowRows(map, window_, entryCounts_, s, 0, filled_, missBounds_[s], 0, &level.links);
+  mergeWindowRows(level.map, window_, entryCounts_, s, 0, filled_, missBounds_[s], 0, &level.links);
   if (s == 0) buildSingles();
-  return map;
+  return level.map;
 }
 
 int SubsetCaps::supportInRow(const Level& level, std::size_t e, int r) {
@@ -58,7 +57,7 @@ int SubsetCaps::supportInRow(const Level& level, std::size_t e, int r) {
 }
 
 void SubsetCaps::buildSingles() {
-  const ItemsetMap& singles = mapOf(0);
+  const ItemsetMap& singles = levels_[0].map;
   int most = -1;
   for (std::size_t e = 0; e < singles.size(); ++e) {
     most = std::max(most, singles.items(singles.entry(e))[0]);
@@ -89,7 +88,7 @@ void SubsetCaps::buildSingles() {
 
 int SubsetCaps::keptSupport(int r, const int* items, int length, std::uint64_t h) {
   const Level& level = levels_[static_cast<std::size_t>(length - 1)];
-  const std::size_t e = mapOf(length - 1).find(items, length, h);
+  const std::size_t e = level.map.find(items, length, h);
   return e == ItemsetMap::kNone ? -1 : supportInRow(level, e, r);
 }
 
@@ -126,7 +125,7 @@ int SubsetCaps::capOf(int r, const int* items, int length, std::uint64_t h) {
 int SubsetCaps::max(int s, std::size_t e, int plainMax, int atLeast) {
   const Level& level = levels_[static_cast<std::size_t>(s)];
   const int* missBounds = missBounds_[static_cast<std::size_t>(s)].data();
-  const ItemsetMap& map = mapOf(s);
+  const ItemsetMap& map = level.map;
   const ItemsetMap::Entry& entry = map.entry(e);
   const int* items = map.items(entry);
   const int length = entry.length;
@@ -161,7 +160,7 @@ int SubsetCaps::max(int s, std::size_t e, int plainMax, int atLeast) {
       std::copy(items, items + drop, subset);
       std::copy(items + drop + 1, items + length, subset + drop);
       subsetHashes_[drop] = ItemsetMap::hashOf(subset, s);
-      at = mapOf(s - 1).find(subset, s, subsetHashes_[drop]);
+      at = below.map.find(subset, s, subsetHashes_[drop]);
     }
     return at;
   };

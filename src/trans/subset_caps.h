@@ -22,8 +22,8 @@ namespace varnel {
 // kept support - 1, or the list's floor, below every support the list holds); a pair's cap relies
 // on it to skip the lookup of a subset that cannot lower it.
 // The caps are worked out on the final answer's own merge: each size's map stays until the answer
-// is done, with every itemset's records by row, so that the rows keeping an answer candidate are
-// read off its entry and a subset's kept supports come from one lookup in the map of its size.
+// is done, with every itemset's records by row (MergeLinks), so that the rows keeping a candidate
+// are read off its entry and a subset's kept supports come from one lookup in the map of its size.
 // A single item's bound is read from one table of every row's kept items, so a pair's cap takes
 // two reads of it; a cap of three or more items is worked out once per row and itemset (a memo)
 // when it is a subset's. The window itself is left as it is, but for its retained records' items,
@@ -53,13 +53,6 @@ class SubsetCaps {
     MergeLinks links;
   };
   static std::vector<Level>& levels();
-  // The map of size index s: the largest size, which no other size reads while it is merged,
-  // works in the scratch map that bucket mining's merges keep in the caches.
-  ItemsetMap& mapOf(int s) {
-    return static_cast<std::size_t>(s) + 1 == missBounds_.size()
-               ? mergeScratchMap()
-               : levels_[static_cast<std::size_t>(s)].map;
-  }
   // The summed supports of entry e's records from row r in level, or -1 when it has none.
   static int supportInRow(const Level& level, std::size_t e, int r);
   // The support row r keeps of the itemset items[0 .. length - 1] (ascending, of hash h, of a
