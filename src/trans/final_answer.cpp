@@ -33,6 +33,8 @@ Answer findItemset(Window& window, int filled, EntryCounts& entryCounts, int k, 
     int max;
   };
   std::vector<Chosen> chosen;
+  std::vector<Chosen> grouped;
+  std::vector<std::size_t> slotStart;
   std::vector<std::vector<int>> missBounds(sizes);
   for (int s = 0; s < sizes; ++s) {
     missBounds[s] = missBoundsOf(window, entryCounts, filled, s, floors);
@@ -62,8 +64,18 @@ Answer findItemset(Window& window, int filled, EntryCounts& entryCounts, int k, 
       }
       chosen.push_back({slotOfItems(map.items(entry), entry.length, noOfSlot), e, max});
     }
-    std::stable_sort(chosen.begin(), chosen.end(),
-                     [](const Chosen& a, const Chosen& b) { return a.slot < b.slot; });
+    // A counting sort over the few slots (a stable sort when they outnumber the entries).
+    if (static_cast<std::size_t>(noOfSlot) <= chosen.size()) {
+      slotStart.assign(static_cast<std::size_t>(noOfSlot) + 1, 0);
+      for (const Chosen& c : chosen) ++slotStart[static_cast<std::size_t>(c.slot) + 1];
+      for (int slot = 0; slot < noOfSlot; ++slot) slotStart[slot + 1] += slotStart[slot];
+      grouped.resize(chosen.size());
+      for (const Chosen& c : chosen) grouped[slotStart[static_cast<std::size_t>(c.slot)]++] = c;
+      chosen.swap(grouped);
+    } else {
+      std::stable_sort(chosen.begin(), chosen.end(),
+                       [](const Chosen& a, const Chosen& b) { return a.slot < b.slot; });
+    }
 
     std::vector<BoundedItemset>& result = answer[s];
     result.reserve(chosen.size());

@@ -52,6 +52,15 @@ void assignCells(std::vector<std::uint64_t>& v, std::size_t n) {
   v.assign(n, 0);
 }
 
+// Whether a[0 .. length - 1] and b[0 .. length - 1] are equal: a loop the compiler keeps inline,
+// where std::equal on ints calls memcmp, too dear for the two or three items of most lookups.
+bool sameItems(const int* a, const int* b, int length) {
+  for (int i = 0; i < length; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::uint64_t ItemsetMap::hashOf(const int* items, int length) {
@@ -96,9 +105,7 @@ std::size_t ItemsetMap::locate(const int* items, int length, std::uint64_t h,
     if ((cells_[i] & kTagBits) != tag) continue;
     const std::size_t e = (cells_[i] & 0xffffffffULL) - 1;
     const Entry& entry = entries_[e];
-    if (entry.length == length && std::equal(items, items + length, this->items(entry))) {
-      return e;
-    }
+    if (entry.length == length && sameItems(items, this->items(entry), length)) return e;
   }
   cell = i;
   return kNone;
@@ -153,7 +160,17 @@ void sortItemsOf(Itemset& record) {
 }
 
 void mergeWindowRecords(ItemsetMap& map, ItemsetArray& records, int n, int row, int missBound,
-                        std::vector<std::uint32_t>* entries) {
+                        MergeLinks* links) {
+  // The links written in place: at most n entries are new.
+  MergeLinks::Record* linked = nullptr;
+  int* latest = nullptr;
+  const int first = links != nullptr ? static_cast<int>(links->records.size()) : 0;
+  if (links != nullptr) {
+    links->records.resize(links->records.size() + static_cast<std::size_t>(n));
+    links->latest.resize(map.size() + static_cast<std::size_t>(n), -1);
+    linked = links->records.data();
+    latest = links->latest.data();
+  }
   mergeInOrder(
       map, n,
       [&records](int k) {
@@ -161,10 +178,14 @@ void mergeWindowRecords(ItemsetMap& map, ItemsetArray& records, int n, int row, 
         return std::pair<const int*, int>(records[k].items.data(), records[k].length);
       },
       [&](int k, const int* items, int length, std::uint64_t h) {
-        const std::size_t e =
-            map.addWindowRecord(items, length, h, records[k].support, row, missBound);
-        if (entries != nullptr) entries->push_back(static_cast<std::uint32_t>(e));
+        const int support = records[k].support;
+        const std::size_t e = map.addWindowRecord(items, length, h, support, row, missBound);
+        if (linked != nullptr) {
+          linked[first + k] = {latest[e], row, support, static_cast<std::uint32_t>(e)};
+          latest[e] = first + k;
+        }
       });
+  if (links != nullptr) links->latest.resize(map.size());
 }
 
 ItemsetMap& mergeScratchMap() {
@@ -174,16 +195,17 @@ ItemsetMap& mergeScratchMap() {
 
 void mergeWindowRows(ItemsetMap& map, Window& window, const EntryCounts& entryCounts, int s,
                      int firstRow, int endRow, const std::vector<int>& missBounds,
-                     std::size_t extra, std::vector<std::uint32_t>* entries) {
+                     std::size_t extra, MergeLinks* links) {
   std::size_t records = extra;
   for (int r = firstRow; r < endRow; ++r) records += static_cast<std::size_t>(entryCounts[r][s]);
   map.reset(records);
-  if (entries != nullptr) {
-    entries->clear();
-    entries->reserve(records);
+  if (links != nullptr) {
+    links->clear();
+    links->records.reserve(records);
+    links->latest.reserve(records);
   }
   for (int r = firstRow; r < endRow; ++r) {
-    mergeWindowRecords(map, window[r][s], entryCounts[r][s], r, missBounds[r], entries);
+    mergeWindowRecords(map, window[r][s], entryCounts[r][s], r, missBounds[r], links);
   }
 }
 

@@ -91,6 +91,23 @@ class ItemsetMap {
 
 // Sorts the record's items in place (top_sortItemset) unless they are sorted already.
 void sortItemsOf(Itemset& record);
+// A merge's records by entry: each entry's records chained from its latest (rows descending), so
+// that the rows holding an itemset and its support in each are read off its entry.
+struct MergeLinks {
+  struct Record {
+    int earlier;  // the entry's record merged before it, -1 none
+    int row;
+    int support;
+    std::uint32_t entry;
+  };
+  std::vector<int> latest;      // per entry, its latest record, -1 none
+  std::vector<Record> records;  // per record, in merge order
+
+  void clear() {
+    latest.clear();
+    records.clear();
+  }
+};
 // Visits records 0 .. n - 1 of a merge into map in order, requesting each one's index cell and
 // then its entry some records ahead of its visit: a large map's lookups miss the caches, and
 // this way many of them are under way at once. ready(j) puts record j's items in order and
@@ -122,20 +139,20 @@ void mergeInOrder(const ItemsetMap& map, int n, Ready ready, Visit visit) {
   }
 }
 // Merges the first n records of window row `row` of a size into map (addWindowRecord), sorting
-// the items of each in place first as ans_addEntry does; with entries, each record's entry index
-// is appended to it, in merge order. REQUIRES: records holds n records.
+// the items of each in place first as ans_addEntry does; with links, each record is added to
+// them, in merge order. REQUIRES: records holds n records.
 void mergeWindowRecords(ItemsetMap& map, ItemsetArray& records, int n, int row, int missBound,
-                        std::vector<std::uint32_t>* entries = nullptr);
+                        MergeLinks* links = nullptr);
 // The map every merge of bucket mining and of the final answer works in, one at a time: reused
 // merge after merge, its storage grows to the largest merge and is not returned.
 ItemsetMap& mergeScratchMap();
 // The window's part of a merge of size index s: empties map (keeping room for extra more
 // entries) and merges the retained records of rows firstRow .. endRow - 1 in ascending order,
-// missBounds[r] being row r's miss bound. With entries, it receives the entry index of every
-// record merged, rows ascending, each row's records in order.
+// missBounds[r] being row r's miss bound. With links, they are emptied and receive every record
+// merged, rows ascending, each row's records in order.
 void mergeWindowRows(ItemsetMap& map, Window& window, const EntryCounts& entryCounts, int s,
                      int firstRow, int endRow, const std::vector<int>& missBounds,
-                     std::size_t extra = 0, std::vector<std::uint32_t>* entries = nullptr);
+                     std::size_t extra = 0, MergeLinks* links = nullptr);
 // kthLargestMin over the positive mins of a merge: the support of every entry of map whose
 // support is positive, and the values of largest. largest holds the largest values offered of
 // some others (offerLargest, at most max(K, 1) of them), so that the K-th largest is that of

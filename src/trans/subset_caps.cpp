@@ -29,7 +29,6 @@ SubsetCaps::SubsetCaps(Window& window, const EntryCounts& entryCounts, int fille
   for (std::size_t s = 0; s < subset_.size(); ++s) subset_[s].resize(s + 1);
   // Room for an itemset of the largest size and its subsets.
   const std::size_t most = missBounds_.size();
-  places_.resize(most);
   subsets_.resize(most * most);
   subsetHashes_.resize(most);
   subsetEntries_.resize(most);
@@ -43,32 +42,16 @@ std::vector<SubsetCaps::Level>& SubsetCaps::levels() {
 
 const ItemsetMap& SubsetCaps::merge(int s) {
   Level& level = levels_[static_cast<std::size_t>(s)];
-  mergeWindowRows(level.map, window_, entryCounts_, s, 0, filled_, missBounds_[s], 0,
-                  &level.entryOf);
-  // Each entry's records chained from its latest: rows were merged in ascending order.
-  level.latest.assign(level.map.size(), -1);
-  level.earlier.resize(level.entryOf.size());
-  level.rowOf.resize(level.entryOf.size());
-  level.supportOf.resize(level.entryOf.size());
-  int j = 0;
-  for (int r = 0; r < filled_; ++r) {
-    const ItemsetArray& kept = window_[r][s];
-    for (int k = 0; k < entryCounts_[r][s]; ++k, ++j) {
-      const std::uint32_t e = level.entryOf[j];
-      level.earlier[j] = level.latest[e];
-      level.latest[e] = j;
-      level.rowOf[j] = r;
-      level.supportOf[j] = kept[k].support;
-    }
-  }
+  mergeWindowRows(level.map, window_, entryCounts_, s, 0, filled_, missBounds_[s], 0, &level.links);
   if (s == 0) buildSingles();
   return level.map;
 }
 
 int SubsetCaps::supportInRow(const Level& level, std::size_t e, int r) {
+  const MergeLinks::Record* records = level.links.records.data();
   int support = -1;
-  for (int j = level.latest[e]; j >= 0 && level.rowOf[j] >= r; j = level.earlier[j]) {
-    if (level.rowOf[j] == r) support = std::max(support, 0) + level.supportOf[j];
+  for (int j = level.links.latest[e]; j >= 0 && records[j].row >= r; j = records[j].earlier) {
+    if (records[j].row == r) support = std::max(support, 0) + records[j].support;
   }
   return support;
 }
@@ -83,22 +66,24 @@ void SubsetCaps::buildSingles() {
   for (std::size_t e = 0; e < singles.size(); ++e) {
     singleAt_[static_cast<std::size_t>(singles.items(singles.entry(e))[0])] = static_cast<int>(e);
   }
-  singleBounds_.assign(singles.size() * static_cast<std::size_t>(filled_), -1);
-}
-
-void SubsetCaps::fillSingle(int at) {
-  int* bounds = singleBounds_.data() + static_cast<std::size_t>(at) * filled_;
-  const Level& level = levels_[0];
-  std::copy(missBounds_[0].begin(), missBounds_[0].begin() + filled_, bounds);
-  for (int j = level.latest[at]; j >= 0; j = level.earlier[j]) bounds[level.rowOf[j]] = -1;
-  for (int j = level.latest[at]; j >= 0; j = level.earlier[j]) {
-    bounds[level.rowOf[j]] = std::max(bounds[level.rowOf[j]], 0) + level.supportOf[j];
+  // Every item's bounds at once: the records of size 1 are few beside the answer's candidates,
+  // and most items are asked for.
+  const std::size_t rows = static_cast<std::size_t>(filled_);
+  singleBounds_.resize(singles.size() * rows);
+  // Without a branch per cell, which the data would decide: every cell starts at its row's miss
+  // bound, a kept cell is set to 0 and then its supports added.
+  const MergeLinks& links = levels_[0].links;
+  const int* missBounds = missBounds_[0].data();
+  int* bounds = singleBounds_.data();
+  for (std::size_t at = 0; at < singleBounds_.size(); at += rows) {
+    for (std::size_t r = 0; r < rows; ++r) bounds[at + r] = missBounds[r];
   }
-}
-
-int SubsetCaps::singleBound(int r, int place) const {
-  if (place < 0) return missBounds_[0][r];
-  return singleBounds_[static_cast<std::size_t>(place) * filled_ + r];
+  for (const MergeLinks::Record& record : links.records) {
+    bounds[record.entry * rows + static_cast<std::size_t>(record.row)] = 0;
+  }
+  for (const MergeLinks::Record& record : links.records) {
+    bounds[record.entry * rows + static_cast<std::size_t>(record.row)] += record.support;
+  }
 }
 
 int SubsetCaps::keptSupport(int r, const int* items, int length, std::uint64_t h) {
@@ -113,8 +98,7 @@ int SubsetCaps::capOf(int r, const int* items, int length, std::uint64_t h) {
   // Supports are never negative, so a miss bound of 0 is as low as any cap can go.
   if (missBound == 0) return 0;
   if (s == 1) {
-    return std::min(
-        {missBound, singleBound(r, singlePlace(items[0])), singleBound(r, singlePlace(items[1]))});
+    return std::min({missBound, singleRow(items[0])[r], singleRow(items[1])[r]});
   }
 
   Memo& memo = memos_[s];
@@ -140,20 +124,35 @@ int SubsetCaps::capOf(int r, const int* items, int length, std::uint64_t h) {
 
 int SubsetCaps::max(int s, std::size_t e, int plainMax, int atLeast) {
   const Level& level = levels_[static_cast<std::size_t>(s)];
-  std::fill(rowKeeps_.begin(), rowKeeps_.end(), 0);
-  for (int j = level.latest[e]; j >= 0; j = level.earlier[j]) rowKeeps_[level.rowOf[j]] = 1;
-  const std::vector<int>& missBounds = missBounds_[static_cast<std::size_t>(s)];
-  const ItemsetMap::Entry& entry = level.map.entry(e);
-  const int* items = level.map.items(entry);
+  const int* missBounds = missBounds_[static_cast<std::size_t>(s)].data();
+  const ItemsetMap& map = level.map;
+  const ItemsetMap::Entry& entry = map.entry(e);
+  const int* items = map.items(entry);
   const int length = entry.length;
+  // Which rows keep the itemset (they add nothing), from its records.
+  char* keeps = rowKeeps_.data();
+  std::fill(keeps, keeps + filled_, 0);
+  const MergeLinks::Record* records = level.links.records.data();
+  for (int j = level.links.latest[e]; j >= 0; j = records[j].earlier) keeps[records[j].row] = 1;
+  int max = plainMax;
 
-  // What every row that needs a bound reads: the items' places in the table of single items and,
-  // from three items on, the subsets and their entries in the map of their size, each looked up
-  // once, when a row first needs it.
-  int* places = places_.data();
-  for (int k = 0; k < length; ++k) places[k] = singlePlace(items[k]);
+  if (s == 1) {
+    // A pair's cap is two reads and a min per row, the same work for every row: no branch that
+    // the data decides.
+    const int* first = singleRow(items[0]);
+    const int* second = singleRow(items[1]);
+    int lowered = 0;
+    for (int r = 0; r < filled_; ++r) {
+      const int by = missBounds[r] - std::min({missBounds[r], first[r], second[r]});
+      lowered += keeps[r] != 0 ? 0 : by;
+    }
+    return max - lowered;
+  }
+
+  // From three items on, each subset looked up in the map of its size once, when a row first
+  // needs it.
   const Level& below = levels_[static_cast<std::size_t>(s - 1)];
-  for (int drop = 0; s >= 2 && drop < length; ++drop) subsetEntries_[drop] = kNotLookedUp;
+  for (int drop = 0; drop < length; ++drop) subsetEntries_[drop] = kNotLookedUp;
   auto subsetEntry = [&](int drop) {
     std::size_t& at = subsetEntries_[drop];
     if (at == kNotLookedUp) {
@@ -166,37 +165,46 @@ int SubsetCaps::max(int s, std::size_t e, int plainMax, int atLeast) {
     return at;
   };
 
-  int max = plainMax;
-  for (int r = 0; r < filled_ && max >= atLeast; ++r) {
-    // A row with a miss bound of 0 adds 0 whether it keeps the itemset or not.
-    if (rowKeeps_[r] != 0 || missBounds[r] == 0) continue;
-    int cap = missBounds[r];
-    if (s == 1) {
-      cap = std::min({cap, singleBound(r, places[0]), singleBound(r, places[1])});
-    } else if (s == 2) {
-      // A pair the row does not keep is bounded by the row's pair miss bound and its two items; a
-      // pair it keeps has more support than that miss bound. So a pair whose first bound does
-      // not go below the cap found so far cannot lower it, kept or not, and needs no lookup.
-      const int single[3] = {singleBound(r, places[0]), singleBound(r, places[1]),
-                             singleBound(r, places[2])};
+  if (s == 2) {
+    // A pair the row does not keep is bounded by the row's pair miss bound and its two items; a
+    // pair it keeps has more support than that miss bound. So a pair whose first bound does not
+    // go below the cap found so far cannot lower it, kept or not, and needs no lookup.
+    const int* single[3] = {singleRow(items[0]), singleRow(items[1]), singleRow(items[2])};
+    const int* pairBounds = missBounds_[1].data();
+    for (int r = 0; r < filled_ && max >= atLeast; ++r) {
+      const int a = single[0][r];
+      const int b = single[1][r];
+      const int c = single[2][r];
+      // No pair's bound goes below the row's miss bound unless the smallest of the pair miss
+      // bound and the items' bounds does: then the cap is the miss bound, and the row adds it,
+      // as a row that keeps the itemset adds nothing. One test, the same for most rows.
+      if ((keeps[r] != 0) | (std::min({pairBounds[r], a, b, c}) >= missBounds[r])) continue;
+      const int missing[3] = {std::min({pairBounds[r], b, c}), std::min({pairBounds[r], a, c}),
+                              std::min({pairBounds[r], a, b})};
+      int cap = missBounds[r];
       for (int drop = 0; drop < 3 && cap > 0; ++drop) {
-        const int missing =
-            std::min({missBounds_[1][r], single[drop == 0 ? 1 : 0], single[drop == 2 ? 1 : 2]});
-        if (missing >= cap) continue;
+        if (missing[drop] >= cap) continue;
         const std::size_t at = subsetEntry(drop);
         const int kept = at == ItemsetMap::kNone ? -1 : supportInRow(below, at, r);
-        cap = std::min(cap, kept >= 0 ? kept : missing);
+        cap = std::min(cap, kept >= 0 ? kept : missing[drop]);
       }
-    } else {
-      for (int drop = 0; drop < length && cap > 0; ++drop) {
-        const std::size_t at = subsetEntry(drop);
-        int bound = at == ItemsetMap::kNone ? -1 : supportInRow(below, at, r);
-        if (bound < 0) {
-          bound = capOf(r, subsets_.data() + static_cast<std::size_t>(drop) * s, s,
-                        subsetHashes_[drop]);
-        }
-        cap = std::min(cap, bound);
+      max -= missBounds[r] - cap;
+    }
+    return max;
+  }
+
+  for (int r = 0; r < filled_ && max >= atLeast; ++r) {
+    // A row with a miss bound of 0 adds 0 whether it keeps the itemset or not.
+    if (keeps[r] != 0 || missBounds[r] == 0) continue;
+    int cap = missBounds[r];
+    for (int drop = 0; drop < length && cap > 0; ++drop) {
+      const std::size_t at = subsetEntry(drop);
+      int bound = at == ItemsetMap::kNone ? -1 : supportInRow(below, at, r);
+      if (bound < 0) {
+        bound =
+            capOf(r, subsets_.data() + static_cast<std::size_t>(drop) * s, s, subsetHashes_[drop]);
       }
+      cap = std::min(cap, bound);
     }
     max -= missBounds[r] - cap;
   }

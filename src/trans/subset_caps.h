@@ -22,8 +22,8 @@ namespace varnel {
 // kept support - 1, or the list's floor, below every support the list holds); a pair's cap relies
 // on it to skip the lookup of a subset that cannot lower it.
 // The caps are worked out on the final answer's own merge: each size's map stays until the answer
-// is done, with every itemset's records by row, so that the rows keeping an answer candidate are
-// read off its entry and a subset's kept supports come from one lookup in the map of its size.
+// is done, with every itemset's records by row (MergeLinks), so that the rows keeping a candidate
+// are read off its entry and a subset's kept supports come from one lookup in the map of its size.
 // A single item's bound is read from one table of every row's kept items, so a pair's cap takes
 // two reads of it; a cap of three or more items is worked out once per row and itemset (a memo)
 // when it is a subset's. The window itself is left as it is, but for its retained records' items,
@@ -50,11 +50,7 @@ class SubsetCaps {
   // A size's merge, with each entry's records chained from its latest (rows descending).
   struct Level {
     ItemsetMap map;
-    std::vector<std::uint32_t> entryOf;  // per record, in merge order: its entry
-    std::vector<int> latest;             // per entry, its latest record, -1 none
-    std::vector<int> earlier;            // per record, the entry's record before it, -1 none
-    std::vector<int> rowOf;
-    std::vector<int> supportOf;
+    MergeLinks links;
   };
   static std::vector<Level>& levels();
   // The summed supports of entry e's records from row r in level, or -1 when it has none.
@@ -62,22 +58,17 @@ class SubsetCaps {
   // The support row r keeps of the itemset items[0 .. length - 1] (ascending, of hash h, of a
   // merged size), or -1 when the row keeps no record of it.
   int keptSupport(int r, const int* items, int length, std::uint64_t h);
-  // The table of single items, empty but for their places; once size 1 is merged.
+  // The table of single items, every item's bounds in every row; once size 1 is merged.
   void buildSingles();
-  // Works out the bounds of the single item at place at in every row.
-  void fillSingle(int at);
-  // The place of an item in the table of single items (its bounds worked out), -1 for an item no
-  // row keeps.
-  int singlePlace(int item) {
+  // b_r of a single item for every row r (its kept support in row r, or the row's miss bound of
+  // size 1), indexed by row.
+  const int* singleRow(int item) const {
     const int at = item >= 0 && static_cast<std::size_t>(item) < singleAt_.size()
                        ? singleAt_[static_cast<std::size_t>(item)]
                        : -1;
-    if (at >= 0 && singleBounds_[static_cast<std::size_t>(at) * filled_] < 0) fillSingle(at);
-    return at;
+    return at < 0 ? missBounds_[0].data()
+                  : singleBounds_.data() + static_cast<std::size_t>(at) * filled_;
   }
-  // b_r of the single item at place: its kept support in row r, or the row's miss bound of
-  // size 1.
-  int singleBound(int r, int place) const;
   // cap_r of the itemset items[0 .. length - 1] (ascending, of hash h, two or more items, every
   // smaller size merged), worked out once per row (the memo of its size).
   int capOf(int r, const int* items, int length, std::uint64_t h);
@@ -93,8 +84,7 @@ class SubsetCaps {
   std::vector<std::vector<int>> missBounds_;
   std::vector<Level>& levels_;
   // Single items: singleAt_[item] is the item's entry p in the map of size 1 (-1 for an item no
-  // row keeps), and cells p * filled + r of singleBounds_ hold b_r of it, all -1 until it is
-  // first asked for.
+  // row keeps), and cells p * filled + r of singleBounds_ hold b_r of it.
   std::vector<int> singleAt_;
   std::vector<int> singleBounds_;
   std::vector<Memo> memos_;               // per size index
@@ -102,7 +92,6 @@ class SubsetCaps {
   // Scratch of max: per row whether it keeps the itemset; the itemset's subsets, their hashes and
   // their entries in the map of their size.
   std::vector<char> rowKeeps_;
-  std::vector<int> places_;
   std::vector<int> subsets_;
   std::vector<std::uint64_t> subsetHashes_;
   std::vector<std::size_t> subsetEntries_;
