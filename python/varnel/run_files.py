@@ -1,6 +1,7 @@
 """The tables a finished run directory holds, as DataFrames."""
 
 import dataclasses
+import json
 import os
 from typing import Optional
 
@@ -9,7 +10,7 @@ import pandas as pd
 # The columns of each table, as varnel_evaluate and varnel_track write them, and their types:
 # "int" always present, "Int64" a whole number that may be empty, "float" a decimal (NaN when
 # empty), "items" the space-separated items (read as a tuple of whole numbers, column itemset),
-# "text" as written.
+# "names" a JSON array of names (read as a tuple of names).
 _ACCURACY = (("size", "int"), ("answers", "int"), ("exact", "int"), ("both", "int"),
              ("precision", "float"), ("recall", "float"), ("within_bounds", "int"),
              ("mean_width", "float"), ("max_width", "Int64"), ("missed", "int"),
@@ -22,7 +23,7 @@ _TRACK = ((("bucket", "int"),) + _ACCURACY
              ("bucket_cpu", "float"), ("answer_cpu", "float"), ("exact_cpu", "float"),
              ("peak_rss_kb", "int"), ("unlisted_max", "int"), ("complete", "bool")))
 _TRACK_ANSWERS = (("bucket", "int"),) + tuple(c for c in _ANSWER if c[0] != "relative_support")
-_MAPPED = ("original_items", "text")  # last, with --map only
+_MAPPED = ("original_items", "names")  # last, with --map only: a JSON array of names a row
 
 # file name, attribute, columns
 _TABLES = (("answer.tsv", "answer", _ANSWER), ("accuracy.tsv", "accuracy", _ACCURACY),
@@ -43,6 +44,14 @@ class Run:
     track: Optional[pd.DataFrame] = None
     track_answers: Optional[pd.DataFrame] = None
 
+
+
+def _names(text):
+    """The names of one itemset as the tools write them: a JSON array of strings."""
+    names = json.loads(text)
+    if not isinstance(names, list) or not all(isinstance(n, str) for n in names):
+        raise ValueError("not a JSON array of names: %s" % text)
+    return names
 
 def read_run(run_dir):
     """The tables varnel_evaluate and varnel_track wrote into run_dir, as DataFrames.
@@ -98,15 +107,15 @@ def _read_table(path, columns):
         try:
             if kind == "items":
                 out["itemset"] = [tuple(int(i) for i in t.split()) for t in text]
-            elif kind == "text":
-                out[name] = text
+            elif kind == "names":
+                out[name] = [tuple(_names(t)) for t in text]
             elif kind == "bool":
                 out[name] = text.map({"1": True, "0": False}.__getitem__).astype(bool)
             else:
                 numbers = pd.to_numeric(text.where(text != ""), errors="raise")
                 out[name] = numbers.astype({"int": "int64", "Int64": "Int64",
                                             "float": "float64"}[kind])
-        except (ValueError, KeyError, TypeError) as e:
+        except (ValueError, KeyError, TypeError, json.JSONDecodeError) as e:
             raise ValueError("%s: column %s holds a value that is not as the tools write it (%s)"
                              % (path, name, e)) from None
     return pd.DataFrame(out)

@@ -1,5 +1,6 @@
 """varnel.read_run on the tables varnel_evaluate and varnel_track write."""
 
+import json
 import os
 import shutil
 
@@ -44,7 +45,9 @@ def test_every_table_with_its_columns_and_values(run_dir):
         if "items" in text:
             assert frame["itemset"].tolist() == [tuple(int(i) for i in t.split())
                                                  for t in text["items"]]
-            assert frame["original_items"].tolist() == text["original_items"].tolist()
+            assert frame["original_items"].tolist() == [tuple(json.loads(t))
+                                                        for t in text["original_items"]]
+            assert all(name.startswith("item ") for t in frame["original_items"] for name in t)
             assert frame["in_exact"].dtype == bool
             assert frame["in_exact"].tolist() == [t == "1" for t in text["in_exact"]]
     assert run.track["complete"].dtype == bool
