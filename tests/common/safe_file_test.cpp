@@ -55,6 +55,26 @@ TEST_F(SafeOutputTest, ReplacesTheTargetOnlyWhenCommitted) {
   EXPECT_EQ(filesHere(), std::set<std::string>{"target.txt"});
 }
 
+extern "C" void callersOwnHandler(int) {}
+
+// The handlers that remove temporaries on a signal take over only signals at their default
+// action: a handler the process had before (a fuzzing engine's SIGALRM timer, an interpreter's
+// SIGINT) stays in place, or the tool would end its caller.
+TEST_F(SafeOutputTest, ASignalTheCallerHandlesKeepsItsHandler) {
+  struct sigaction own {};
+  own.sa_handler = callersOwnHandler;
+  sigemptyset(&own.sa_mask);
+  struct sigaction saved[2]{};
+  const int signals[] = {SIGALRM, SIGINT};
+  for (int k = 0; k < 2; ++k) ASSERT_EQ(sigaction(signals[k], &own, &saved[k]), 0);
+  writeWholeFile("target.txt", "text\n");
+  for (int k = 0; k < 2; ++k) {
+    struct sigaction now {};
+    ASSERT_EQ(sigaction(signals[k], &saved[k], &now), 0);
+    EXPECT_EQ(now.sa_handler, &callersOwnHandler) << signals[k];
+  }
+}
+
 // A write ended where it could not remove its temporary file (SIGKILL, a crash) leaves it; the
 // next write of the same target removes it unless a live write holds it locked. Other names,
 // other targets' temporaries and a temporary in use stay.

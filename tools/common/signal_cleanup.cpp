@@ -80,8 +80,12 @@ void installHandlers() {
   sigemptyset(&action.sa_mask);
   for (int signal : kEndingSignals) sigaddset(&action.sa_mask, signal);
   for (int signal : kEndingSignals) {
+    // Only a signal left at its default action is taken over: one the tool's caller ignores
+    // stays ignored, and one it handles (a fuzzing engine's SIGALRM, an interpreter's SIGINT)
+    // stays its own.
     struct sigaction old {};
-    if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) {
+    if (sigaction(signal, nullptr, &old) == 0 && (old.sa_flags & SA_SIGINFO) == 0 &&
+        old.sa_handler == SIG_DFL) {
       sigaction(signal, &action, nullptr);
     }
   }

@@ -1,9 +1,10 @@
 // What a tool leaves behind when a signal ends it: nothing of its own. A temporary file or
 // scratch directory is registered while it exists; a signal that would end the tool (SIGHUP,
 // SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ) first removes every registered
-// path, then ends the tool by that signal as it would have without the handler. A signal that was
-// ignored when the tool started stays ignored. The handler only calls async-signal-safe
-// functions on fixed storage.
+// path, then ends the tool by that signal as it would have without the handler. Only a signal at
+// its default action when the first path is registered is handled so: one that was ignored stays
+// ignored, and one the process already handles keeps its handler. The handler only calls
+// async-signal-safe functions on fixed storage.
 #pragma once
 
 #include <signal.h>
