@@ -19,22 +19,6 @@ generate::BasketParameters classic(int transactions, double length, double patte
   return p;
 }
 
-// A click stream's shape: most transactions short, 1 % of them over 100 items, the longest 700,
-// over popular items (varnel_generate --transactions 36000 --items 17000 --length 7.8
-// --length-spread 1.9 --longest 700 --patterns 0 --item-skew 1.1 --seed 2).
-generate::BasketParameters clickStream() {
-  generate::BasketParameters p;
-  p.transactions = 36000;
-  p.items = 17000;
-  p.averageLength = 7.8;
-  p.lengthSpread = 1.9;
-  p.longest = 700;
-  p.patterns = 0;
-  p.itemSkew = 1.1;
-  p.seed = 2;
-  return p;
-}
-
 BenchFile generated(const std::string& dir, const std::string& name,
                     const generate::BasketParameters& p, std::vector<int> topN) {
   BenchFile file{name, dir + "/" + name + ".txt", p.items, p.transactions, std::move(topN)};
@@ -54,7 +38,7 @@ bool ensureGenerated(const std::string& path, const generate::BasketParameters& 
 std::vector<BenchFile> syntheticFiles(const std::string& dir) {
   return {generated(dir, "T10I4D100K-synthetic", classic(100000, 10, 4), {10, 100, 1000}),
           generated(dir, "T40I10D100K-synthetic", classic(100000, 40, 10), {10, 100, 1000}),
-          generated(dir, "click-stream-36K", clickStream(), {100, 1000})};
+          generated(dir, "click-stream-36K", generate::clickStreamShape(), {100, 1000})};
 }
 
 std::vector<BenchFile> publicFiles(const std::string& dir) {

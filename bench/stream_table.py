@@ -80,8 +80,8 @@ def main():
     args = parser.parse_args()
     stream_exe = os.path.abspath(os.path.join(args.build, "varnel_stream"))
     varnel = os.path.abspath(os.path.join(args.build, "varnel"))
-    for spec in args.streams:
-        path, items = spec.rsplit(":", 1)
+    for stream in args.streams:
+        path, items = stream.rsplit(":", 1)
         path = os.path.abspath(path)
         transactions = sum(1 for line in open(path) if line.strip())
         buckets = transactions // args.bucket_size

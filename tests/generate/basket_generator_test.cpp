@@ -102,15 +102,7 @@ TEST(BasketGeneratorTest, CorrelationSharesItemsWithThePreviousPattern) {
 // Zipf items drawn one at a time give its shape, most transactions of one item, 1 % of them
 // over 100 items, the longest at the cap.
 TEST(BasketGeneratorTest, LogNormalLengthsHaveAHeavyCappedTail) {
-  BasketParameters p;
-  p.transactions = 36000;
-  p.items = 17000;
-  p.averageLength = 7.8;
-  p.lengthSpread = 1.9;
-  p.longest = 700;
-  p.patterns = 0;
-  p.itemSkew = 1.1;
-  p.seed = 2;
+  const BasketParameters p = clickStreamShape();
   const auto baskets = generateBaskets(p);
   std::size_t longest = 0;
   int overHundred = 0;

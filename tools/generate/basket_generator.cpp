@@ -186,4 +186,17 @@ bool writeBaskets(const std::string& path, const std::vector<std::vector<int>>& 
   return std::fclose(out) == 0 && written;
 }
 
+BasketParameters clickStreamShape() {
+  BasketParameters p;
+  p.transactions = 36000;
+  p.items = 17000;
+  p.averageLength = 7.8;
+  p.lengthSpread = 1.9;
+  p.longest = 700;
+  p.patterns = 0;
+  p.itemSkew = 1.1;
+  p.seed = 2;
+  return p;
+}
+
 }  // namespace varnel::generate

@@ -36,6 +36,13 @@ struct BasketParameters {
   std::uint64_t seed = 1;
 };
 
+// A click stream's shape, the benchmark suite's long-transaction file: 36,000 transactions over
+// 17,000 items, lengths log-normal around 7.8 (most transactions short, about 1 % over 100
+// items) and capped at 700, Zipf items drawn one at a time (varnel_generate --transactions 36000
+// --items 17000 --length 7.8 --length-spread 1.9 --longest 700 --patterns 0 --item-skew 1.1
+// --seed 2).
+BasketParameters clickStreamShape();
+
 // The transactions, each with distinct items in ascending order. The same parameters give the
 // same transactions on every platform with IEEE doubles.
 std::vector<std::vector<int>> generateBaskets(const BasketParameters& p);
