@@ -14,7 +14,6 @@
 #include "item_map.h"
 #include "name_list.h"
 #include "safe_file.h"
-#include "scratch.h"
 #include "transaction_scan.h"
 #include "varnel.h"
 
@@ -35,16 +34,32 @@ long long numberOf(const std::string& name) {
   return value;
 }
 
-// Whether input is read into memory: standard input, a pipe or a device, which cannot be read
-// twice.
+// Whether a file in the program's format is read into memory: standard input, a pipe or a
+// device, which cannot be read twice (a regular file is mined from its ranges, as the program
+// mines it).
 bool readsInMemory(const std::string& input) {
   struct stat info;
   return input == "-" ||
          (stat(input.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode));
 }
 
+// The names of items 0 .. numItem - 1 of a file in the program's format: the map's, or the
+// numbers themselves.
+std::vector<std::string> numberedNames(const TopnOptions& o, long long numItem) {
+  std::vector<std::string> names;
+  if (!o.mapPath.empty()) {
+    names = tools::readItemMap(o.mapPath);
+    tools::checkMapCovers(o.mapPath, names, static_cast<int>(numItem - 1));
+  } else {
+    for (long long k = 0; k < numItem; ++k) names.push_back(std::to_string(k));
+  }
+  return names;
+}
+
 // Reads the baskets of o.input (standard input for "-") into held, numbering the items of the
-// converter's formats as they come; names receives every item's name. Returns numItem.
+// converter's formats as they come (an item's number only breaks ties inside the miner: the
+// itemsets listed and their order follow from the names); names receives every item's name.
+// Returns numItem.
 long long readHeld(const TopnOptions& o, Baskets& held, std::vector<std::string>& names) {
   const std::string path = o.input == "-" ? "/dev/stdin" : o.input;
   std::vector<int> items;
@@ -57,12 +72,7 @@ long long readHeld(const TopnOptions& o, Baskets& held, std::vector<std::string>
       for (const int item : items) numItem = std::max<long long>(numItem, item + 1LL);
       held.add(items);
     }
-    if (!o.mapPath.empty()) {
-      names = tools::readItemMap(o.mapPath);
-      tools::checkMapCovers(o.mapPath, names, static_cast<int>(numItem - 1));
-    } else {
-      for (long long k = 0; k < numItem; ++k) names.push_back(std::to_string(k));
-    }
+    names = numberedNames(o, numItem);
     return numItem;
   }
   struct Closer {
@@ -108,54 +118,28 @@ bool itemBefore(const std::string& a, const std::string& b) {
 
 std::vector<TopItemset> mineTopN(const TopnOptions& o) {
   if (o.topN < 1 || o.sizes < 1) fail("--top and --sizes must be at least 1.\n");
-  // Only a regular file in another format needs a place of its own: its conversion. Standard
-  // input, a pipe or a device is read once, into memory, and mined there.
-  std::unique_ptr<tools::ScratchDir> scratch;
-  std::string data = o.input;
+  // A basket file, and a file in the program's format that cannot be read twice, is read once
+  // into memory and mined there; a regular file in the program's format is mined from its ranges.
   std::vector<std::string> names;
   long long transactions = 0;
   long long numItem = 0;
   if (o.varnelFormat && o.skipHeader) {
     fail("--header goes with a basket file: the program's format has none.\n");
   }
+  if (!o.varnelFormat && !o.mapPath.empty()) {
+    fail("--map goes with --format varnel: lines keep their items.\n");
+  }
   Baskets held;
-  const bool inMemory = readsInMemory(o.input);
+  const bool inMemory = !o.varnelFormat || readsInMemory(o.input);
   if (inMemory) {
-    if (!o.varnelFormat && !o.mapPath.empty()) {
-      fail("--map goes with --format varnel: lines keep their items.\n");
-    }
     numItem = readHeld(o, held, names);
     transactions = held.size();
-  } else if (o.varnelFormat) {
+  } else {
     const tools::DataFigures figures = tools::scanTransactions(o.input);
     if (!figures.failure.empty()) fail(figures.failure + "\n");
     transactions = figures.transactions;
     numItem = figures.numItem;
-    if (!o.mapPath.empty()) {
-      names = tools::readItemMap(o.mapPath);
-      tools::checkMapCovers(o.mapPath, names, static_cast<int>(numItem - 1));
-    } else {
-      for (long long k = 0; k < numItem; ++k) names.push_back(std::to_string(k));
-    }
-  } else {
-    if (!o.mapPath.empty()) fail("--map goes with --format varnel: lines keep their items.\n");
-    scratch = std::make_unique<tools::ScratchDir>("varnel-topn");
-    data = scratch->file("data.txt");
-    convert::ConvertOptions options;
-    options.format = o.format;
-    options.skipHeader = o.skipHeader;
-    // Items keep the file's own words here, and a file of the program's format is mined as
-    // baskets all the same, with the note.
-    options.refuseConverted = false;
-    // The sound setting reads a transaction as a set: an item listed twice counts once.
-    const convert::Figures figures =
-        convert::convertFile(o.input, data, scratch->file("map.txt"), options);
-    transactions = figures.transactions;
-    numItem = figures.distinctItems;
-    if (figures.looksConverted()) {
-      std::fprintf(stderr, "%s (--format varnel)\n", convert::kLooksConverted);
-    }
-    names = tools::readItemMap(scratch->file("map.txt"));
+    names = numberedNames(o, numItem);
   }
   const long long last = o.last < 0 ? transactions - 1 : o.last;
   if (o.first > last || last >= transactions) {
@@ -182,7 +166,7 @@ std::vector<TopItemset> mineTopN(const TopnOptions& o) {
   params.config.expectedK = o.sizes;
   params.config.numItem = static_cast<int>(numItem);
   params.config.numTrans = static_cast<int>(count + 1);
-  params.config.dataFile = data;
+  params.config.dataFile = o.input;
   params.first = static_cast<int>(o.first);
   params.count = static_cast<int>(count);
   params.topN = o.topN;

@@ -45,8 +45,8 @@ bool itemBefore(const std::string& a, const std::string& b);
 
 // The top topN itemsets of every size 1 .. sizes over the range (ties with the N-th included),
 // sizes ascending, supports descending, equal supports by their items. Ends the run (throws
-// Failure) on bad input or options. The exact miner is called directly (mine); a file in another
-// format than the program's is converted into a scratch directory first.
+// Failure) on bad input or options. The exact miner is called directly (mine); a basket file is
+// read once into memory, numbered as the converter numbers it, and mined there.
 std::vector<TopItemset> mineTopN(const TopnOptions& options);
 
 // One itemset a line in layout.
