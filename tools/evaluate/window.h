@@ -2,6 +2,8 @@
 // a plain recount of given itemsets there.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,10 +25,28 @@ struct WindowRange {
 SizeResults exactTopK(const std::string& dataPath, WindowRange range, int k, int sizes,
                       bool legacySetting, std::vector<int>& counts);
 
-// For each itemset (its items in any order), the number of transactions of range that hold every
-// one of its items; a transaction that lists an item twice counts once. repeats receives the
-// number of transactions of range that list an item twice.
-// REQUIRES: every item lies in 0 .. numItems - 1.
+// For each of a fixed list of itemsets (its items in any order), the number of the transactions
+// added that hold every one of its items; a transaction that lists an item twice counts once.
+// Each itemset is looked at only in transactions that hold its smallest item.
+// REQUIRES: every item of the itemsets and of the transactions lies in 0 .. numItems - 1.
+class SupportCounter {
+ public:
+  // itemsets must outlive the counter.
+  SupportCounter(int numItems, const std::vector<std::vector<int>>& itemsets);
+  // Counts the transaction items (sorted and freed of repeats in place); returns whether it
+  // listed an item twice.
+  bool add(std::vector<int>& items);
+  const std::vector<int>& supports() const { return supports_; }
+
+ private:
+  const std::vector<std::vector<int>>& itemsets_;
+  std::vector<std::vector<std::size_t>> bySmallest_;
+  std::vector<std::uint8_t> held_;
+  std::vector<int> supports_;
+};
+
+// SupportCounter's supports over the transactions of range. repeats receives the number of
+// transactions of range that list an item twice.
 std::vector<int> recount(const std::string& dataPath, int numItems, WindowRange range,
                          const std::vector<std::vector<int>>& itemsets, int& repeats);
 

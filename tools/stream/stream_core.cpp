@@ -10,6 +10,7 @@
 
 #include "fptN20.h"
 #include "trans.h"
+#include "window.h"
 
 namespace varnel::stream {
 
@@ -239,16 +240,24 @@ BucketAnswer StreamMiner::State::answer() {
       const SizeResults top = mine(scope.minerParams(held, k, false), exactCounts);
       exact = countedOf(top, exactCounts, sizes);
     }
-    // The window's baskets as sets of items, for the answer's supports.
-    std::vector<std::vector<int>> sets;
-    for (const Baskets* part : held.parts) {
-      for (int t = 0; t < part->size(); ++t) {
-        std::vector<int>& set =
-            sets.emplace_back(part->itemsOf(t), part->itemsOf(t) + part->lengthOf(t));
-        std::sort(set.begin(), set.end());
-        set.erase(std::unique(set.begin(), set.end()), set.end());
+    // The answer's itemsets of every size recounted over the window's baskets in one pass.
+    std::vector<std::vector<int>> answered;
+    std::vector<int> supports;
+    if (options.exact) {
+      for (int s = 0; s < sizes; ++s) {
+        for (const BoundedItemset& itemset : answer[s]) answered.push_back(itemset.items);
       }
+      evaluate::SupportCounter counter(itemCount, answered);
+      std::vector<int> items;
+      for (const Baskets* part : held.parts) {
+        for (int t = 0; t < part->size(); ++t) {
+          items.assign(part->itemsOf(t), part->itemsOf(t) + part->lengthOf(t));
+          counter.add(items);
+        }
+      }
+      supports = counter.supports();
     }
+    std::size_t counted = 0;
     for (int s = 0; s < sizes; ++s) {
       SizeAnswer& size = result.sizes.emplace_back();
       size.size = s + 1;
@@ -268,12 +277,7 @@ BucketAnswer StreamMiner::State::answer() {
       for (AnswerItemset& itemset : size.itemsets) {
         itemset.inExact = inExact.count(itemset.items) > 0;
         if (itemset.inExact) ++both;
-        itemset.support = 0;
-        for (const std::vector<int>& set : sets) {
-          if (std::includes(set.begin(), set.end(), itemset.items.begin(), itemset.items.end())) {
-            ++itemset.support;
-          }
-        }
+        itemset.support = supports[counted++];
       }
       if (!size.itemsets.empty()) {
         size.precision = static_cast<double>(both) / static_cast<double>(size.itemsets.size());
