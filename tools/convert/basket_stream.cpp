@@ -3,6 +3,10 @@
 #include <charconv>
 #include <utility>
 
+#include "convert_failure.h"
+#include "transaction_scan.h"
+#include "varnel.h"
+
 namespace varnel::convert {
 
 namespace {
@@ -72,6 +76,35 @@ std::string BasketStream::nameOf(int k) const {
   const auto& names = reader_.itemNames();
   const auto named = names.empty() ? names.end() : names.find(word);
   return named == names.end() ? word : named->second;
+}
+
+BasketInput::BasketInput(const std::string& input, bool programFormat, InputFormat format,
+                         bool skipHeader) {
+  const std::string path = input == "-" ? "/dev/stdin" : input;
+  if (programFormat) {
+    if (!transactions_.openStream(path, tools::kAnyItems, Repeats::kKeep)) {
+      failCantOpenDataFile(input);
+    }
+    return;
+  }
+  file_ = input == "-" ? stdin : std::fopen(path.c_str(), "rb");
+  if (file_ == nullptr) failCantOpenInput(input);
+  baskets_ = std::make_unique<BasketStream>(file_, input, format, skipHeader);
+}
+
+BasketInput::~BasketInput() {
+  if (file_ != nullptr && file_ != stdin) std::fclose(file_);
+}
+
+bool BasketInput::next(std::vector<int>& items) {
+  if (baskets_) return baskets_->next(items);
+  if (transactions_.atEnd()) return false;
+  transactions_.next(items);
+  return true;
+}
+
+std::string BasketInput::nameOf(int k) const {
+  return baskets_ ? baskets_->nameOf(k) : std::to_string(k);
 }
 
 }  // namespace varnel::convert

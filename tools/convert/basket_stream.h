@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "basket_reader.h"
 #include "flags.h"
+#include "fptN20.h"
 #include "word_table.h"
 
 namespace varnel::convert {
@@ -52,6 +54,32 @@ class BasketStream {
   int pendingItem_ = 0;
   long long lengthPrefixed_ = 0;
   long long baskets_ = 0;
+};
+
+// The baskets of a file, or of standard input for "-", read once from start to end (a pipe, a
+// device and a regular file alike): in the program's transaction format through its reader,
+// items as written, or in a basket format through a BasketStream, items numbered as they come.
+// Ends the run (throws Failure) when the input cannot be opened, as the tools' other input
+// failures do.
+class BasketInput {
+ public:
+  BasketInput(const std::string& input, bool programFormat, InputFormat format,
+              bool skipHeader = false);
+  ~BasketInput();
+  BasketInput(const BasketInput&) = delete;
+  BasketInput& operator=(const BasketInput&) = delete;
+
+  // Reads the next basket's items into items; false at the end of the input.
+  bool next(std::vector<int>& items);
+  // The name of item k: its word in a basket format, its number in the program's format.
+  std::string nameOf(int k) const;
+  // The basket format's reader (null in the program's format), for its figures.
+  const BasketStream* baskets() const { return baskets_.get(); }
+
+ private:
+  TransactionReader transactions_;
+  std::FILE* file_ = nullptr;
+  std::unique_ptr<BasketStream> baskets_;
 };
 
 }  // namespace varnel::convert

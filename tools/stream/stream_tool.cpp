@@ -6,18 +6,15 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "basket_stream.h"
-#include "convert_failure.h"
 #include "flags.h"
 #include "fptN20.h"
 #include "item_map.h"
 #include "name_list.h"
 #include "safe_file.h"
-#include "transaction_scan.h"
 #include "varnel.h"
 
 namespace varnel::stream {
@@ -41,50 +38,10 @@ void appendJsonRatio(std::string& out, double ratio) {
   appendRatio(out, ratio);
 }
 
-// The baskets of the input, one at a time, in either reader.
-class Input {
- public:
-  explicit Input(const ToolOptions& o) : o_(o) {
-    const std::string path = o.input == "-" ? "/dev/stdin" : o.input;
-    if (o.varnelFormat) {
-      if (!transactions_.openStream(path, tools::kAnyItems, Repeats::kKeep)) {
-        failCantOpenDataFile(o.input);
-      }
-      return;
-    }
-    if (o.input == "-") {
-      file_ = stdin;
-    } else {
-      file_ = std::fopen(path.c_str(), "rb");
-      if (file_ == nullptr) convert::failCantOpenInput(o.input);
-    }
-    baskets_ = std::make_unique<convert::BasketStream>(file_, o.input, o.format);
-  }
-  ~Input() {
-    if (file_ != nullptr && file_ != stdin) std::fclose(file_);
-  }
-  Input(const Input&) = delete;
-  Input& operator=(const Input&) = delete;
-
-  bool next(std::vector<int>& items) {
-    if (baskets_) return baskets_->next(items);
-    if (transactions_.atEnd()) return false;
-    transactions_.next(items);
-    return true;
-  }
-  // The names of items 0 .. count - 1 as known now, into names.
-  void nameUpTo(int count, std::vector<std::string>& names) const {
-    for (int k = static_cast<int>(names.size()); k < count; ++k) {
-      names.push_back(baskets_ ? baskets_->nameOf(k) : std::to_string(k));
-    }
-  }
-
- private:
-  const ToolOptions& o_;
-  TransactionReader transactions_;
-  std::FILE* file_ = nullptr;
-  std::unique_ptr<convert::BasketStream> baskets_;
-};
+// The names of items 0 .. count - 1 as known now, into names (those it holds kept).
+void nameUpTo(const convert::BasketInput& input, int count, std::vector<std::string>& names) {
+  for (int k = static_cast<int>(names.size()); k < count; ++k) names.push_back(input.nameOf(k));
+}
 
 // Writes text to standard output and flushes it. Returns false when the reader has gone (a
 // closed pipe): standard output then leads to /dev/null, so that nothing more fails there.
@@ -171,10 +128,10 @@ bool runStream(const ToolOptions& o) {
       fail(refused.what() + std::string("."));
     }
   }();
-  Input input(o);
+  convert::BasketInput input(o.input, o.varnelFormat, o.format);
   std::vector<std::string> names;
   auto print = [&](const BucketAnswer& answer) {
-    input.nameUpTo(miner.itemCount(), names);
+    nameUpTo(input, miner.itemCount(), names);
     return deliver(answerLines(answer, names, !o.varnelFormat, o.print, o.stream.exact));
   };
   if (o.print == Print::kTsv && !deliver(tsvHeader(o.stream.exact))) return false;
@@ -198,7 +155,7 @@ bool runStream(const ToolOptions& o) {
   if (!lastShown && !print(miner.answer())) return false;
   if (o.lastPartial && miner.finish() && !print(miner.answer())) return false;
   if (!o.mapPath.empty()) {
-    input.nameUpTo(miner.itemCount(), names);
+    nameUpTo(input, miner.itemCount(), names);
     std::string text;
     for (std::size_t k = 0; k < names.size(); ++k) {
       text += tools::itemMapLine(static_cast<long long>(k), names[k]);

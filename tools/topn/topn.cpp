@@ -4,12 +4,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 
 #include "basket_stream.h"
-#include "config_text.h"
 #include "convert.h"
-#include "convert_failure.h"
 #include "fptN20.h"
 #include "item_map.h"
 #include "name_list.h"
@@ -61,34 +58,22 @@ std::vector<std::string> numberedNames(const TopnOptions& o, long long numItem) 
 // itemsets listed and their order follow from the names); names receives every item's name.
 // Returns numItem.
 long long readHeld(const TopnOptions& o, Baskets& held, std::vector<std::string>& names) {
-  const std::string path = o.input == "-" ? "/dev/stdin" : o.input;
+  convert::BasketInput input(o.input, o.varnelFormat, o.format, o.skipHeader);
   std::vector<int> items;
+  long long numItem = 0;
+  while (input.next(items)) {
+    for (const int item : items) numItem = std::max<long long>(numItem, item + 1LL);
+    held.add(items);
+  }
   if (o.varnelFormat) {
-    TransactionReader reader;
-    if (!reader.openStream(path, tools::kAnyItems, Repeats::kKeep)) failCantOpenDataFile(o.input);
-    long long numItem = 0;
-    while (!reader.atEnd()) {
-      reader.next(items);
-      for (const int item : items) numItem = std::max<long long>(numItem, item + 1LL);
-      held.add(items);
-    }
     names = numberedNames(o, numItem);
     return numItem;
   }
-  struct Closer {
-    void operator()(std::FILE* file) const {
-      if (file != stdin) std::fclose(file);
-    }
-  };
-  const std::unique_ptr<std::FILE, Closer> file(o.input == "-" ? stdin
-                                                               : std::fopen(path.c_str(), "rb"));
-  if (!file) convert::failCantOpenInput(o.input);
-  convert::BasketStream stream(file.get(), o.input, o.format, o.skipHeader);
-  while (stream.next(items)) held.add(items);
+  const convert::BasketStream& stream = *input.baskets();
   if (stream.baskets() > 0 && stream.lengthPrefixed() == stream.baskets()) {
     std::fprintf(stderr, "%s (--format varnel)\n", convert::kLooksConverted);
   }
-  for (int k = 0; k < stream.itemCount(); ++k) names.push_back(stream.nameOf(k));
+  for (int k = 0; k < stream.itemCount(); ++k) names.push_back(input.nameOf(k));
   return stream.itemCount();
 }
 
