@@ -5,18 +5,15 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
-#include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "basket_stream.h"
-#include "convert_failure.h"
 #include "fptN20.h"
 #include "item_map.h"
 #include "stream_core.h"
-#include "transaction_scan.h"
 #include "varnel.h"
 
 namespace py = pybind11;
@@ -52,65 +49,40 @@ PYBIND11_MODULE(_core, m) {
       py::call_guard<py::gil_scoped_release>(),
       "Per size 1 .. sizes, the exact top itemsets of baskets as (items, support).");
 
-  // A basket file read a part at a time: the converter's formats through the converter's reader
-  // (items numbered as they come), the program's format through the program's reader.
-  py::class_<convert::BasketStream, std::shared_ptr<convert::BasketStream>>(m, "BasketFile")
+  // A basket file read a part at a time, through the tools' reader of either kind of format:
+  // the converter's formats (items numbered as they come) or the program's ("varnel").
+  py::class_<convert::BasketInput, std::shared_ptr<convert::BasketInput>>(m, "BasketFile")
       .def(py::init([](const std::string& path, const std::string& format) {
              convert::InputFormat input = convert::InputFormat::kBlank;
-             if (!convert::formatNamed(format, input)) {
+             const bool programFormat = format == "varnel";
+             if (!programFormat && !convert::formatNamed(format, input)) {
                throw std::invalid_argument("unknown format " + format +
                                            "; known: blank, comma, header, pairs, varnel");
              }
-             std::FILE* file = std::fopen(path.c_str(), "rb");
-             if (!file) convert::failCantOpenInput(path);
-             return std::shared_ptr<convert::BasketStream>(
-                 new convert::BasketStream(file, path, input), [file](convert::BasketStream* s) {
-                   delete s;
-                   std::fclose(file);
-                 });
+             return std::make_shared<convert::BasketInput>(path, programFormat, input);
            }),
            py::arg("path"), py::arg("format"))
       .def(
           "read",
-          [](convert::BasketStream& stream, long long count) {
+          [](convert::BasketInput& input, long long count) {
             BasketList baskets;
             Basket items;
-            while (count-- != 0 && stream.next(items)) baskets.push_back(items);
+            while (count-- != 0 && input.next(items)) baskets.push_back(items);
             return baskets;
           },
           py::arg("count"), py::call_guard<py::gil_scoped_release>(),
           "Up to count baskets (all that are left for -1), items as numbers.")
       .def(
           "names",
-          [](const convert::BasketStream& stream, int from) {
+          [](const convert::BasketInput& input, int from) {
             std::vector<std::string> names;
-            for (int k = from; k < stream.itemCount(); ++k) names.push_back(stream.nameOf(k));
+            const convert::BasketStream* stream = input.baskets();
+            for (int k = from; stream != nullptr && k < stream->itemCount(); ++k) {
+              names.push_back(input.nameOf(k));
+            }
             return names;
           },
-          py::arg("first"), "The names of items first .. numbered so far.");
-
-  py::class_<TransactionReader, std::shared_ptr<TransactionReader>>(m, "TransactionFile")
-      .def(py::init([](const std::string& path) {
-             auto reader = std::make_shared<TransactionReader>();
-             if (!reader->openStream(path, tools::kAnyItems, Repeats::kKeep)) {
-               failCantOpenDataFile(path);
-             }
-             return reader;
-           }),
-           py::arg("path"))
-      .def(
-          "read",
-          [](TransactionReader& reader, long long count) {
-            BasketList baskets;
-            Basket items;
-            while (count-- != 0 && !reader.atEnd()) {
-              reader.next(items);
-              baskets.push_back(items);
-            }
-            return baskets;
-          },
-          py::arg("count"), py::call_guard<py::gil_scoped_release>(),
-          "Up to count transactions (all that are left for -1).");
+          py::arg("first"), "In a basket format, the names of items first .. numbered so far.");
 
   m.def("read_item_map", &tools::readItemMap, py::arg("path"),
         "The names of the converter's map file, entry k for item k.");

@@ -103,21 +103,19 @@ class BasketSource:
             raise ValueError("unknown format %s; known: %s" % (format, ", ".join(FORMATS[:5])))
         self.numbering = ItemNumbering()
         self._map = None
-        if format == "varnel":
-            self._file = _core.TransactionFile(path)
-            if map is not None:
-                self._map_path = _text(map)
-                self._map = _core.read_item_map(self._map_path)
-        else:
-            if map is not None:
-                raise ValueError("map goes with format varnel: lines keep their items.")
-            self._file = _core.BasketFile(path, "blank" if format == "lines" else format)
+        self._program_format = format == "varnel"
+        if map is not None and not self._program_format:
+            raise ValueError("map goes with format varnel: lines keep their items.")
+        self._file = _core.BasketFile(path, "blank" if format == "lines" else format)
+        if map is not None:
+            self._map_path = _text(map)
+            self._map = _core.read_item_map(self._map_path)
 
     def read(self, count):
         """The next count baskets (all that are left for -1) as lists of item numbers."""
         baskets = self._file.read(count)
         numbering = self.numbering
-        if self._map is None and isinstance(self._file, _core.BasketFile):
+        if not self._program_format:
             numbering.extend(self._file.names(len(numbering)))
             return baskets
         # The program's format: item k is the number k, or the map's name k.
